@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need on Debian, only when missing.
+set -euo pipefail
+PKGS=(build-essential cmake ninja-build pkg-config
+      qtbase5-dev libqt5svg5-dev libcairo2-dev libfreetype-dev libqpdf-dev libpoppler-qt5-dev
+      libspdlog-dev libsqlite3-dev zlib1g-dev
+      libgtest-dev libgmock-dev libbenchmark-dev
+      poppler-utils xvfb xauth)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

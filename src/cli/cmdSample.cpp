@@ -1,0 +1,58 @@
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "helper/utils.h"
+
+using namespace rariro;
+
+// One page of the frame with a line in each font: a quick look at what the
+// fonts and the page furniture give.
+int cmdSample(const CliArgs& args) {
+    std::string out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if ((args[i] == "-o" || args[i] == "--output") && i + 1 < args.size()) out = args[++i];
+        else {
+            std::fprintf(stderr, "Usage: rariro-cli sample -o OUT.pdf\n");
+            return 2;
+        }
+    }
+    if (out.empty()) {
+        std::fprintf(stderr, "Usage: rariro-cli sample -o OUT.pdf\n");
+        return 2;
+    }
+    struct Line { const char* family; const char* text; };
+    const Line lines[] = {
+        {"kaiti", "kaiti 楷体：天地人，你我他。一二三四五，上下口耳目。"},
+        {"songti", "songti 宋体：天地人，你我他。一二三四五，上下口耳目。"},
+        {"puhuiti", "puhuiti 黑体：天地人，你我他。一二三四五，上下口耳目。"},
+        {"shoushuti", "shoushuti 手书体：天地人，你我他。一二三四五，上下口耳目。"},
+        {"pinyin", "pinyin: tiān dì rén nǐ wǒ tā lǜ nǚ ǖǘǚǜ ê ńň"},
+        {"handwriting", "handwriting: The quick brown fox jumps over the lazy dog."},
+        {"hengshuiti", "hengshuiti: The quick brown fox jumps over the lazy dog."},
+        {"numbers", "numbers: 12+35= 7×8= 56÷8= ①②⑳㉑㉟㊱㊿"},
+        {"bushou", "亻氵扌艹宀辶"},
+    };
+    try {
+        RuredGenerator g;
+        g.OutputFileName = out;
+        std::vector<std::string> families;
+        for (const Line& l : lines)
+            if (fontTable().count(l.family)) families.push_back(l.family);
+        NewDocument(g, families);
+        g.leftUpCorner = {43, 52};
+        g.title = filterChars("Rariro字帖 字体样张", 28);
+        drawPageFurniture(g, 0, 1, 504, 504, 770, 30);
+        double y = 52 + 40;
+        for (const Line& l : lines) {
+            g.pdf->SetFont(l.family, 16);
+            g.pdf->SetTextColor(0, 0, 0);
+            g.pdf->Text(43, y, l.text);
+            y += 40;
+        }
+        WriteDocument(g);
+    } catch (const SheetError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,106 @@
+// The frame every sheet template shares: the generator record, the font
+// table and cache, the program data folder, the title/text filter, the style
+// reset and the page furniture (title, footer, page number).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "helper/pdfWriter.h"
+#include "helper/utf8.h"
+
+namespace rariro {
+
+// The one error type of sheet generation: what made a sheet impossible,
+// with the message shown to the user.
+class SheetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Point {
+    double X = 0, Y = 0;
+};
+
+// Colour constants shared by all templates.
+inline constexpr RGB footerTextColor{211, 211, 211};
+inline constexpr RGB pageNumberColor{150, 150, 150};
+inline constexpr RGB modelTextColor{0, 0, 0};
+inline constexpr RGB grayColor{150, 150, 150};
+inline constexpr RGB gridColorBlack{0, 0, 0};
+inline constexpr RGB gridColorBlue{27, 95, 150};
+inline constexpr RGB gridColorRed{156, 48, 48};
+inline constexpr RGB defaultStrokeColor{234, 120, 120};
+
+// Registers the resources compiled into the core (fonts, images).
+void InitCoreResources();
+
+// The maker's web domain and address (a build-time setting).
+const std::string& MakerDomain();
+const std::string& MakerUrl();
+// "Rariro字帖 " followed by the maker's domain.
+const std::string& footerText();
+
+// The record every template embeds.
+struct RuredGenerator {
+    std::unique_ptr<PdfWriter> pdf;
+    std::string OutputFileName;
+    Point leftUpCorner;
+    std::string title;
+    RGB gridColor = gridColorBlue;
+    RGB strokeColor = defaultStrokeColor;
+};
+
+// Frame values of one template: page origin with and without book binding,
+// title limit (0 = no title), title centring width W, footer right edge Wf,
+// footer/page-number baseline offset H, absolute title baseline Yt.
+struct FrameValues {
+    Point cornerBinding;
+    Point cornerPlain;
+    int titleMax;
+    double W, Wf, H, Yt;
+    Point corner(bool bookBinding) const { return bookBinding ? cornerBinding : cornerPlain; }
+};
+
+// Family -> source. A source beginning with ':' is a compiled-in resource;
+// otherwise it is a list of file names in <data>/fonts tried in order (the
+// first is the traditional commercial file a user may drop in; the others
+// are the free fonts we ship).
+const std::map<std::string, std::vector<std::string>>& fontTable();
+
+// The program data folder: "<executable dir>/../Resources", resolved lexically.
+std::string GetProjectDir();
+
+// The font's bytes, read once per process and cached. Throws SheetError:
+// "Font [family] not supported." or "Err loadding font [family] from [path].".
+std::shared_ptr<const std::string> GetFontBytes(const std::string& family);
+
+// Where a family resolves (file path or resource path) without loading it.
+std::string FontSourcePath(const std::string& family);
+
+// Keeps the characters below U+10000, stopping once `maximum` have been kept
+// (0 = no limit). Characters from U+10000 up are dropped and not counted.
+std::string filterChars(const std::string& text, int maximum);
+
+// Opacity 1, solid lines, line width 0.567, text/fill/draw colours black.
+void ResetPdfStyles(PdfWriter& pdf);
+
+// Sets up a new document: creator/producer, the families registered in order,
+// `pdf` stored in the generator. Throws SheetError on a font failure.
+void NewDocument(RuredGenerator& g, const std::vector<std::string>& families);
+
+// Writes g.pdf to g.OutputFileName (whole, via a temporary file). Throws
+// SheetError with the writer's kept error or the file error.
+void WriteDocument(RuredGenerator& g);
+
+// Adds a page, resets styles, draws title, footer and "n / N".
+void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, double W, double Wf,
+                       double H, double Yt);
+inline void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, const FrameValues& f) {
+    drawPageFurniture(g, pageIndex, pageCount, f.W, f.Wf, f.H, f.Yt);
+}
+
+}  // namespace rariro
