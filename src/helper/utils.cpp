@@ -59,7 +59,17 @@ const std::map<std::string, std::vector<std::string>>& fontTable() {
     return table;
 }
 
+namespace {
+std::string& projectDirOverride() {
+    static std::string dir;
+    return dir;
+}
+}  // namespace
+
+void SetProjectDirForTesting(const std::string& dir) { projectDirOverride() = dir; }
+
 std::string GetProjectDir() {
+    if (!projectDirOverride().empty()) return projectDirOverride();
     QString exeDir;
     if (QCoreApplication::instance()) {
         exeDir = QCoreApplication::applicationDirPath();
@@ -94,6 +104,8 @@ bool looksLikeFont(const std::string& b) {
 std::string fontsDir() { return GetProjectDir() + "/fonts"; }
 
 }  // namespace
+
+void ClearFontCacheForTesting() { fontCache().clear(); }
 
 std::string FontSourcePath(const std::string& family) {
     auto it = fontTable().find(family);

@@ -81,6 +81,11 @@ std::shared_ptr<const std::string> GetFontBytes(const std::string& family);
 // Where a family resolves (file path or resource path) without loading it.
 std::string FontSourcePath(const std::string& family);
 
+// Test hooks: point the program data folder elsewhere (empty = the default)
+// and forget the cached font bytes.
+void SetProjectDirForTesting(const std::string& dir);
+void ClearFontCacheForTesting();
+
 // Keeps the characters below U+10000, stopping once `maximum` have been kept
 // (0 = no limit). Characters from U+10000 up are dropped and not counted.
 std::string filterChars(const std::string& text, int maximum);

@@ -1,0 +1,110 @@
+#include "support/pdfInspect.h"
+
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <poppler-qt5.h>
+
+#include <QByteArray>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace testsupport {
+
+std::vector<Word> PdfPages::find(size_t page, const std::string& t) const {
+    std::vector<Word> out;
+    if (page >= pages.size()) return out;
+    for (const Word& w : pages[page])
+        if (w.text == t) out.push_back(w);
+    return out;
+}
+
+std::string PdfPages::pageText(size_t page) const {
+    std::string s;
+    if (page >= pages.size()) return s;
+    for (const Word& w : pages[page]) {
+        if (!s.empty()) s += ' ';
+        s += w.text;
+    }
+    return s;
+}
+
+PdfPages ReadPdfWords(const std::string& bytes) {
+    PdfPages r;
+    std::unique_ptr<Poppler::Document> doc(
+        Poppler::Document::loadFromData(QByteArray(bytes.data(), static_cast<int>(bytes.size()))));
+    if (!doc || doc->isLocked()) return r;
+    for (int i = 0; i < doc->numPages(); ++i) {
+        std::unique_ptr<Poppler::Page> page(doc->page(i));
+        std::vector<Word> words;
+        if (page) {
+            for (Poppler::TextBox* tb : page->textList()) {
+                QRectF b = tb->boundingBox();
+                words.push_back({tb->text().toStdString(), b.left(), b.top(), b.right(), b.bottom()});
+                delete tb;
+            }
+        }
+        r.pages.push_back(std::move(words));
+    }
+    r.ok = true;
+    return r;
+}
+
+PdfPages ReadPdfWordsFromFile(const std::string& path) { return ReadPdfWords(ReadFile(path)); }
+
+std::string InfoEntryRaw(const std::string& pdfBytes, const std::string& key) {
+    QPDF q;
+    q.setSuppressWarnings(true);
+    q.processMemoryFile("t", pdfBytes.data(), pdfBytes.size());
+    QPDFObjectHandle info = q.getTrailer().getKey("/Info");
+    if (!info.isDictionary() || !info.hasKey(key)) return {};
+    return info.getKey(key).getStringValue();
+}
+
+std::vector<FontInfo> Fonts(const std::string& pdfBytes) {
+    QPDF q;
+    q.setSuppressWarnings(true);
+    q.processMemoryFile("t", pdfBytes.data(), pdfBytes.size());
+    std::vector<FontInfo> out;
+    std::set<QPDFObjGen> seen;
+    for (auto& page : QPDFPageDocumentHelper(q).getAllPages()) {
+        QPDFObjectHandle fonts = page.getAttribute("/Resources", false).getKey("/Font");
+        if (!fonts.isDictionary()) continue;
+        for (auto& key : fonts.getKeys()) {
+            QPDFObjectHandle f = fonts.getKey(key);
+            if (!seen.insert(f.getObjGen()).second) continue;
+            FontInfo fi;
+            fi.baseFont = f.getKey("/BaseFont").isName() ? f.getKey("/BaseFont").getName() : "";
+            QPDFObjectHandle desc = f.getKey("/FontDescriptor");
+            if (f.getKey("/DescendantFonts").isArray())
+                desc = f.getKey("/DescendantFonts").getArrayItem(0).getKey("/FontDescriptor");
+            fi.embedded = desc.isDictionary() && (desc.hasKey("/FontFile2") || desc.hasKey("/FontFile3") ||
+                                                  desc.hasKey("/FontFile"));
+            fi.subset = fi.baseFont.size() > 8 && fi.baseFont[7] == '+';
+            out.push_back(fi);
+        }
+    }
+    return out;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+std::string MakeTempDir() {
+    char tmpl[] = "/tmp/rariro-test-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    return d ? d : "/tmp";
+}
+
+}  // namespace testsupport

@@ -1,0 +1,40 @@
+// Reading back what a sheet wrote: the words on each page with their boxes
+// (through Poppler), and the document's structure (through qpdf).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct Word {
+    std::string text;
+    double x0, y0, x1, y1;  // points, origin top-left, y downwards
+    double cx() const { return (x0 + x1) / 2; }
+};
+
+struct PdfPages {
+    bool ok = false;
+    std::vector<std::vector<Word>> pages;
+    // Words on a page whose text equals `t`.
+    std::vector<Word> find(size_t page, const std::string& t) const;
+    std::string pageText(size_t page) const;
+};
+
+PdfPages ReadPdfWords(const std::string& bytes);
+PdfPages ReadPdfWordsFromFile(const std::string& path);
+
+// Info dictionary entry as raw bytes (e.g. "/Producer").
+std::string InfoEntryRaw(const std::string& pdfBytes, const std::string& key);
+
+struct FontInfo {
+    std::string baseFont;
+    bool embedded = false;
+    bool subset = false;
+};
+std::vector<FontInfo> Fonts(const std::string& pdfBytes);
+
+std::string ReadFile(const std::string& path);
+std::string MakeTempDir();
+
+}  // namespace testsupport
