@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/commands.h"
@@ -35,15 +36,26 @@ int cmdSample(const CliArgs& args) {
     try {
         RuredGenerator g;
         g.OutputFileName = out;
-        std::vector<std::string> families;
-        for (const Line& l : lines)
-            if (fontTable().count(l.family)) families.push_back(l.family);
+        // The frame's own two families must load; any other family that
+        // does not is reported and left off the page.
+        std::vector<std::string> families = {"kaiti", "puhuiti"};
+        for (const Line& l : lines) {
+            const std::string fam = l.family;
+            if (fam == "kaiti" || fam == "puhuiti") continue;
+            try {
+                GetFontBytes(fam);
+                families.push_back(fam);
+            } catch (const SheetError& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+            }
+        }
         NewDocument(g, families);
         g.leftUpCorner = {43, 52};
         g.title = filterChars("Rariro字帖 字体样张", 28);
         drawPageFurniture(g, 0, 1, 504, 504, 770, 30);
         double y = 52 + 40;
         for (const Line& l : lines) {
+            if (std::find(families.begin(), families.end(), l.family) == families.end()) continue;
             g.pdf->SetFont(l.family, 16);
             g.pdf->SetTextColor(0, 0, 0);
             g.pdf->Text(43, y, l.text);
