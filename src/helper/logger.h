@@ -1,0 +1,19 @@
+// The program's levelled logger: debug level, lines appended to a file in the
+// working directory, standard error when that file cannot be opened.
+#pragma once
+
+#include <string>
+
+namespace rariro {
+
+// The log file, relative to the current working directory.
+inline constexpr const char* logFileName = "vev.log";
+
+// Makes the process-wide default spdlog logger log at debug level, appending
+// to `path` (created with permission 0666, less the umask, when missing) and
+// flushing every line. When the file cannot be opened the logger writes to
+// standard error instead and logs the info line "Failed to log to file, using
+// default stderr". Returns true when the file is in use. Never throws.
+bool InitLogger(const std::string& path = logFileName);
+
+}  // namespace rariro
