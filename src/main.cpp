@@ -1,13 +1,46 @@
-// The program: start-up, then the main window until it is closed.
+// The program: start-up in a fixed order, then the main window until it is
+// closed. Nothing is saved or cleaned up on the way out.
 #include <QApplication>
-#include <QLabel>
+#include <QMainWindow>
 
-#include "helper/utils.h"
+#include <cstdio>
+#include <cstdlib>
+
+#include "helper/logger.h"
+#include "ui/mainWindow.h"
+#include "ui/startup.h"
 
 int main(int argc, char* argv[]) {
+    // Tables and logger come before anything else. The constant tables
+    // (characters, tone marks, pinyin dictionaries, quiz operators) build
+    // themselves on first use; only the logger needs a call.
+    rariro::InitLogger();
+
+    // Without any display QApplication aborts with a core dump; say why instead.
+    if (!rariro::HaveDisplay(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                             std::getenv("WAYLAND_DISPLAY"))) {
+        std::fprintf(stderr,
+                     "Rariro字帖: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set). "
+                     "Start it from a desktop session.\n");
+        return 1;
+    }
+
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QApplication::setStyle(QStringLiteral("fusion"));
     QApplication app(argc, argv);
-    QLabel w(QString::fromUtf8("Rariro字帖"));
-    w.resize(1000, 650);
-    w.show();
-    return app.exec();
+    rariro::SetApplicationIdentity();
+
+    // Menu, list, forms and preview panel; ends with the silent update check.
+    std::unique_ptr<rariro::RuredGeneratorUI> ui = rariro::InitUI();
+    ui->window->resize(1000, 650);
+    rariro::CenterWindow(*ui->window);
+
+    if (!rariro::OpenCharacterDatabase()) return 1;
+
+    // The sheet settings (InitSettings in helper/settings) load here; the
+    // settings issue connects them.
+
+    ui->window->show();
+    app.exec();
+    return 0;
 }

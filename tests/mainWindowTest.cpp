@@ -1,0 +1,339 @@
+// The main window on the offscreen platform: title and size, the menus, how
+// a sheet kind is chosen, the preview zoom and the small dialogs.
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "helper/utils.h"
+#include "ui/mainWindow.h"
+#include "ui/startup.h"
+
+using namespace rariro;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SetApplicationIdentity(); }
+
+    void SetUp() override {
+        ui = InitUI();
+        ui->window->resize(1000, 650);
+        ui->window->show();
+    }
+
+    void TearDown() override {
+        // Dialogs that delete themselves on close go now, not in a later test.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(w)) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QMenu* menu(const QString& title) const {
+        for (QAction* a : ui->window->menuBar()->actions())
+            if (a->menu() && a->text() == title) return a->menu();
+        return nullptr;
+    }
+
+    QAction* entry(const QString& menuTitle, const QString& text) const {
+        QMenu* m = menu(menuTitle);
+        if (!m) return nullptr;
+        for (QAction* a : m->actions())
+            if (a->text() == text) return a;
+        return nullptr;
+    }
+
+    // Runs `inspect` on the modal widget that `open` brings up, then closes it.
+    static void withModal(const std::function<void()>& open, const std::function<void(QWidget*)>& inspect) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            seen = true;
+            inspect(modal);
+        });
+        open();
+        EXPECT_TRUE(seen) << "no modal widget appeared";
+    }
+
+    std::unique_ptr<RuredGeneratorUI> ui;
+};
+
+TEST_F(MainWindowTest, TitleSizeAndCentring) {
+    EXPECT_EQ(ui->window->windowTitle().toStdString(), "Rariro字帖 v0.0.6 BETA");
+    EXPECT_EQ(QApplication::organizationName().toStdString(), MakerDomain());
+    EXPECT_EQ(ui->window->size(), QSize(1000, 650));
+
+    // Only the available area's size enters, halved with truncation; on a
+    // screen smaller than the window that gives negative coordinates.
+    CenterWindow(*ui->window);
+    const QRect area = ui->window->screen()->availableGeometry();
+    EXPECT_EQ(ui->window->pos(), QPoint((area.width() - 1000) / 2, (area.height() - 650) / 2));
+}
+
+TEST_F(MainWindowTest, MenuEntriesInOrderWithTheirIcons) {
+    struct Entry {
+        const char* text;  // nullptr: a separator
+        bool icon;
+    };
+    struct Menu {
+        const char* title;
+        std::vector<Entry> entries;
+    };
+    const std::vector<Menu> expected = {
+        {"字帖生成",
+         {{"汉字字帖", false}, {"抄写字帖", false}, {"词语默写", false}, {"拼音注音", false},
+          {"英文字帖", false}, {"数学练习", false}, {nullptr, false}, {"退出", false}}},
+        {"帮助",
+         {{"字帖设置", true}, {"检查更新", false}, {"小程序", true}, {"访问网站", false}, {"关于", false}}},
+    };
+
+    const QList<QAction*> bar = ui->window->menuBar()->actions();
+    ASSERT_EQ(bar.size(), static_cast<int>(expected.size()));
+    for (size_t m = 0; m < expected.size(); ++m) {
+        SCOPED_TRACE(expected[m].title);
+        EXPECT_EQ(bar[m]->text().toStdString(), expected[m].title);
+        ASSERT_NE(bar[m]->menu(), nullptr);
+        const QList<QAction*> got = bar[m]->menu()->actions();
+        ASSERT_EQ(got.size(), static_cast<int>(expected[m].entries.size()));
+        for (int i = 0; i < got.size(); ++i) {
+            const Entry& e = expected[m].entries[i];
+            if (!e.text) {
+                EXPECT_TRUE(got[i]->isSeparator()) << "entry " << i;
+                continue;
+            }
+            EXPECT_EQ(got[i]->text().toStdString(), e.text);
+            EXPECT_EQ(!got[i]->icon().isNull(), e.icon) << e.text;
+            EXPECT_TRUE(got[i]->shortcut().isEmpty()) << e.text;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, QuitClosesTheWindow) {
+    ASSERT_TRUE(ui->window->isVisible());
+    entry("字帖生成", "退出")->trigger();
+    EXPECT_FALSE(ui->window->isVisible());
+}
+
+TEST_F(MainWindowTest, StatusBarLinksTheMakersSite) {
+    QList<QLabel*> labels = ui->window->statusBar()->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    QLabel* link = labels.first();
+    EXPECT_TRUE(link->openExternalLinks());
+    const std::string text = link->text().toStdString();
+    EXPECT_NE(text.find("href=\"" + MakerUrl() + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find(">" + MakerDomain() + "<"), std::string::npos) << text;
+}
+
+// ---- choosing a sheet kind: menu, click, arrow keys ----
+
+enum class Way { Menu, Click, KeyDown, KeyUp };
+
+struct KindCase {
+    const char* name;
+    int startKind;  // chosen through the menu before the step
+    Way way;
+    int arg;  // the menu entry or list row, or the number of key presses
+    int wantRow;
+    int wantForm;
+};
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
+
+class KindSelectionTest : public MainWindowTest, public ::testing::WithParamInterface<KindCase> {
+protected:
+    void click(int row) {
+        QListWidget* list = ui->kindList;
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &press);
+        QApplication::sendEvent(list->viewport(), &release);
+    }
+    void keys(Qt::Key key, int times) {
+        for (int i = 0; i < times; ++i) {
+            QKeyEvent ev(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(ui->kindList, &ev);
+        }
+    }
+};
+
+TEST_P(KindSelectionTest, ListAndFormFollowOnlyMenuAndClick) {
+    const KindCase& c = GetParam();
+    entry("字帖生成", QString::fromUtf8(sheetKindNames[c.startKind]))->trigger();
+    // A page other than the start page, so that any reset would show.
+    ui->previewWidget->setCurrentIndex(previewView);
+
+    switch (c.way) {
+        case Way::Menu: entry("字帖生成", QString::fromUtf8(sheetKindNames[c.arg]))->trigger(); break;
+        case Way::Click: click(c.arg); break;
+        case Way::KeyDown: keys(Qt::Key_Down, c.arg); break;
+        case Way::KeyUp: keys(Qt::Key_Up, c.arg); break;
+    }
+
+    EXPECT_EQ(ui->kindList->currentRow(), c.wantRow);
+    EXPECT_EQ(ui->formWidget->currentIndex(), c.wantForm);
+    EXPECT_EQ(ui->previewWidget->currentIndex(), previewView);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, KindSelectionTest,
+    ::testing::Values(
+        KindCase{"MenuArithmetic", 0, Way::Menu, 5, 5, 5},
+        KindCase{"MenuBackToCharacters", 3, Way::Menu, 0, 0, 0},
+        KindCase{"ClickSecondRow", 0, Way::Click, 1, 1, 1},
+        KindCase{"ClickAfterMenu", 5, Way::Click, 2, 2, 2},
+        KindCase{"ArrowsMoveOnlyTheHighlight", 0, Way::KeyDown, 2, 2, 0},
+        KindCase{"ArrowUpAfterMenu", 5, Way::KeyUp, 1, 4, 5}),
+    [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, StartsWithTheFirstKindAndTheIdlePreview) {
+    EXPECT_EQ(ui->kindList->count(), sheetKindCount);
+    EXPECT_EQ(ui->kindList->currentRow(), 0);
+    EXPECT_EQ(ui->formWidget->count(), sheetKindCount);
+    EXPECT_EQ(ui->formWidget->currentIndex(), 0);
+    EXPECT_EQ(ui->previewWidget->count(), 3);
+    EXPECT_EQ(ui->previewWidget->currentIndex(), previewIdle);
+    EXPECT_EQ(ui->previewWidget->widget(previewView), ui->previewView);
+    EXPECT_EQ(ui->kindList->width(), 100);
+    EXPECT_EQ(ui->kindList->visualItemRect(ui->kindList->item(0)).height(), 35);
+}
+
+TEST_F(MainWindowTest, BusyPageRunsTheLoadingAnimationAt35Pixels) {
+    auto* busy = qobject_cast<QLabel*>(ui->previewWidget->widget(previewBusy));
+    ASSERT_NE(busy, nullptr);
+    ASSERT_NE(busy->movie(), nullptr);
+    EXPECT_TRUE(busy->movie()->isValid()) << "the animation did not load";
+    EXPECT_EQ(busy->movie()->state(), QMovie::Running);
+    EXPECT_EQ(busy->movie()->currentPixmap().size(), QSize(35, 35));
+}
+
+// ---- the preview zoom ----
+
+TEST_F(MainWindowTest, WheelZoomsByQuarterAndBackAgain) {
+    ui->previewWidget->setCurrentIndex(previewView);
+    QGraphicsView* view = ui->previewView;
+    ASSERT_DOUBLE_EQ(view->transform().m11(), 0.4);
+    EXPECT_EQ(ui->previewScene->sceneRect(), QRectF(0, 0, 1200, 1697));
+
+    auto turn = [&](int notches) {
+        const QPoint at = view->viewport()->rect().center();
+        for (int i = 0; i < std::abs(notches); ++i) {
+            QWheelEvent ev(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? 120 : -120),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &ev);
+        }
+    };
+    turn(3);
+    EXPECT_NEAR(view->transform().m11(), 0.4 * 1.25 * 1.25 * 1.25, 1e-12);
+    EXPECT_NEAR(view->transform().m22(), 0.4 * 1.25 * 1.25 * 1.25, 1e-12);
+    turn(-3);
+    EXPECT_NEAR(view->transform().m11(), 0.4, 1e-12);
+    EXPECT_NEAR(view->transform().m22(), 0.4, 1e-12);
+}
+
+// ---- dialogs ----
+
+TEST_F(MainWindowTest, EachQrEntryOpensItsOwnDialogWithoutBlocking) {
+    QAction* qr = entry("帮助", "小程序");
+    qr->trigger();
+    qr->trigger();  // returns at once: the first dialog does not block
+
+    std::vector<QDialog*> dialogs;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) dialogs.push_back(d);
+    ASSERT_EQ(dialogs.size(), 2u);
+    for (QDialog* d : dialogs) {
+        EXPECT_EQ(d->windowTitle().toStdString(), "微信扫码打开小程序");
+        EXPECT_TRUE(d->isModal());
+        EXPECT_EQ(d->parentWidget(), nullptr);
+        auto* picture = d->findChild<QLabel*>();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->pixmap(Qt::ReturnByValue).size(), QSize(258, 258));
+    }
+}
+
+TEST_F(MainWindowTest, AboutBoxNamesVersionAndSite) {
+    withModal([&] { entry("帮助", "关于")->trigger(); },
+              [&](QWidget* modal) {
+                  auto* box = qobject_cast<QMessageBox*>(modal);
+                  ASSERT_NE(box, nullptr);
+                  EXPECT_EQ(box->windowTitle().toStdString(), "关于Rariro字帖");
+                  EXPECT_EQ(box->parentWidget(), ui->window.get());
+                  const std::string text = box->text().toStdString();
+                  EXPECT_EQ(text.rfind("<p><b>Rariro字帖 v0.0.6 BETA</b></p><p>一个免费字帖生成软件。</p>", 0), 0u)
+                      << text;
+                  EXPECT_NE(text.find("<p>字帖内容系软件自动生成的结果，不代表本软件赞成所生成的内容或立场。</p>"),
+                            std::string::npos);
+                  EXPECT_NE(text.find("href=\"" + MakerUrl() + "\""), std::string::npos) << text;
+                  box->accept();
+              });
+}
+
+struct SaveCase {
+    const char* name;
+    const char* typed;  // nullptr: the user cancels
+    const char* want;   // file name of the result, "" for an empty result
+};
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+
+
+class FileSaveAsTest : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(FileSaveAsTest, AddsPdfToABareNameAndGivesNothingWhenCancelled) {
+    const SaveCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "字帖保存为...");
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        if (!c.typed) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(dir.filePath(QString::fromUtf8(c.typed)));
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept is protected
+    });
+    const QString got = fileSaveAs();
+    EXPECT_TRUE(seen);
+    const QString want = *c.want ? dir.filePath(QString::fromUtf8(c.want)) : QString();
+    EXPECT_EQ(got.toStdString(), want.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FileSaveAsTest,
+                         ::testing::Values(SaveCase{"BareName", "练习", "练习.pdf"},
+                                           SaveCase{"WithSuffix", "sheet.pdf", "sheet.pdf"},
+                                           SaveCase{"Cancelled", nullptr, ""}),
+                         [](const ::testing::TestParamInfo<SaveCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
