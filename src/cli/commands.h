@@ -11,3 +11,4 @@ using CliArgs = std::vector<std::string>;
 int cmdSheet(const CliArgs& args);
 int cmdFonts(const CliArgs& args);
 int cmdSample(const CliArgs& args);
+int cmdPinyin(const CliArgs& args);

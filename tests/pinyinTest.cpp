@@ -1,0 +1,157 @@
+// Pinyin and SinglePinyin on the shipped dictionaries, the dictionaries'
+// own shape, and the command-line tool's `pinyin` command.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "helper/pinyin/phrases_dict.h"
+#include "helper/pinyin/pinyin.h"
+#include "helper/pinyin/pinyin_dict.h"
+#include "helper/utf8.h"
+
+using namespace rariro;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+Strings splitSpaces(const std::string& s) {
+    Strings out;
+    size_t start = 0;
+    while (true) {
+        const size_t at = s.find(' ', start);
+        out.push_back(s.substr(start, at - start));
+        if (at == std::string::npos) return out;
+        start = at + 1;
+    }
+}
+
+std::string runCli(const std::string& args, int* status) {
+    std::string out;
+    FILE* p = popen((std::string(RARIRO_CLI) + " " + args + " 2>&1").c_str(), "r");
+    if (!p) return out;
+    char buf[256];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int rc = pclose(p);
+    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+}  // namespace
+
+// Readings a child's sheet must get right: phrases that override a default
+// reading, defaults that must come first, unknown characters.
+TEST(PinyinTest, ReadsTextsCorrectly) {
+    const struct {
+        const char* text;
+        const char* syllables;  // separated by single spaces
+    } cases[] = {
+        {"银行", "yín háng"},
+        {"我们去银行取钱", "wǒ men qù yín háng qǔ qián"},
+        {"我去银行", "wǒ qù yín háng"},  // used to read yín xíng: the phrase was never looked up
+        {"长大了", "zhǎng dà le"},
+        {"他长大了", "tā zhǎng dà le"},
+        {"长城", "cháng chéng"},
+        {"长大银行处女作", "zhǎng dà yín háng chǔ nǚ zuò"},
+        {"干干净净", "gān gān jìng jìng"},
+        {"重庆", "chóng qìng"},
+        {"重要", "zhòng yào"},
+        {"行人", "xíng rén"},
+        {"还书", "huán shū"},
+        {"我还没有还书", "wǒ hái méi yǒu huán shū"},
+        {"音乐会", "yīn yuè huì"},
+        {"快乐", "kuài lè"},
+        {"睡觉", "shuì jiào"},
+        {"觉得", "jué de"},
+        {"爱好", "ài hào"},
+        {"朝代", "cháo dài"},
+        {"种子", "zhǒng zi"},
+        {"人行道", "rén xíng dào"},  // guarded against 行道 háng dao
+        {"喜怒哀乐", "xǐ nù āi lè"},  // guarded against 哀乐 āi yuè
+        {"一个人", "yí gè rén"},  // the tone change of 一 the sources write
+        {"中国", "zhōng guó"},
+        {"〇", "líng"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Pinyin(c.text), splitSpaces(c.syllables)) << c.text;
+}
+
+TEST(PinyinTest, CharactersWithoutReadingGiveEmptySyllables) {
+    EXPECT_EQ(Pinyin("a1"), (Strings{"", ""}));
+    EXPECT_EQ(Pinyin("中a"), (Strings{"zhōng", ""}));
+    EXPECT_EQ(Pinyin("你好，世界"), (Strings{"nǐ", "hǎo", "", "shì", "jiè"}));
+    EXPECT_EQ(Pinyin(""), Strings{});
+}
+
+TEST(PinyinTest, SinglePinyinGivesAllReadingsDefaultFirst) {
+    const struct {
+        char32_t cp;
+        Strings readings;
+    } cases[] = {
+        {U'行', {"xíng", "háng", "hàng", "héng"}},
+        {U'还', {"hái", "huán"}},
+        {U'了', {"le", "liǎo"}},
+        {U'着', {"zhe", "zhuó", "zháo", "zhāo"}},
+        {U'〇', {"líng", "xīng"}},
+        {U'A', {""}},
+        {U'，', {""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SinglePinyin(c.cp), c.readings) << EncodeUtf8(c.cp);
+    EXPECT_FALSE(SinglePinyin(0x20000)[0].empty());  // Extension B is covered too
+}
+
+// The generated lists: aligned, no repeated keys, the promised coverage.
+TEST(PinyinTest, CharacterDictionaryShape) {
+    const CharReadingMap& dict = PinyinDict();
+    EXPECT_EQ(dict.size(), PinyinDictSize());
+    size_t unified = 0;
+    for (char32_t cp = 0x4E00; cp <= 0x9FFF; ++cp) unified += dict.count(cp);
+    EXPECT_GE(unified, 20800u);
+    size_t extA = 0;
+    for (char32_t cp = 0x3400; cp <= 0x4DBF; ++cp) extA += dict.count(cp);
+    EXPECT_GE(extA, 5000u);
+    for (const auto& [cp, readings] : dict) {
+        ASSERT_FALSE(readings.empty()) << EncodeUtf8(cp);
+        ASSERT_EQ(readings.find(' '), std::string_view::npos) << EncodeUtf8(cp);
+        ASSERT_EQ(readings.find(",,"), std::string_view::npos) << EncodeUtf8(cp);
+    }
+}
+
+// Every phrase has one syllable per character, or the term parser would drop
+// it; and it overrides a default reading, or guards its default reading
+// against a shorter phrase inside it, or it would be dead weight.
+TEST(PinyinTest, PhraseDictionaryShape) {
+    const PhraseMap& dict = PhrasesDict();
+    EXPECT_EQ(dict.size(), PhrasesDictSize());
+    EXPECT_GT(dict.size(), 10000u);
+    for (const auto& [key, value] : dict) {
+        const std::vector<char32_t> chars = DecodeUtf8(std::string(key));
+        const Strings syllables = splitSpaces(std::string(value));
+        ASSERT_GE(chars.size(), 2u) << key;
+        ASSERT_LE(chars.size(), 5u) << key;
+        ASSERT_EQ(syllables.size(), chars.size()) << key;
+        bool differs = false;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            ASSERT_FALSE(syllables[i].empty()) << key;
+            differs = differs || syllables[i] != SinglePinyin(chars[i])[0];
+        }
+        if (differs) continue;
+        bool holdsPhrase = false;
+        for (size_t from = 0; from < chars.size() && !holdsPhrase; ++from)
+            for (size_t len = 2; from + len <= chars.size() && len < chars.size(); ++len)
+                holdsPhrase = holdsPhrase ||
+                              dict.count(EncodeUtf8(std::vector<char32_t>(chars.begin() + from,
+                                                                         chars.begin() + from + len)));
+        ASSERT_TRUE(holdsPhrase) << key << " repeats the default readings and guards nothing";
+    }
+}
+
+TEST(PinyinTest, CliPrintsSyllables) {
+    int status = -1;
+    EXPECT_EQ(runCli("pinyin 我去银行", &status), "wǒ qù yín háng\n");
+    EXPECT_EQ(status, 0);
+    const std::string usage = runCli("pinyin", &status);
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(usage.find("Usage: rariro-cli pinyin TEXT"), std::string::npos) << usage;
+}
