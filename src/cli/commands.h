@@ -12,3 +12,4 @@ int cmdSheet(const CliArgs& args);
 int cmdFonts(const CliArgs& args);
 int cmdSample(const CliArgs& args);
 int cmdPinyin(const CliArgs& args);
+int cmdInfo(const CliArgs& args);

@@ -22,6 +22,7 @@ const Command kCommands[] = {
     {"fonts", cmdFonts, "fonts                  list the font families, where each resolves, whether it loads"},
     {"sample", cmdSample, "sample -o OUT.pdf      a page with title, footer, page number and a line in each font"},
     {"pinyin", cmdPinyin, "pinyin TEXT            the pinyin syllables of TEXT, as a sheet prints them"},
+    {"info", cmdInfo, "info CHARS             per character: structure, radical, strokes, outline strokes"},
 };
 
 void usage(FILE* to) {

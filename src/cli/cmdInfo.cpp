@@ -1,0 +1,35 @@
+// rariro-cli info CHARS: what the character store knows about each character,
+// one tab-separated line per character: the character, structure class,
+// radical (as stored), stroke count, and the number of strokes in its
+// outline (0 when there is none).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "helper/db.h"
+#include "helper/drawStrokes.h"
+#include "helper/utf8.h"
+
+int cmdInfo(const CliArgs& args) {
+    if (args.empty() || args[0] == "--help") {
+        std::fprintf(stderr, "Usage: rariro-cli info CHARS...\n");
+        return 2;
+    }
+    const std::string err = rariro::InitDB();
+    if (!err.empty()) {
+        std::fprintf(stderr, "rariro-cli: %s\n", err.c_str());
+        return 1;
+    }
+    for (const std::string& arg : args) {
+        for (char32_t cp : rariro::DecodeUtf8(arg)) {
+            const std::string ch = rariro::EncodeUtf8(cp);
+            const rariro::THanzi h = rariro::LoadHanzi(ch);
+            std::vector<rariro::StrokeOutline> strokes;
+            rariro::DecodeStrokes(h.Bishun, strokes);
+            std::printf("%s\t%s\t%s\t%lld\t%zu\n", ch.c_str(), h.Zixing.c_str(), h.Bushou.c_str(),
+                        static_cast<long long>(h.Bihua), strokes.size());
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+// The character store: the compiled-in table of structure class, radical and
+// stroke count (builtinHanzi), and the read-only SQLite file of stroke
+// outlines ("res10.dat") that LoadHanzi merges with it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace rariro {
+
+// One character's data. Hanzi, Id and Bishun come from the database row;
+// Zixing, Bushou and Bihua from builtinHanzi; Pinyin is never filled here.
+struct THanzi {
+    int64_t Id = 0;
+    std::string Hanzi;
+    std::string Pinyin;
+    std::string Zixing;  // structure class, e.g. "左右"
+    std::string Bushou;  // radical, one code point; draw it in the "bushou" font
+    int64_t Bihua = 0;   // stroke count
+    std::string Bishun;  // stroke outlines as JSON text
+};
+
+using HanziTable = std::unordered_map<std::string, THanzi>;
+
+// Builds a fresh table from the compiled-in lists (room for every entry is
+// reserved first). Used once by builtinHanzi(); exposed for measuring.
+HanziTable MakeBuiltinHanzi();
+
+// The process-wide table, keyed by one character (UTF-8). Built on the first
+// call (start-up calls it early) and never changed; the reference stays valid
+// for the life of the process.
+const HanziTable& builtinHanzi();
+
+// Opens the stroke database "res10.dat" in the program data folder read-only
+// and checks that it holds the table t_hanzi. Returns an empty string on
+// success, else a message naming the file and SQLite's reason (the caller
+// shows it; nothing here opens a dialog). Calling it again reopens.
+std::string InitDB();
+// The same for a database file at `path` (tests and tools).
+std::string InitDB(const std::string& path);
+
+// The merged record for one character: empty when it is not in builtinHanzi
+// (the database is not asked); else the database row's Id, Hanzi and Bishun
+// (0 and empty when there is no row, no open database or the query fails,
+// which is not reported) with Zixing, Bushou and Bihua from the table.
+THanzi LoadHanzi(const std::string& hanzi);
+
+}  // namespace rariro

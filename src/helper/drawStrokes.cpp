@@ -1,0 +1,223 @@
+#include "helper/drawStrokes.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstring>
+
+#include "helper/pdfWriter.h"
+
+namespace rariro {
+
+namespace {
+
+// Numbers a command needs; -1 for commands we do not draw (they fail when
+// drawn, not when decoded, so a stroke that is never reached does no harm).
+int argsNeeded(unsigned char cmd) {
+    switch (std::toupper(cmd)) {
+    case 'M': case 'L': return 2;
+    case 'Q': return 4;
+    case 'C': return 6;
+    case 'Z': return 0;
+    default: return -1;
+    }
+}
+
+// A reader for exactly the outline shape: [[{"c":N,"a":[x,...]},...],...].
+// Numbers are read with from_chars, so the user's locale cannot change them.
+class OutlineReader {
+public:
+    explicit OutlineReader(const std::string& s) : p_(s.data()), end_(s.data() + s.size()) {}
+
+    bool read(std::vector<StrokeOutline>& out) {
+        if (!array([&] {
+                out.emplace_back();
+                return array([&] {
+                    out.back().emplace_back();
+                    return segment(out.back().back());
+                });
+            }))
+            return false;
+        ws();
+        return p_ == end_;
+    }
+
+private:
+    void ws() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+    }
+    bool eat(char c) {
+        ws();
+        if (p_ < end_ && *p_ == c) {
+            ++p_;
+            return true;
+        }
+        return false;
+    }
+    // '[' item (',' item)* ']' or '[' ']'.
+    template <typename F>
+    bool array(F item) {
+        if (!eat('[')) return false;
+        if (eat(']')) return true;
+        do {
+            if (!item()) return false;
+        } while (eat(','));
+        return eat(']');
+    }
+    bool number(double& v) {
+        ws();
+        if (p_ >= end_ || !(*p_ == '-' || (*p_ >= '0' && *p_ <= '9'))) return false;
+        auto r = std::from_chars(p_, end_, v);
+        if (r.ec != std::errc()) return false;
+        p_ = r.ptr;
+        return true;
+    }
+    bool key(const char*& name) {
+        if (!eat('"')) return false;
+        const char* start = p_;
+        while (p_ < end_ && *p_ != '"') ++p_;
+        if (p_ >= end_) return false;
+        size_t n = static_cast<size_t>(p_ - start);
+        ++p_;
+        if (n == 1 && (*start == 'c' || *start == 'a')) {
+            name = start;
+            return eat(':');
+        }
+        return false;  // no other member belongs to a segment
+    }
+    bool segment(SVGBasicSegmentType& seg) {
+        if (!eat('{')) return false;
+        bool haveCmd = false;
+        do {
+            const char* name = nullptr;
+            if (!key(name)) return false;
+            if (*name == 'c') {
+                double v = 0;
+                if (!number(v) || v < 0 || v > 255 || v != static_cast<int>(v)) return false;
+                seg.Cmd = static_cast<unsigned char>(v);
+                haveCmd = true;
+            } else {
+                seg.Arg.clear();
+                if (!array([&] {
+                        double v = 0;
+                        if (!number(v)) return false;
+                        seg.Arg.push_back(v);
+                        return true;
+                    }))
+                    return false;
+            }
+        } while (eat(','));
+        if (!eat('}') || !haveCmd) return false;
+        // A segment short of numbers makes the whole outline unusable: we
+        // never read past the numbers that are there.
+        int need = argsNeeded(seg.Cmd);
+        return need < 0 || static_cast<int>(seg.Arg.size()) >= need;
+    }
+
+    const char* p_;
+    const char* end_;
+};
+
+// Builds one stroke's path shifted by (bx, by). False on an unsupported command.
+bool strokePath(StrokeCanvas& c, const StrokeOutline& stroke, double bx, double by) {
+    double cx = 0, cy = 0;  // current point, for Q drawn as a cubic
+    bool haveCurrent = false;
+    for (const SVGBasicSegmentType& seg : stroke) {
+        const std::vector<double>& a = seg.Arg;
+        switch (std::toupper(seg.Cmd)) {
+        case 'M':
+            cx = a[0] + bx, cy = a[1] + by;
+            c.MoveTo(cx, cy);
+            haveCurrent = true;
+            break;
+        case 'L':
+            cx = a[0] + bx, cy = a[1] + by;
+            haveCurrent ? c.LineTo(cx, cy) : c.MoveTo(cx, cy);
+            haveCurrent = true;
+            break;
+        case 'Q': {
+            // The quadratic's control point becomes the cubic's second one;
+            // the first is the current point (PDF's "v" operator).
+            double qx = a[0] + bx, qy = a[1] + by;
+            if (!haveCurrent) cx = qx, cy = qy, c.MoveTo(cx, cy), haveCurrent = true;
+            c.CurveTo(cx, cy, qx, qy, a[2] + bx, a[3] + by);
+            cx = a[2] + bx, cy = a[3] + by;
+            break;
+        }
+        case 'C':
+            if (!haveCurrent) c.MoveTo(a[0] + bx, a[1] + by), haveCurrent = true;
+            c.CurveTo(a[0] + bx, a[1] + by, a[2] + bx, a[3] + by, a[4] + bx, a[5] + by);
+            cx = a[4] + bx, cy = a[5] + by;
+            break;
+        case 'Z':
+            break;  // filling closes the outline
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+class PdfCanvas : public StrokeCanvas {
+public:
+    explicit PdfCanvas(PdfWriter& pdf) : pdf_(pdf) {}
+    void SetAlpha(double alpha) override { pdf_.SetAlpha(alpha); }
+    void SetFillColor(int r, int g, int b) override { pdf_.SetFillColor(r, g, b); }
+    void MoveTo(double x, double y) override { pdf_.MoveTo(x, y); }
+    void LineTo(double x, double y) override { pdf_.LineTo(x, y); }
+    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override {
+        pdf_.CurveTo(x1, y1, x2, y2, x3, y3);
+    }
+    void FillPath() override { pdf_.FillPath(); }
+    void SetError(const std::string& message) override { pdf_.SetError(message); }
+
+private:
+    PdfWriter& pdf_;
+};
+
+}  // namespace
+
+bool DecodeStrokes(const std::string& json, std::vector<StrokeOutline>& out) {
+    out.clear();
+    if (OutlineReader(json).read(out)) return true;
+    out.clear();
+    return false;
+}
+
+void DrawStrokeSteps(StrokeCanvas& canvas, const std::vector<StrokeOutline>& strokes, double x, double y,
+                     int perLine, int maxSteps) {
+    size_t n = strokes.size();
+    if (maxSteps > 0 && static_cast<size_t>(maxSteps) < n) n = static_cast<size_t>(maxSteps);
+    canvas.SetAlpha(1);
+    double bx = x, by = y;
+    for (size_t i = 1; i <= n; ++i) {
+        canvas.SetFillColor(0, 0, 0);
+        for (size_t j = 1; j <= i; ++j) {
+            if (j == i) canvas.SetFillColor(kCurrentStrokeRGB[0], kCurrentStrokeRGB[1], kCurrentStrokeRGB[2]);
+            if (!strokePath(canvas, strokes[j - 1], bx, by)) {
+                canvas.SetError("Not supported yet.");
+                return;
+            }
+            canvas.FillPath();
+        }
+        bx += kStrokeStepWidth;
+        if (perLine > 0 && i % static_cast<size_t>(perLine) == 0) {
+            by += kStrokeLineHeight;
+            bx = x;
+        }
+    }
+}
+
+THanzi DrawStrokes(StrokeCanvas& canvas, double x, double y, const std::string& hanzi, int perLine,
+                   int maxSteps) {
+    THanzi h = LoadHanzi(hanzi);
+    std::vector<StrokeOutline> strokes;
+    if (DecodeStrokes(h.Bishun, strokes)) DrawStrokeSteps(canvas, strokes, x, y, perLine, maxSteps);
+    return h;
+}
+
+THanzi DrawStrokes(PdfWriter& pdf, double x, double y, const std::string& hanzi, int perLine, int maxSteps) {
+    PdfCanvas canvas(pdf);
+    return DrawStrokes(canvas, x, y, hanzi, perLine, maxSteps);
+}
+
+}  // namespace rariro

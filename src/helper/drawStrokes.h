@@ -1,0 +1,63 @@
+// Stroke-order drawing: the outlines of a character's strokes, decoded from
+// their JSON text and drawn step by step (step i shows strokes 1..i, the
+// newest in crimson) into a row of 17-point boxes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "helper/db.h"
+
+namespace rariro {
+
+class PdfWriter;
+
+// One segment of a stroke outline: JSON {"c": code, "a": [numbers]}.
+struct SVGBasicSegmentType {
+    unsigned char Cmd = 0;  // 'M' 'L' 'Q' 'C' 'Z' (or lower case); others fail when drawn
+    std::vector<double> Arg;
+};
+using StrokeOutline = std::vector<SVGBasicSegmentType>;
+
+// Layout of the steps, in points.
+inline constexpr double kStrokeStepWidth = 17;   // next step to the right
+inline constexpr double kStrokeLineHeight = 19;  // next line of steps below
+// Colour of the newest stroke of each step.
+inline constexpr int kCurrentStrokeRGB[3] = {220, 20, 60};
+
+// Decodes stroke outline text: an array of strokes, each an array of
+// segments. Returns false (and clears `out`) for anything else: empty or
+// malformed JSON, a code outside 0..255, or a segment of a known command
+// with fewer numbers than the command needs.
+bool DecodeStrokes(const std::string& json, std::vector<StrokeOutline>& out);
+
+// What DrawStrokes needs from a page. PdfWriter is adapted to it; tests use
+// a recording stand-in.
+class StrokeCanvas {
+public:
+    virtual ~StrokeCanvas() = default;
+    virtual void SetAlpha(double alpha) = 0;
+    virtual void SetFillColor(int r, int g, int b) = 0;
+    virtual void MoveTo(double x, double y) = 0;
+    virtual void LineTo(double x, double y) = 0;
+    virtual void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) = 0;
+    virtual void FillPath() = 0;  // non-zero rule, no outline
+    virtual void SetError(const std::string& message) = 0;
+};
+
+// Draws the stroke-order steps of `strokes` with the first box at (x, y):
+// perLine steps per line (<= 0: one line), at most maxSteps steps (<= 0: all).
+// A segment with an unsupported command (H, V, ...) records "Not supported
+// yet." on the canvas and stops drawing. Leaves the fill colour crimson.
+void DrawStrokeSteps(StrokeCanvas& canvas, const std::vector<StrokeOutline>& strokes, double x, double y,
+                     int perLine, int maxSteps);
+
+// Loads the character (LoadHanzi), draws its steps as above and returns the
+// record. Without an outline (no row, undecodable text) nothing is drawn.
+// An unsupported command makes the document keep "Not supported yet." as
+// its error, so the save fails.
+THanzi DrawStrokes(PdfWriter& pdf, double x, double y, const std::string& hanzi, int perLine, int maxSteps);
+THanzi DrawStrokes(StrokeCanvas& canvas, double x, double y, const std::string& hanzi, int perLine,
+                   int maxSteps);
+
+}  // namespace rariro

@@ -1,0 +1,187 @@
+// The character store: the compiled-in table, opening the stroke database,
+// and the merged record LoadHanzi gives.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+
+#include "helper/db.h"
+#include "helper/utf8.h"
+#include "support/pdfInspect.h"
+
+using namespace rariro;
+
+namespace {
+
+// A tiny stroke database with the program's schema and the given rows.
+std::string MakeFixtureDb(const std::string& dir, const std::vector<std::pair<std::string, std::string>>& rows) {
+    const std::string path = dir + "/fixture.dat";
+    std::remove(path.c_str());
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE t_hanzi (id INTEGER PRIMARY KEY AUTOINCREMENT, hanzi varchar(1), bishun TEXT)",
+                 nullptr, nullptr, nullptr);
+    for (const auto& r : rows) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO t_hanzi (hanzi, bishun) VALUES (?, ?)", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, r.first.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, r.second.c_str(), -1, SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return path;
+}
+
+struct TellingRow {
+    const char* hanzi;
+    const char* zixing;
+    const char* bushou;
+    int64_t bihua;
+};
+
+// The rows the sheets' information boxes are checked against; 跟 has the
+// Private Use form of ⻊ and 凤 the letter standing for ⺇.
+TEST(BuiltinHanzi, TellingRows) {
+    const TellingRow rows[] = {
+        {"一", "单一", "一", 1},        {"国", "全包围", "囗", 8},       {"字", "上下", "宀", 6},
+        {"跟", "左右", "\xEE\xA1\x88", 13}, {"凤", "半包围", "A", 4}, {"鼻", "上中下", "鼻", 14},
+    };
+    for (const auto& r : rows) {
+        auto it = builtinHanzi().find(r.hanzi);
+        ASSERT_NE(it, builtinHanzi().end()) << r.hanzi;
+        EXPECT_EQ(it->second.Zixing, r.zixing) << r.hanzi;
+        EXPECT_EQ(it->second.Bushou, r.bushou) << r.hanzi;
+        EXPECT_EQ(it->second.Bihua, r.bihua) << r.hanzi;
+    }
+}
+
+// Every entry: one ideograph in U+4E00..U+9FA0 as key; only the three table
+// fields filled; one code point of radical; a stroke count 1..30.
+TEST(BuiltinHanzi, EveryEntryIsWellFormed) {
+    const HanziTable& t = builtinHanzi();
+    EXPECT_EQ(t.size(), 6763u);
+    for (const auto& [key, h] : t) {
+        auto cps = DecodeUtf8(key);
+        ASSERT_EQ(cps.size(), 1u) << key;
+        EXPECT_GE(cps[0], 0x4E00u) << key;
+        EXPECT_LE(cps[0], 0x9FA0u) << key;
+        EXPECT_EQ(h.Id, 0) << key;
+        EXPECT_TRUE(h.Hanzi.empty() && h.Pinyin.empty() && h.Bishun.empty()) << key;
+        EXPECT_EQ(DecodeUtf8(h.Bushou).size(), 1u) << key;
+        EXPECT_GE(h.Bihua, 1) << key;
+        EXPECT_LE(h.Bihua, 30) << key;
+    }
+}
+
+TEST(BuiltinHanzi, IsBuiltOnce) { EXPECT_EQ(&builtinHanzi(), &builtinHanzi()); }
+
+class FixtureDb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = testsupport::MakeTempDir();
+        // 〇 and "a" have rows but are outside the table: LoadHanzi must not
+        // reach them. 二 is in the table but has no row.
+        path_ = MakeFixtureDb(dir_, {{"一", "[[{\"c\":77,\"a\":[1,2]}]]"}, {"〇", "[]"}, {"a", "[]"}});
+        ASSERT_EQ(InitDB(path_), "");
+    }
+    void TearDown() override { InitDB(); }
+    std::string dir_, path_;
+};
+
+TEST_F(FixtureDb, RowMergesWithTheTable) {
+    THanzi h = LoadHanzi("一");
+    EXPECT_EQ(h.Id, 1);
+    EXPECT_EQ(h.Hanzi, "一");
+    EXPECT_EQ(h.Bishun, "[[{\"c\":77,\"a\":[1,2]}]]");
+    EXPECT_EQ(h.Zixing, "单一");
+    EXPECT_EQ(h.Bushou, "一");
+    EXPECT_EQ(h.Bihua, 1);
+    EXPECT_TRUE(h.Pinyin.empty());
+}
+
+TEST_F(FixtureDb, CharacterWithoutRowKeepsTableFields) {
+    THanzi h = LoadHanzi("二");
+    EXPECT_EQ(h.Id, 0);
+    EXPECT_TRUE(h.Hanzi.empty());
+    EXPECT_TRUE(h.Bishun.empty());
+    EXPECT_EQ(h.Zixing, "单一");
+    EXPECT_EQ(h.Bihua, 2);
+}
+
+// Outside the table the record is empty even where the database has a row:
+// the database is not asked.
+TEST_F(FixtureDb, CharacterOutsideTableGivesEmptyRecord) {
+    for (const char* c : {"〇", "a", "龥", "", "一二"}) {
+        THanzi h = LoadHanzi(c);
+        EXPECT_EQ(h.Id, 0) << c;
+        EXPECT_TRUE(h.Hanzi.empty() && h.Bishun.empty() && h.Zixing.empty() && h.Bushou.empty()) << c;
+        EXPECT_EQ(h.Bihua, 0) << c;
+    }
+}
+
+TEST_F(FixtureDb, RepeatedLookupsGiveTheSameRecord) {
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(LoadHanzi("一").Id, 1);
+        EXPECT_EQ(LoadHanzi("二").Id, 0);
+    }
+}
+
+// A missing or unusable database file is refused at start-up with a message
+// naming the file; a missing file is not created by the attempt.
+TEST(InitDB, RefusesUnusableFilesNamingThem) {
+    const std::string dir = testsupport::MakeTempDir();
+    struct Case {
+        const char* name;
+        const char* content;  // nullptr: no file
+    } cases[] = {
+        {"missing.dat", nullptr},
+        {"garbage.dat", "this is not a database, only some text that is long enough to be a header......"},
+        {"empty.dat", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir + "/" + c.name;
+        if (c.content) std::ofstream(path) << c.content;
+        const std::string err = InitDB(path);
+        EXPECT_NE(err.find("[" + path + "]"), std::string::npos) << err;
+        struct stat st;
+        EXPECT_EQ(stat(path.c_str(), &st) == 0, c.content != nullptr) << c.name;
+    }
+    // A SQLite file without the table.
+    const std::string other = dir + "/other.dat";
+    sqlite3* db = nullptr;
+    sqlite3_open(other.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE x (y)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_NE(InitDB(other).find("t_hanzi"), std::string::npos);
+    // After a failure lookups still work from the table alone.
+    EXPECT_EQ(LoadHanzi("国").Bihua, 8);
+    EXPECT_EQ(LoadHanzi("国").Id, 0);
+    EXPECT_EQ(InitDB(), "");
+}
+
+// The shipped database opens from the program data folder and holds rows.
+TEST(InitDB, ShippedDatabaseAnswers) {
+    ASSERT_EQ(InitDB(), "");
+    THanzi h = LoadHanzi("国");
+    EXPECT_GT(h.Id, 0);
+    EXPECT_EQ(h.Hanzi, "国");
+    EXPECT_EQ(h.Bishun.front(), '[');
+}
+
+// rariro-cli info: one tab-separated line per character.
+TEST(InfoCommand, PrintsOneLinePerCharacter) {
+    const std::string out = testsupport::MakeTempDir() + "/info.txt";
+    const std::string cmd = std::string(RARIRO_CLI) + " info '跟凤x' 国 > " + out;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(testsupport::ReadFile(out),
+              "跟\t左右\t\xEE\xA1\x88\t13\t13\n"
+              "凤\t半包围\tA\t4\t4\n"
+              "x\t\t\t0\t0\n"
+              "国\t全包围\t囗\t8\t8\n");
+}
+
+}  // namespace

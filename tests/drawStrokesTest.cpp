@@ -1,0 +1,427 @@
+// Stroke-order drawing: which strokes each step shows, in which colour, where
+// the steps go, how outlines decode, and what reaches the PDF.
+#define POINTERHOLDER_TRANSITION 4  // qpdf: shared_ptr API, no transition warning
+#include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "helper/db.h"
+#include "helper/drawStrokes.h"
+#include "helper/pdfWriter.h"
+#include "support/pdfInspect.h"
+
+using namespace rariro;
+
+namespace {
+
+// One filled path as the canvas saw it.
+struct Fill {
+    int r, g, b;
+    std::vector<std::pair<double, double>> points;  // every point handed over, in order
+    std::vector<char> ops;                          // 'm', 'l', 'c' per call
+};
+
+// Records what DrawStrokes asks of the page.
+class Recorder : public StrokeCanvas {
+public:
+    std::vector<Fill> fills;
+    std::vector<double> alphas;
+    std::string error;
+    void SetAlpha(double a) override { alphas.push_back(a); }
+    void SetFillColor(int r, int g, int b) override { r_ = r, g_ = g, b_ = b; }
+    void MoveTo(double x, double y) override { add('m', {{x, y}}); }
+    void LineTo(double x, double y) override { add('l', {{x, y}}); }
+    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override {
+        add('c', {{x1, y1}, {x2, y2}, {x3, y3}});
+    }
+    void FillPath() override {
+        cur_.r = r_, cur_.g = g_, cur_.b = b_;
+        fills.push_back(cur_);
+        cur_ = Fill{};
+    }
+    void SetError(const std::string& m) override {
+        if (error.empty()) error = m;
+    }
+
+private:
+    void add(char op, std::vector<std::pair<double, double>> pts) {
+        cur_.ops.push_back(op);
+        cur_.points.insert(cur_.points.end(), pts.begin(), pts.end());
+    }
+    int r_ = -1, g_ = -1, b_ = -1;
+    Fill cur_;
+};
+
+// Synthetic outline of n strokes: stroke k is a thin wedge starting at (1, 1)
+// of its box whose first line is k / 4 points long, so a fill tells which
+// stroke it is (the line's length) and in which box it was drawn (its start).
+std::string SyntheticOutline(int n, bool lowerCase = false) {
+    std::ostringstream s;
+    const int M = lowerCase ? 109 : 77, L = lowerCase ? 108 : 76, Q = lowerCase ? 113 : 81,
+              Z = lowerCase ? 122 : 90;
+    s << '[';
+    for (int k = 1; k <= n; ++k) {
+        double x = 1 + k * 0.25;
+        if (k > 1) s << ',';
+        s << "[{\"c\":" << M << ",\"a\":[1,1]},{\"c\":" << L << ",\"a\":[" << x << ",1]},{\"c\":" << Q
+          << ",\"a\":[" << x << ",2,1,2]},{\"c\":" << Z << ",\"a\":[]}]";
+    }
+    s << ']';
+    return s.str();
+}
+
+struct StepId {
+    int stroke;
+    double boxX, boxY;
+};
+StepId Identify(const Fill& f) {
+    const auto& m = f.points.at(0);
+    const auto& l = f.points.at(1);
+    return {static_cast<int>(std::lround((l.first - m.first) * 4)), m.first - 1, m.second - 1};
+}
+
+std::string FixtureDb(const std::vector<std::pair<std::string, std::string>>& rows) {
+    const std::string path = testsupport::MakeTempDir() + "/strokes.dat";
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE t_hanzi (id INTEGER PRIMARY KEY AUTOINCREMENT, hanzi varchar(1), bishun TEXT)",
+                 nullptr, nullptr, nullptr);
+    for (const auto& r : rows) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO t_hanzi (hanzi, bishun) VALUES (?, ?)", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, r.first.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, r.second.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return path;
+}
+
+const char* const kCrimson = "crimson";
+bool IsCrimson(const Fill& f) { return f.r == 220 && f.g == 20 && f.b == 60; }
+bool IsBlack(const Fill& f) { return f.r == 0 && f.g == 0 && f.b == 0; }
+
+// Characters of the table with synthetic outlines (the stroke counts of the
+// outlines, not of the characters, matter here).
+class Steps : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        path_ = FixtureDb({
+            {"爨", SyntheticOutline(30)},
+            {"耀", SyntheticOutline(20)},
+            {"一", SyntheticOutline(1)},
+            {"二", SyntheticOutline(5)},
+            {"三", SyntheticOutline(5, true)},
+            {"四", "[[{\"c\":77,\"a\":[1,1]},{\"c\":72,\"a\":[5]}]]"},            // H
+            {"五", "[[{\"c\":77,\"a\":[1,1]},{\"c\":81,\"a\":[2,2,3]}]]"},       // Q short of a number
+            {"六", "[[{\"c\":77,\"a\":[1,1]}"},                                 // cut off
+            {"七", ""},
+            {"八", "[[{\"c\":77,\"a\":[1,1]},{\"c\":76,\"a\":[2,2]}],[{\"c\":86,\"a\":[3]}]]"},  // V in stroke 2
+        });
+    }
+    void SetUp() override { ASSERT_EQ(InitDB(path_), ""); }
+    void TearDown() override { InitDB(); }
+
+    // Fills of each step, split where a crimson fill closes a step.
+    static std::vector<std::vector<Fill>> StepsOf(const Recorder& r) {
+        std::vector<std::vector<Fill>> steps(1);
+        for (const Fill& f : r.fills) {
+            steps.back().push_back(f);
+            if (IsCrimson(f)) steps.emplace_back();
+        }
+        steps.pop_back();
+        return steps;
+    }
+    static std::string path_;
+};
+std::string Steps::path_;
+
+struct LayoutCase {
+    const char* hanzi;
+    int perLine, maxSteps;
+    int steps;                 // steps drawn
+    struct Spot {
+        int step;              // 1-based
+        double dx, dy;         // its box relative to (x, y)
+    } spots[3];
+};
+
+// Step counts and where steps go: the maximum cuts the strokes, the per-line
+// count wraps onto lines 19 points lower starting again at x.
+TEST_F(Steps, CountsAndLayout) {
+    const LayoutCase cases[] = {
+        {"爨", 0, 27, 27, {{1, 0, 0}, {27, 26 * 17, 0}, {14, 13 * 17, 0}}},
+        {"耀", 12, 0, 20, {{12, 11 * 17, 0}, {13, 0, 19}, {20, 7 * 17, 19}}},
+        {"耀", 0, 0, 20, {{1, 0, 0}, {13, 12 * 17, 0}, {20, 19 * 17, 0}}},
+        {"耀", 5, 0, 20, {{6, 0, 19}, {11, 0, 38}, {20, 4 * 17, 57}}},
+        {"耀", -3, -1, 20, {{20, 19 * 17, 0}, {1, 0, 0}, {2, 17, 0}}},
+        {"爨", 0, 40, 30, {{30, 29 * 17, 0}, {1, 0, 0}, {2, 17, 0}}},
+        {"一", 12, 27, 1, {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}}},
+    };
+    const double x = 50, y = 120;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.hanzi) + " perLine " + std::to_string(c.perLine) + " max " +
+                     std::to_string(c.maxSteps));
+        Recorder r;
+        DrawStrokes(r, x, y, c.hanzi, c.perLine, c.maxSteps);
+        auto steps = StepsOf(r);
+        ASSERT_EQ(static_cast<int>(steps.size()), c.steps);
+        EXPECT_EQ(r.alphas, std::vector<double>{1.0});
+        for (const auto& s : c.spots) {
+            const Fill& last = steps[s.step - 1].back();
+            StepId id = Identify(last);
+            EXPECT_EQ(id.stroke, s.step);
+            EXPECT_NEAR(id.boxX, x + s.dx, 1e-9) << "step " << s.step;
+            EXPECT_NEAR(id.boxY, y + s.dy, 1e-9) << "step " << s.step;
+        }
+    }
+}
+
+// Step i shows strokes 1..i-1 in black and stroke i in crimson, in order; with
+// a maximum of 27 of 30 strokes, strokes 28..30 never appear.
+TEST_F(Steps, EachStepShowsEarlierStrokesBlackAndTheNewOneCrimson) {
+    Recorder r;
+    DrawStrokes(r, 0, 0, "爨", 0, 27);
+    auto steps = StepsOf(r);
+    ASSERT_EQ(steps.size(), 27u);
+    for (size_t i = 1; i <= steps.size(); ++i) {
+        const auto& fills = steps[i - 1];
+        ASSERT_EQ(fills.size(), i);
+        for (size_t j = 1; j <= i; ++j) {
+            EXPECT_EQ(Identify(fills[j - 1]).stroke, static_cast<int>(j));
+            EXPECT_TRUE(j == i ? IsCrimson(fills[j - 1]) : IsBlack(fills[j - 1])) << i << "/" << j;
+        }
+    }
+    for (const Fill& f : r.fills) EXPECT_LE(Identify(f).stroke, 27);
+}
+
+TEST_F(Steps, OneStrokeCharacterIsOneCrimsonStep) {
+    Recorder r;
+    DrawStrokes(r, 10, 10, "一", 0, 0);
+    ASSERT_EQ(r.fills.size(), 1u);
+    EXPECT_TRUE(IsCrimson(r.fills[0])) << kCrimson;
+}
+
+// Lower-case commands are absolute too and draw exactly as upper case.
+TEST_F(Steps, LowerCaseCommandsDrawLikeUpperCase) {
+    Recorder upper, lower;
+    DrawStrokes(upper, 30, 40, "二", 3, 0);
+    DrawStrokes(lower, 30, 40, "三", 3, 0);
+    ASSERT_EQ(upper.fills.size(), lower.fills.size());
+    ASSERT_EQ(upper.fills.size(), 15u);
+    for (size_t i = 0; i < upper.fills.size(); ++i) {
+        EXPECT_EQ(upper.fills[i].points, lower.fills[i].points);
+        EXPECT_EQ(upper.fills[i].ops, lower.fills[i].ops);
+    }
+}
+
+// Q becomes a cubic whose first control point is the current point and whose
+// second is the quadratic's control point, shifted into the box.
+TEST_F(Steps, QuadraticIsCubicFromTheCurrentPoint) {
+    Recorder r;
+    DrawStrokes(r, 100, 200, "一", 0, 0);
+    ASSERT_EQ(r.fills.size(), 1u);
+    const Fill& f = r.fills[0];
+    EXPECT_EQ(f.ops, (std::vector<char>{'m', 'l', 'c'}));
+    using P = std::pair<double, double>;
+    EXPECT_EQ(f.points, (std::vector<P>{{101, 201}, {101.25, 201}, {101.25, 201}, {101.25, 202}, {101, 202}}));
+}
+
+// Unsupported commands fail with "Not supported yet." once they are reached;
+// undecodable outlines and missing rows draw nothing and report nothing, but
+// the record keeps its table fields.
+TEST_F(Steps, BadOutlines) {
+    struct Case {
+        const char* hanzi;
+        int maxSteps;
+        size_t fills;
+        const char* error;
+    } cases[] = {
+        {"四", 0, 0, "Not supported yet."},  // H in the first stroke
+        {"八", 0, 2, "Not supported yet."},  // V in stroke 2: step 1, then step 2 stops at it
+        {"八", 1, 1, ""},                    // stroke 2 never reached
+        {"五", 0, 0, ""},                    // short segment: the whole outline is unusable
+        {"六", 0, 0, ""},                    // cut-off JSON
+        {"七", 0, 0, ""},                    // empty text
+        {"九", 0, 0, ""},                    // no row
+        {"〇", 0, 0, ""},                    // not in the table
+    };
+    for (const auto& c : cases) {
+        Recorder r;
+        THanzi h = DrawStrokes(r, 0, 0, c.hanzi, 0, c.maxSteps);
+        EXPECT_EQ(r.fills.size(), c.fills) << c.hanzi;
+        EXPECT_EQ(r.error, c.error) << c.hanzi;
+        if (std::string(c.hanzi) != "〇") {
+            EXPECT_FALSE(h.Zixing.empty()) << c.hanzi;
+        }
+    }
+}
+
+TEST(DecodeStrokes, AcceptsTheOutlineShapeOnly) {
+    struct Case {
+        const char* json;
+        bool ok;
+        size_t strokes;
+    } cases[] = {
+        {"[]", true, 0},
+        {" [ [ { \"a\" : [ 1.5 , -2e1 ] , \"c\" : 77 } ] ]\n", true, 1},
+        {"[[{\"c\":90}]]", true, 1},                       // Z needs no numbers
+        {"[[{\"c\":72,\"a\":[]}]]", true, 1},              // H decodes; drawing refuses it
+        {"[[{\"c\":77,\"a\":[1,2,3]}]]", true, 1},         // extra numbers are ignored
+        {"", false, 0},
+        {"[[{\"c\":77,\"a\":[1]}]]", false, 0},            // M short of a number
+        {"[[{\"c\":67,\"a\":[1,2,3,4,5]}]]", false, 0},    // C short of a number
+        {"[[{\"c\":300,\"a\":[1,2]}]]", false, 0},         // not a byte
+        {"[[{\"c\":77.5,\"a\":[1,2]}]]", false, 0},
+        {"[[{\"a\":[1,2]}]]", false, 0},                   // no command
+        {"[[{\"c\":77,\"a\":[1,2],\"x\":1}]]", false, 0},  // foreign member
+        {"[[{\"c\":77,\"a\":[1,\"2\"]}]]", false, 0},
+        {"[[{\"c\":77,\"a\":[1,2]}]] x", false, 0},
+        {"[[{\"c\":77,\"a\":[nan,2]}]]", false, 0},
+        {"{}", false, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<StrokeOutline> out{StrokeOutline{}};
+        EXPECT_EQ(DecodeStrokes(c.json, out), c.ok) << c.json;
+        EXPECT_EQ(out.size(), c.strokes) << c.json;
+    }
+    std::vector<StrokeOutline> out;
+    ASSERT_TRUE(DecodeStrokes(" [ [ { \"a\" : [ 1.5 , -2e1 ] , \"c\" : 77 } ] ]", out));
+    EXPECT_EQ(out[0][0].Cmd, 'M');
+    EXPECT_EQ(out[0][0].Arg, (std::vector<double>{1.5, -20}));
+}
+
+// ---- through the written PDF, with the shipped database ----
+
+// The page's content stream, operators and operands as text tokens.
+std::vector<std::string> ContentTokens(const std::string& pdfBytes) {
+    QPDF q;
+    q.processMemoryFile("strokes", pdfBytes.data(), pdfBytes.size());
+    auto pages = QPDFPageDocumentHelper(q).getAllPages();
+    std::string content;
+    for (auto& c : pages.at(0).getPageContents()) {
+        auto buf = c.getStreamData();
+        content.append(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
+        content += '\n';
+    }
+    std::istringstream in(content);
+    std::vector<std::string> tokens;
+    for (std::string t; in >> t;) tokens.push_back(t);
+    return tokens;
+}
+
+// The fills of a page: colour operands of the last "rg" and the points of the
+// path before each "f". Coordinates are taken as written: the page starts
+// with a "cm" that flips y, so they are already top-left, y downwards.
+std::vector<Fill> PdfFills(const std::vector<std::string>& tokens, std::vector<std::string>& fillOps) {
+    std::vector<Fill> fills;
+    std::vector<double> nums;
+    Fill cur{-1, -1, -1, {}, {}};
+    int r = -1, g = -1, b = -1;
+    for (const std::string& t : tokens) {
+        char* end = nullptr;
+        double v = std::strtod(t.c_str(), &end);
+        if (end && *end == 0 && !t.empty()) {
+            nums.push_back(v);
+            continue;
+        }
+        if (t == "rg" && nums.size() == 3) {
+            r = static_cast<int>(std::lround(nums[0] * 255)), g = static_cast<int>(std::lround(nums[1] * 255)),
+            b = static_cast<int>(std::lround(nums[2] * 255));
+        } else if (t == "m" || t == "l" || t == "c") {
+            cur.ops.push_back(t[0]);
+            for (size_t i = 0; i + 1 < nums.size(); i += 2) cur.points.push_back({nums[i], nums[i + 1]});
+        } else if (t == "f" || t == "f*" || t == "B" || t == "b" || t == "S") {
+            fillOps.push_back(t);
+            cur.r = r, cur.g = g, cur.b = b;
+            fills.push_back(cur);
+            cur = Fill{-1, -1, -1, {}, {}};
+        }
+        nums.clear();
+    }
+    return fills;
+}
+
+// 十: two strokes, so three fills (crimson; black, crimson), all filled with
+// the non-zero rule, each inside its own 17-point box; the first stroke lies
+// flat and the second stands upright (the outlines are not mirrored or
+// turned).
+TEST(DrawStrokesPdf, WritesFilledStepsInsideTheirBoxes) {
+    ASSERT_EQ(InitDB(), "");
+    PdfWriter pdf;
+    pdf.AddPage();
+    THanzi h = DrawStrokes(pdf, 100, 200, "十", 0, 0);
+    EXPECT_EQ(h.Bihua, 2);
+    const std::string bytes = pdf.OutputBytes();
+    ASSERT_FALSE(bytes.empty()) << pdf.Error();
+    std::vector<std::string> ops;
+    auto fills = PdfFills(ContentTokens(bytes), ops);
+    ASSERT_EQ(fills.size(), 3u);
+    EXPECT_EQ(ops, (std::vector<std::string>{"f", "f", "f"}));
+    const int boxOf[] = {0, 1, 1};
+    const bool crimson[] = {true, false, true};
+    for (size_t i = 0; i < fills.size(); ++i) {
+        EXPECT_EQ(IsCrimson(fills[i]), crimson[i]) << i;
+        EXPECT_EQ(IsBlack(fills[i]), !crimson[i]) << i;
+        const double x0 = 100 + 17 * boxOf[i];
+        for (auto [px, py] : fills[i].points) {
+            EXPECT_GE(px, x0 - 0.01);
+            EXPECT_LE(px, x0 + 17.01);
+            EXPECT_GE(py, 199.99);
+            EXPECT_LE(py, 217.01);
+        }
+    }
+    auto extent = [](const Fill& f) {
+        double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+        for (auto [px, py] : f.points) x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+        return std::make_pair(x1 - x0, y1 - y0);
+    };
+    auto [w1, h1] = extent(fills[1]);
+    auto [w2, h2] = extent(fills[2]);
+    EXPECT_GT(w1, 4 * h1);  // 一 across
+    EXPECT_GT(h2, 4 * w2);  // 丨 down
+}
+
+// 二 and 八 catch a flip: 二's short first stroke sits above its long second
+// one, 八's first stroke is the left one.
+TEST(DrawStrokesPdf, OutlinesAreNotFlipped) {
+    ASSERT_EQ(InitDB(), "");
+    auto centres = [](const char* hanzi) {
+        Recorder r;
+        DrawStrokes(r, 0, 0, hanzi, 0, 0);
+        std::vector<std::pair<double, double>> c;
+        for (const Fill& f : r.fills) {
+            if (!IsCrimson(f)) continue;
+            double sx = 0, sy = 0;
+            for (auto [px, py] : f.points) sx += std::fmod(px, 17.0), sy += py;
+            c.push_back({sx / f.points.size(), sy / f.points.size()});
+        }
+        return c;
+    };
+    auto er = centres("二");
+    ASSERT_EQ(er.size(), 2u);
+    EXPECT_LT(er[0].second, er[1].second);
+    auto ba = centres("八");
+    ASSERT_EQ(ba.size(), 2u);
+    EXPECT_LT(ba[0].first, ba[1].first);
+}
+
+// An unsupported command makes the save fail with "Not supported yet.".
+TEST(DrawStrokesPdf, UnsupportedCommandFailsTheSave) {
+    const std::string path = FixtureDb({{"四", "[[{\"c\":77,\"a\":[1,1]},{\"c\":72,\"a\":[5]}]]"}});
+    ASSERT_EQ(InitDB(path), "");
+    PdfWriter pdf;
+    pdf.AddPage();
+    DrawStrokes(pdf, 0, 0, "四", 0, 0);
+    EXPECT_TRUE(pdf.OutputBytes().empty());
+    EXPECT_EQ(pdf.Error(), "Not supported yet.");
+    InitDB();
+}
+
+}  // namespace

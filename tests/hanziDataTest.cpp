@@ -1,0 +1,107 @@
+// The generated character data: the compiled-in table, the stroke database
+// built from the committed dump, and the bushou font, checked against each
+// other and against the figures the sheets were designed around.
+#include <gtest/gtest.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <sqlite3.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "helper/db.h"
+#include "helper/drawStrokes.h"
+#include "helper/utf8.h"
+#include "helper/utils.h"
+
+using namespace rariro;
+
+namespace {
+
+// Shares of the nine structure classes in the reference table of 6,592
+// characters; ours covers GB2312 (6,763) from other sources, so the shares
+// are compared, each within one percentage point, and every class is used.
+TEST(HanziData, StructureClassesAreDistributedAsInTheReference) {
+    const std::map<std::string, int> reference = {
+        {"左右", 4067}, {"上下", 1457}, {"半包围", 519}, {"单一", 286}, {"左中右", 140},
+        {"上中下", 86}, {"全包围", 25}, {"镶嵌", 6},     {"品字", 6}};
+    std::map<std::string, int> ours;
+    for (const auto& [k, h] : builtinHanzi()) ours[h.Zixing]++;
+    EXPECT_EQ(ours.size(), reference.size());
+    const double n = static_cast<double>(builtinHanzi().size());
+    for (const auto& [zixing, count] : reference) {
+        SCOPED_TRACE(zixing);
+        ASSERT_GT(ours[zixing], 0);
+        EXPECT_NEAR(100.0 * ours[zixing] / n, 100.0 * count / 6592, 1.0) << ours[zixing];
+    }
+    EXPECT_EQ(ours["镶嵌"], 6);
+    EXPECT_EQ(ours["品字"], 6);
+}
+
+// About 248 radical values; the eight Private Use forms all used (⻊ by 83
+// characters), ⺇ stored as "A" for 凤 凰 夙 and nothing else.
+TEST(HanziData, RadicalValues) {
+    std::map<std::string, std::set<std::string>> byRadical;
+    for (const auto& [k, h] : builtinHanzi()) byRadical[h.Bushou].insert(k);
+    EXPECT_GE(byRadical.size(), 240u);
+    EXPECT_LE(byRadical.size(), 256u);
+    for (char32_t pua : {0xE81D, 0xE822, 0xE823, 0xE826, 0xE833, 0xE839, 0xE848, 0xE854})
+        EXPECT_FALSE(byRadical[EncodeUtf8(pua)].empty()) << std::hex << static_cast<unsigned>(pua);
+    EXPECT_EQ(byRadical[EncodeUtf8(0xE848)].size(), 83u);
+    EXPECT_EQ(byRadical["A"], (std::set<std::string>{"凤", "凰", "夙"}));
+    // Private Use values are exactly the eight forms; the only ASCII is "A";
+    // everything else is a CJK radical form or ideograph.
+    int pua = 0;
+    for (const auto& [radical, chars] : byRadical) {
+        char32_t cp = DecodeUtf8(radical).at(0);
+        if (cp >= 0xE000 && cp <= 0xF8FF) ++pua;
+        EXPECT_TRUE(cp >= 0x2E80 || radical == "A") << radical;
+    }
+    EXPECT_EQ(pua, 8);
+}
+
+// Every character of the table has an outline in the shipped database whose
+// stroke count is the table's, and every point lies in its 17-point box.
+TEST(HanziData, EveryCharacterHasAFittingOutline) {
+    ASSERT_EQ(InitDB(), "");
+    int checked = 0;
+    for (const auto& [k, entry] : builtinHanzi()) {
+        THanzi h = LoadHanzi(k);
+        std::vector<StrokeOutline> strokes;
+        ASSERT_TRUE(DecodeStrokes(h.Bishun, strokes)) << k;
+        EXPECT_EQ(static_cast<int64_t>(strokes.size()), entry.Bihua) << k;
+        for (const auto& stroke : strokes)
+            for (const auto& seg : stroke)
+                for (double v : seg.Arg) ASSERT_TRUE(v >= 0 && v <= 17) << k << " " << v;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6763);
+}
+
+// The bushou font draws every stored radical value, the Private Use forms and
+// "A" included, with a real outline.
+TEST(HanziData, BushouFontHasEveryRadical) {
+    auto bytes = GetFontBytes("bushou");
+    FT_Library lib;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes->data()),
+                                 static_cast<FT_Long>(bytes->size()), 0, &face),
+              0);
+    std::set<std::string> radicals;
+    for (const auto& [k, h] : builtinHanzi()) radicals.insert(h.Bushou);
+    for (const std::string& r : radicals) {
+        FT_UInt glyph = FT_Get_Char_Index(face, DecodeUtf8(r).at(0));
+        ASSERT_NE(glyph, 0u) << r;
+        ASSERT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE), 0) << r;
+        EXPECT_GT(face->glyph->outline.n_contours, 0) << r;
+    }
+    // The stand-ins share the glyph of the form they stand for.
+    EXPECT_EQ(FT_Get_Char_Index(face, 'A'), FT_Get_Char_Index(face, 0x2E87));
+    EXPECT_EQ(FT_Get_Char_Index(face, 0xE848), FT_Get_Char_Index(face, 0x2ECA));
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+}
+
+}  // namespace
