@@ -5,6 +5,8 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Buffer.hh>
 
 #include <poppler-qt5.h>
 
@@ -90,6 +92,56 @@ std::vector<FontInfo> Fonts(const std::string& pdfBytes) {
             fi.subset = fi.baseFont.size() > 8 && fi.baseFont[7] == '+';
             out.push_back(fi);
         }
+    }
+    return out;
+}
+
+std::string PageContent(const std::string& pdfBytes, size_t page) {
+    QPDF q;
+    q.setSuppressWarnings(true);
+    q.processMemoryFile("t", pdfBytes.data(), pdfBytes.size());
+    auto pages = QPDFPageDocumentHelper(q).getAllPages();
+    if (page >= pages.size()) return {};
+    Pl_Buffer buf("content");
+    pages[page].pipeContents(&buf);
+    std::shared_ptr<Buffer> b(buf.getBufferSharedPointer());
+    return std::string(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+}
+
+std::vector<Fill> Fills(const std::string& content) {
+    // Tokenise operands and operators; track the fill colour, the first
+    // point of the current path and the page height from the flip matrix.
+    std::vector<Fill> out;
+    std::istringstream in(content);
+    std::vector<double> nums;
+    std::string tok;
+    double rgb[3] = {0, 0, 0};
+    double height = 0;
+    bool havePoint = false;
+    double px = 0, py = 0;
+    while (in >> tok) {
+        char* end = nullptr;
+        double v = std::strtod(tok.c_str(), &end);
+        if (end && *end == 0 && !tok.empty()) {
+            nums.push_back(v);
+            continue;
+        }
+        if (tok == "cm" && nums.size() >= 6 && nums[3] == -1) height = nums[5];
+        else if (tok == "rg" && nums.size() >= 3) {
+            for (int i = 0; i < 3; ++i) rgb[i] = nums[nums.size() - 3 + static_cast<size_t>(i)];
+        } else if (tok == "m" && nums.size() >= 2 && !havePoint) {
+            px = nums[nums.size() - 2];
+            py = nums[nums.size() - 1];
+            havePoint = true;
+        } else if (tok == "f" || tok == "f*") {
+            if (havePoint)
+                out.push_back({static_cast<int>(rgb[0] * 255 + 0.5), static_cast<int>(rgb[1] * 255 + 0.5),
+                               static_cast<int>(rgb[2] * 255 + 0.5), px, height == 0 ? py : py});
+            havePoint = false;
+        } else if (tok == "n" || tok == "S" || tok == "s" || tok == "B" || tok == "b") {
+            havePoint = false;
+        }
+        nums.clear();
     }
     return out;
 }

@@ -34,6 +34,18 @@ struct FontInfo {
 };
 std::vector<FontInfo> Fonts(const std::string& pdfBytes);
 
+// The decoded content stream of a page (all its streams concatenated).
+std::string PageContent(const std::string& pdfBytes, size_t page);
+
+// Filled paths in the content: the fill colour (0-255) and the first point
+// of the path in page coordinates (top-left origin, y down), assuming the
+// content's only transform is the page flip cairo writes.
+struct Fill {
+    int r, g, b;
+    double x, y;
+};
+std::vector<Fill> Fills(const std::string& content);
+
 std::string ReadFile(const std::string& path);
 std::string MakeTempDir();
 

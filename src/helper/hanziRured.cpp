@@ -1,0 +1,365 @@
+#include "helper/hanziRured.h"
+
+#include <cmath>
+
+#include "helper/drawStrokes.h"
+#include "helper/pinyin/pinyin.h"
+
+namespace rariro {
+
+namespace {
+
+// ---- constants of the character sheets ----
+constexpr double kCell = 42;
+
+const HanziRowLayout kTemp1Layout{
+    {{60, 52}, {43, 52}, 28, 504, 504, 770, 30},
+    {"puhuiti", "kaiti", "pinyin"},
+    12, 63, 21, 12, 504.5, false, {1, 2, 7}, {3, 4, 8, 9}, 0, 27, false};
+const HanziRowLayout kTemp2Layout{
+    {{60, 52}, {43, 52}, 28, 504, 504, 770, 30},
+    {"puhuiti", "kaiti", "songti", "bushou", "pinyin"},
+    12, 63, 21, 12, 504.5, true, {2, 3, 7}, {4, 5, 8, 9}, 0, 27, false};
+const HanziRowLayout kTemp3Layout{
+    {{55, 52}, {35, 52}, 28, 520, 520, 770, 30},
+    {"puhuiti", "kaiti", "songti", "bushou", "pinyin"},
+    18, 84, 42, 6, 252.5, true, {2, 3}, {4}, 12, 24, true};
+
+const FrameValues kTemp4Frame{{60, 52}, {43, 52}, 28, 504, 504, 770, 30};
+const std::vector<std::string> kTemp4Fonts{"puhuiti", "kaiti", "songti", "bushou", "pinyin"};
+constexpr double kSlotPitch = 406;
+
+// Line styles, all in the grid colour.
+enum class LineStyle { Frame, Guide, BoxGuide, Inner };
+
+void lineStyle(PdfWriter& pdf, LineStyle s, const RGB& grid) {
+    pdf.SetDrawColor(grid);
+    switch (s) {
+        case LineStyle::Frame:
+            pdf.SetLineWidth(1);
+            pdf.SetAlpha(1);
+            pdf.SetDashPattern({}, 0);
+            break;
+        case LineStyle::Guide:
+            pdf.SetLineWidth(0.5);
+            pdf.SetAlpha(0.5);
+            pdf.SetDashPattern({2.8, 2.8}, 0);
+            break;
+        case LineStyle::BoxGuide:
+            pdf.SetLineWidth(0.5);
+            pdf.SetAlpha(0.5);
+            pdf.SetDashPattern({3.22, 3.22}, 0);
+            break;
+        case LineStyle::Inner:
+            pdf.SetLineWidth(0.5);
+            pdf.SetAlpha(0.5);
+            pdf.SetDashPattern({}, 0);
+            break;
+    }
+}
+
+void centredText(PdfWriter& pdf, double cx, double y, const std::string& s) {
+    pdf.Text(cx - pdf.GetStringWidth(s) / 2, y, s);
+}
+
+// Document set-up, layout of the text and every page, then the file.
+template <typename DrawPage>
+void saveSheet(RuredGenerator& g, const FrameValues& frame, const std::vector<std::string>& fonts,
+               const std::string& title, const std::string& text, bool bookBinding, const RGB& grid,
+               const RGB& stroke, int rowsPerPage, DrawPage drawPage) {
+    NewDocument(g, fonts);
+    g.leftUpCorner = frame.corner(bookBinding);
+    g.title = filterChars(title, frame.titleMax);
+    g.gridColor = grid;
+    g.strokeColor = stroke;
+    const std::vector<TermBlock> blocks = splitTermsByPage(parserTerms(text), 1, rowsPerPage, 0.5);
+    const int pages = pageCountOf(blocks);
+    for (int p = 0; p < pages && g.pdf->Ok(); ++p) drawPage(blocks, p, pages);
+    WriteDocument(g);
+}
+
+}  // namespace
+
+// ---- row templates ----
+
+RuredGeneratorHanziTemp1::RuredGeneratorHanziTemp1() : RuredGeneratorHanziRows(kTemp1Layout) {}
+RuredGeneratorHanziTemp2::RuredGeneratorHanziTemp2() : RuredGeneratorHanziRows(kTemp2Layout) {}
+RuredGeneratorHanziTemp3::RuredGeneratorHanziTemp3() : RuredGeneratorHanziRows(kTemp3Layout) {}
+
+void RuredGeneratorHanziTemp1::Save(const std::string& title, const std::string& text) {
+    SaveAdv(title, text, false, gridColorBlue, defaultStrokeColor);
+}
+void RuredGeneratorHanziTemp2::Save(const std::string& title, const std::string& text) {
+    SaveAdv(title, text, false, gridColorBlue, defaultStrokeColor);
+}
+void RuredGeneratorHanziTemp3::Save(const std::string& title, const std::string& text) {
+    SaveAdv(title, text, true, gridColorBlue, defaultStrokeColor);
+}
+
+void RuredGeneratorHanziRows::SaveAdv(const std::string& title, const std::string& text, bool bookBinding,
+                                      const RGB& grid, const RGB& stroke) {
+    saveSheet(*this, layout_.frame, layout_.fonts, title, text, bookBinding, grid, stroke, layout_.rowsPerPage,
+              [this](const std::vector<TermBlock>& b, int p, int n) { drawAPage(b, p, n); });
+}
+
+Point RuredGeneratorHanziRows::rowOrigin(int row) const {
+    const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y;
+    if (!layout_.twoColumns) return {x0, y0 + layout_.rowPitch * row};
+    const int column = row / 9;
+    return {x0 + 268.0 * column, y0 + layout_.rowPitch * (row - 9 * column)};
+}
+
+void RuredGeneratorHanziRows::drawAPage(const std::vector<TermBlock>& blocks, int pageIndex, int pageCount) {
+    drawPageFurniture(*this, pageIndex, pageCount, layout_.frame);
+    for (const TermBlock& b : blocks) {
+        if (b.page() != pageIndex || b.term.chars.empty()) continue;
+        drawRowContent(b);
+        ResetPdfStyles(*pdf);
+    }
+    if (layout_.twoColumns) drawGridTwoColumns();
+    else drawGrid();
+    ResetPdfStyles(*pdf);
+}
+
+void RuredGeneratorHanziRows::drawRowContent(const TermBlock& block) {
+    PdfWriter& p = *pdf;
+    const Point o = rowOrigin(block.row());
+    const double X = o.X, Y = o.Y, T = Y + layout_.cellTop;
+    const std::string c = EncodeUtf8(block.term.chars.front());
+    const std::string& py = block.term.pinyins.front();
+
+    p.SetTextColor(modelTextColor);
+    p.SetFont("pinyin", 13);
+    centredText(p, X + 21, T - 7.5, py);
+
+    auto modelAndCopies = [&] {
+        p.SetFont("kaiti", 29);
+        const double w = p.GetStringWidth(c);
+        p.SetTextColor(modelTextColor);
+        p.Text(X + 21 - w / 2, T + 31, c);
+        p.SetTextColor(strokeColor);
+        p.SetAlpha(0.9);
+        for (int k : layout_.traced) p.Text(X + 21 - w / 2 + kCell * k, T + 31, c);
+    };
+
+    if (!layout_.infoCell) {
+        modelAndCopies();
+        DrawStrokes(p, X + 50, Y + 5, c, layout_.stepsPerLine, layout_.maxSteps);
+        return;
+    }
+    const THanzi h = DrawStrokes(p, X + 50, Y + 5, c, layout_.stepsPerLine, layout_.maxSteps);
+    if (!h.Bushou.empty()) {
+        p.SetAlpha(1);
+        p.SetTextColor(modelTextColor);
+        p.SetFont("bushou", 12);
+        p.Text(X + 47, T + 15, h.Bushou);
+        p.SetFont("songti", 12);
+        centredText(p, X + 74, T + 15, std::to_string(h.Bihua));
+        centredText(p, X + 63, T + 36, h.Zixing);
+    }
+    modelAndCopies();
+}
+
+void RuredGeneratorHanziRows::drawGrid() {
+    PdfWriter& p = *pdf;
+    const RGB& g = gridColor;
+    const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y;
+    const double right = x0 + layout_.rowWidth;
+
+    lineStyle(p, LineStyle::Frame, g);
+    p.Line(x0, y0, x0, y0 + 756.5);
+    p.Line(x0 - 0.5, y0, x0 + 42.5, y0);
+    for (int i = 0; i < layout_.rowsPerPage; ++i) {
+        const double Y = y0 + layout_.rowPitch * i, T = Y + layout_.cellTop, B = Y + layout_.rowPitch;
+        lineStyle(p, LineStyle::Frame, g);
+        p.Line(x0 + 42, Y, x0 + 42, T);
+        p.Line(x0, T, right, T);
+        p.Line(x0, B, right, B);
+
+        lineStyle(p, LineStyle::Guide, g);
+        p.Line(x0, Y + 7, x0 + 42, Y + 7);
+        p.Line(x0, Y + 14, x0 + 42, Y + 14);
+
+        lineStyle(p, LineStyle::Inner, g);
+        for (int k : layout_.innerSquares) {
+            const double L = x0 + kCell * k;
+            p.Line(L + 6, T + 6, L + 36, T + 6);
+            p.Line(L + 36, T + 6, L + 36, B - 6);
+            p.Line(L + 36, B - 6, L + 6, B - 6);
+            p.Line(L + 6, B - 6, L + 6, T + 6);
+        }
+
+        for (int k = 0; k < layout_.cellsPerRow; ++k) {
+            const double R = x0 + kCell * (k + 1);
+            if (layout_.infoCell && k == 1) {
+                // The information cell: radical and stroke count above, structure below.
+                lineStyle(p, LineStyle::Frame, g);
+                p.Line(R - 42, T + 21, R, T + 21);
+                p.Line(R - 21, T, R - 21, T + 21);
+            } else {
+                lineStyle(p, LineStyle::Guide, g);
+                p.Line(R - 42, T + 21, R, T + 21);
+                p.Line(R - 21, T, R - 21, B);
+            }
+            lineStyle(p, LineStyle::Frame, g);
+            p.Line(R, T, R, B);
+        }
+    }
+}
+
+void RuredGeneratorHanziRows::drawGridTwoColumns() {
+    PdfWriter& p = *pdf;
+    const RGB& g = gridColor;
+    for (int a = 0; a < 2; ++a) {
+        for (int b = 0; b < 9; ++b) {
+            const double X = leftUpCorner.X + 268.0 * a, Y = leftUpCorner.Y + 84.0 * b;
+            const double T = Y + 42, B = Y + 84, right = X + layout_.rowWidth;
+            lineStyle(p, LineStyle::Frame, g);
+            p.Line(X, Y + 21, X + 42.5, Y + 21);
+            p.Line(X, Y + 20.5, X, Y + 84.5);
+            p.Line(X + 42, Y + 21, X + 42, T);
+            p.Line(X, T, right, T);
+            p.Line(X, B, right, B);
+
+            lineStyle(p, LineStyle::Guide, g);
+            p.Line(X, Y + 28, X + 42, Y + 28);
+            p.Line(X, Y + 35, X + 42, Y + 35);
+
+            lineStyle(p, LineStyle::Inner, g);
+            for (int k : layout_.innerSquares) {
+                const double L = X + kCell * k;
+                p.Line(L + 6, T + 6, L + 36, T + 6);
+                p.Line(L + 36, T + 6, L + 36, B - 6);
+                p.Line(L + 36, B - 6, L + 6, B - 6);
+                p.Line(L + 6, B - 6, L + 6, T + 6);
+            }
+
+            for (int k = 0; k < layout_.cellsPerRow; ++k) {
+                const double R = X + kCell * (k + 1);
+                if (k == 1) {
+                    lineStyle(p, LineStyle::Frame, g);
+                    p.Line(R - 42, T + 21, R, T + 21);
+                    p.Line(R - 21, T, R - 21, T + 21);
+                } else {
+                    lineStyle(p, LineStyle::Guide, g);
+                    p.Line(R - 42, T + 21, R, T + 21);
+                    p.Line(R - 21, T, R - 21, B);
+                }
+                lineStyle(p, LineStyle::Frame, g);
+                p.Line(R, T, R, B);
+            }
+        }
+    }
+}
+
+// ---- large-character template ----
+
+void RuredGeneratorHanziTemp4::Save(const std::string& title, const std::string& text) {
+    SaveAdv(title, text, false, gridColorBlue, defaultStrokeColor);
+}
+
+void RuredGeneratorHanziTemp4::SaveAdv(const std::string& title, const std::string& text, bool bookBinding,
+                                       const RGB& grid, const RGB& stroke) {
+    saveSheet(*this, kTemp4Frame, kTemp4Fonts, title, text, bookBinding, grid, stroke, 2,
+              [this](const std::vector<TermBlock>& b, int p, int n) { drawAPage(b, p, n); });
+}
+
+void RuredGeneratorHanziTemp4::drawAPage(const std::vector<TermBlock>& blocks, int pageIndex, int pageCount) {
+    drawPageFurniture(*this, pageIndex, pageCount, kTemp4Frame);
+    for (const TermBlock& b : blocks) {
+        if (b.page() != pageIndex || b.term.chars.empty()) continue;
+        drawSlot(b.term.chars.front(), leftUpCorner.Y + kSlotPitch * b.row());
+        ResetPdfStyles(*pdf);
+    }
+    for (int s = 0; s < 2; ++s) drawSlotGrid(leftUpCorner.Y + kSlotPitch * s);
+    ResetPdfStyles(*pdf);
+}
+
+void RuredGeneratorHanziTemp4::drawSlot(char32_t cp, double A) {
+    PdfWriter& p = *pdf;
+    const double x0 = leftUpCorner.X;
+    const std::string c = EncodeUtf8(cp);
+
+    std::string readings;
+    for (const std::string& r : SinglePinyin(cp)) {
+        if (!readings.empty()) readings += "  ";
+        readings += r;
+    }
+    p.SetTextColor(modelTextColor);
+    p.SetFont("pinyin", 17);
+    p.Text(x0 + 136, A + 27, readings);
+
+    const THanzi h = DrawStrokes(p, x0 + 167, A + 76, c, 19, 0);
+    if (!h.Bushou.empty()) {
+        p.SetAlpha(1);
+        p.SetTextColor(modelTextColor);
+        p.SetFont("bushou", 12);
+        p.Text(x0 + 167, A + 54, h.Bushou);
+        p.SetFont("songti", 12);
+        p.Text(x0 + 167, A + 71, std::to_string(h.Bihua));
+        p.Text(x0 + 326, A + 54, h.Zixing);
+    }
+
+    p.SetAlpha(1);
+    p.SetTextColor(modelTextColor);
+    p.SetFont("kaiti", 88);
+    p.Text(x0 + 19, A + 92, c);
+
+    p.SetFont("kaiti", 29);
+    const double w = p.GetStringWidth(c);
+    p.SetTextColor(strokeColor);
+    p.SetAlpha(0.9);
+    for (int k = 0; k < 12; ++k) p.Text(x0 + 21 - w / 2 + kCell * k, A + 215, c);
+}
+
+void RuredGeneratorHanziTemp4::drawSlotGrid(double A) {
+    PdfWriter& p = *pdf;
+    const RGB& g = gridColor;
+    const double x0 = leftUpCorner.X;
+
+    lineStyle(p, LineStyle::Frame, g);
+    p.Line(x0, A - 0.5, x0, A + 352.5);
+    p.Line(x0, A, x0 + 504, A);
+    p.Line(x0 + 504, A - 0.5, x0 + 504, A + 352.5);
+    p.Line(x0 + 126, A, x0 + 126, A + 126);
+    p.Line(x0, A + 126, x0 + 504, A + 126);
+    p.Line(x0 + 126, A + 10, x0 + 504, A + 10);
+    p.Line(x0 + 126, A + 37, x0 + 504, A + 37);
+    p.Line(x0, A + 136, x0 + 504, A + 136);
+    p.Line(x0, A + 163, x0 + 504, A + 163);
+
+    lineStyle(p, LineStyle::BoxGuide, g);
+    p.Line(x0, A + 63, x0 + 126, A + 63);
+    p.Line(x0 + 63, A, x0 + 63, A + 126);
+
+    lineStyle(p, LineStyle::Guide, g);
+    p.Line(x0 + 126, A + 19, x0 + 504, A + 19);
+    p.Line(x0 + 126, A + 28, x0 + 504, A + 28);
+    p.Line(x0, A + 145, x0 + 504, A + 145);
+    p.Line(x0, A + 154, x0 + 504, A + 154);
+
+    p.SetFont("puhuiti", 12);
+    p.SetAlpha(1);
+    p.SetTextColor(0, 0, 0);
+    p.Text(x0 + 131, A + 54, "部首:");
+    p.Text(x0 + 290, A + 54, "字型:");
+    p.Text(x0 + 131, A + 71, "笔画:");
+    p.Text(x0 + 131, A + 88, "笔顺:");
+
+    for (int r = 0; r < 3; ++r) {
+        const double G = A + 184 + 63.0 * r;
+        lineStyle(p, LineStyle::Frame, g);
+        p.Line(x0, G, x0 + 504, G);
+        p.Line(x0, G + 42, x0 + 504, G + 42);
+        for (int k = 0; k < 12; ++k) {
+            const double L = x0 + kCell * k;
+            lineStyle(p, LineStyle::Frame, g);
+            p.Line(L + 42, G, L + 42, G + 42);
+            lineStyle(p, LineStyle::Guide, g);
+            p.Line(L, G + 21, L + 42, G + 21);
+            p.Line(L + 21, G, L + 21, G + 42);
+        }
+    }
+}
+
+}  // namespace rariro

@@ -1,0 +1,84 @@
+// Character practice sheets: three row templates (one character a row with
+// pinyin box, stroke steps, model, traced copies and practice cells) and the
+// large-character template (two characters a page, all readings, full
+// stroke order).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "helper/terms.h"
+#include "helper/utils.h"
+
+namespace rariro {
+
+// What distinguishes the three row templates.
+struct HanziRowLayout {
+    FrameValues frame;
+    std::vector<std::string> fonts;
+    int rowsPerPage;
+    double rowPitch;          // distance of row origins
+    double cellTop;           // T - Y
+    int cellsPerRow;
+    double rowWidth;          // right end of the horizontal frame lines
+    bool infoCell;            // cell 1 holds radical, stroke count, structure
+    std::vector<int> traced;  // cells with traced copies
+    std::vector<int> innerSquares;
+    int stepsPerLine;  // 0 = no wrap
+    int maxSteps;
+    bool twoColumns;  // rows 9..17 in a second column 268 points right
+};
+
+// The row templates share everything but their layout.
+class RuredGeneratorHanziRows : public RuredGenerator {
+public:
+    explicit RuredGeneratorHanziRows(const HanziRowLayout& layout) : layout_(layout) {}
+    // Writes the whole sheet to OutputFileName. Throws SheetError.
+    void SaveAdv(const std::string& title, const std::string& text, bool bookBinding, const RGB& grid,
+                 const RGB& stroke);
+    void drawAPage(const std::vector<TermBlock>& blocks, int pageIndex, int pageCount);
+    const HanziRowLayout& layout() const { return layout_; }
+
+private:
+    Point rowOrigin(int row) const;
+    void drawRowContent(const TermBlock& block);
+    void drawGrid();
+    void drawGridTwoColumns();
+    const HanziRowLayout& layout_;
+};
+
+// "汉字+笔顺": pinyin, stroke steps, model, three traced copies.
+class RuredGeneratorHanziTemp1 : public RuredGeneratorHanziRows {
+public:
+    RuredGeneratorHanziTemp1();
+    void Save(const std::string& title, const std::string& text);
+};
+
+// "汉字+笔顺+字型部首": adds the information cell.
+class RuredGeneratorHanziTemp2 : public RuredGeneratorHanziRows {
+public:
+    RuredGeneratorHanziTemp2();
+    void Save(const std::string& title, const std::string& text);
+};
+
+// "汉字+笔顺+字型部首2": two columns of nine shorter rows.
+class RuredGeneratorHanziTemp3 : public RuredGeneratorHanziRows {
+public:
+    RuredGeneratorHanziTemp3();
+    void Save(const std::string& title, const std::string& text);
+};
+
+// "姓名字帖": two large slots a page.
+class RuredGeneratorHanziTemp4 : public RuredGenerator {
+public:
+    void SaveAdv(const std::string& title, const std::string& text, bool bookBinding, const RGB& grid,
+                 const RGB& stroke);
+    void drawAPage(const std::vector<TermBlock>& blocks, int pageIndex, int pageCount);
+    void Save(const std::string& title, const std::string& text);
+
+private:
+    void drawSlot(char32_t c, double A);
+    void drawSlotGrid(double A);
+};
+
+}  // namespace rariro

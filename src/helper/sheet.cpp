@@ -1,0 +1,149 @@
+#include "helper/sheet.h"
+
+#include "helper/hanziRured.h"
+
+namespace rariro {
+
+namespace {
+const char* const kKindNames[] = {"hanzi", "article", "terms", "phonetic", "english", "math"};
+}
+
+SheetRequest DefaultSheetRequest(SheetKind kind) {
+    SheetRequest r;
+    r.kind = kind;
+    switch (kind) {
+        case SheetKind::Hanzi: r.title = "部编版生字练习"; break;
+        case SheetKind::Article: break;
+        case SheetKind::Terms:
+            r.title = "词语默写练习";
+            r.subtitle = "评价: ☆☆☆>|";
+            break;
+        case SheetKind::Phonetic:
+            r.title = "拼音注音练习";
+            r.subtitle = "评价: ☆☆☆>|";
+            break;
+        case SheetKind::English: r.title = "Words and sentences"; break;
+        case SheetKind::Math: r.title = "数学综合练习"; break;
+    }
+    return r;
+}
+
+SheetKind SheetKindFromName(const std::string& name, bool* ok) {
+    for (int i = 0; i < 6; ++i) {
+        if (name == kKindNames[i]) {
+            if (ok) *ok = true;
+            return static_cast<SheetKind>(i);
+        }
+    }
+    if (ok) *ok = false;
+    return SheetKind::Hanzi;
+}
+
+const char* SheetKindName(SheetKind k) { return kKindNames[static_cast<int>(k)]; }
+
+const std::vector<std::string>& ArticleFontKeys() {
+    static const std::vector<std::string> keys = {"kaiti", "songti", "puhuiti", "shoushuti"};
+    return keys;
+}
+
+const std::vector<std::string>& MathLevelKeys() {
+    static const std::vector<std::string> keys = {"lv1", "lv2", "lv3", "lv4", "lv6", "lv8", "lv9", "lv17", "lv18"};
+    return keys;
+}
+
+int MathPagesFromIndex(int index) {
+    switch (index) {
+        case 1: return 3;
+        case 2: return 10;
+        default: return 1;
+    }
+}
+
+SheetPlan PlanSheet(const SheetRequest& req) {
+    SheetPlan p;
+    p.bookBinding = req.bookBinding;
+    p.gridColor = req.gridColor;
+    p.strokeColor = req.strokeColor;
+    const int i = req.templateIndex;
+    switch (req.kind) {
+        case SheetKind::Hanzi: {
+            static const char* const names[] = {"RuredGeneratorHanziTemp1", "RuredGeneratorHanziTemp2",
+                                                "RuredGeneratorHanziTemp3", "RuredGeneratorHanziTemp4"};
+            if (i < 0 || i > 3) return p;
+            p.templateName = names[i];
+            p.title = req.title;
+            p.text = req.text;
+            p.passesGrid = p.passesStroke = true;
+            break;
+        }
+        case SheetKind::Article: {
+            if (i < 0 || i > 5) return p;
+            p.templateName = i < 3 ? "RuredGeneratorArticleTemp1" : "RuredGeneratorArticleTemp1Mini";
+            p.text = req.text;
+            p.gridType = i < 3 ? i : i - 3;
+            const auto& fonts = ArticleFontKeys();
+            p.fontKey = req.fontIndex >= 0 && req.fontIndex < static_cast<int>(fonts.size())
+                            ? fonts[static_cast<size_t>(req.fontIndex)]
+                            : fonts[0];
+            p.blankLines = req.blankLines;
+            p.passesGrid = p.passesStroke = true;
+            break;
+        }
+        case SheetKind::Terms:
+        case SheetKind::Phonetic: {
+            if (i < 0 || i > 1) return p;
+            const bool terms = req.kind == SheetKind::Terms;
+            static const char* const termNames[] = {"RuredGeneratorTermsTemp1", "RuredGeneratorTermsTemp1Mini"};
+            static const char* const phoneticNames[] = {"RuredGeneratorPhoneticTemp1", "RuredGeneratorPhoneticTemp2"};
+            p.templateName = terms ? termNames[i] : phoneticNames[i];
+            p.title = req.title;
+            p.subtitle = req.subtitle;
+            p.text = req.text;
+            p.passesGrid = true;
+            break;
+        }
+        case SheetKind::English: {
+            if (i < 0 || i > 1) return p;
+            p.templateName = i == 0 ? "RuredGeneratorEnPracticeTemp1" : "RuredGeneratorEnPracticeTemp2";
+            p.title = req.title;
+            p.text = req.text;
+            p.passesStroke = true;
+            p.blankLines = req.blankLines;
+            break;
+        }
+        case SheetKind::Math: {
+            const auto& levels = MathLevelKeys();
+            if (i < 0 || i >= static_cast<int>(levels.size())) return p;
+            static const char* const names[] = {"RuredGeneratorMathQuizTemp1", "RuredGeneratorMathQuizTemp1",
+                                                "RuredGeneratorMathQuizTemp2", "RuredGeneratorMathQuizTemp2",
+                                                "RuredGeneratorMathQuizTemp3", "RuredGeneratorMathQuizTemp3",
+                                                "RuredGeneratorMathQuizTemp3", "RuredGeneratorMathQuizTemp4",
+                                                "RuredGeneratorMathQuizTemp4"};
+            p.templateName = names[i];
+            p.title = req.title;
+            if (i >= 7) p.subtitle = "☆☆☆>|";
+            p.levelKey = levels[static_cast<size_t>(i)];
+            p.pages = MathPagesFromIndex(req.pagesIndex);
+            break;
+        }
+    }
+    return p;
+}
+
+void GenerateSheet(const SheetRequest& req, const std::string& path) {
+    const SheetPlan p = PlanSheet(req);
+    if (p.templateName.empty()) throw SheetError("No such template");
+    // Copies of the colours: nothing a template does reaches the caller's.
+    const RGB grid = p.gridColor, stroke = p.strokeColor;
+    auto run = [&](auto&& tmpl) {
+        tmpl.OutputFileName = path;
+        tmpl.SaveAdv(p.title, p.text, p.bookBinding, grid, stroke);
+    };
+    if (p.templateName == "RuredGeneratorHanziTemp1") return run(RuredGeneratorHanziTemp1());
+    if (p.templateName == "RuredGeneratorHanziTemp2") return run(RuredGeneratorHanziTemp2());
+    if (p.templateName == "RuredGeneratorHanziTemp3") return run(RuredGeneratorHanziTemp3());
+    if (p.templateName == "RuredGeneratorHanziTemp4") return run(RuredGeneratorHanziTemp4());
+    throw SheetError(std::string("The ") + SheetKindName(req.kind) + " sheets are not built yet.");
+}
+
+}  // namespace rariro

@@ -1,0 +1,63 @@
+// One plain request value for any sheet, and the one function that turns it
+// into a PDF. The window's controller and rariro-cli both fill a request;
+// neither draws anything itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "helper/pdfWriter.h"
+#include "helper/utils.h"
+
+namespace rariro {
+
+enum class SheetKind { Hanzi = 0, Article = 1, Terms = 2, Phonetic = 3, English = 4, Math = 5 };
+
+struct SheetRequest {
+    SheetKind kind = SheetKind::Hanzi;
+    int templateIndex = 0;  // index in the form's template list (for arithmetic: the level index)
+    std::string title;
+    std::string subtitle;
+    std::string text;
+    int fontIndex = 0;   // passage font, index of the form's font list
+    int blankLines = 0;  // 0, 1 or 2
+    int pagesIndex = 0;  // arithmetic: index of the page-count list
+    bool bookBinding = false;
+    RGB gridColor = gridColorBlue;
+    RGB strokeColor = defaultStrokeColor;
+};
+
+// What a request resolves to: the template and the arguments it gets.
+struct SheetPlan {
+    std::string templateName;  // e.g. "RuredGeneratorHanziTemp2"; empty when none
+    std::string title, subtitle, text;
+    std::string fontKey;   // passage font key
+    int gridType = -1;     // passage grid type, -1 when not used
+    int blankLines = -1;   // -1 when not used
+    std::string levelKey;  // arithmetic level key
+    int pages = 0;         // arithmetic page count, 0 when not used
+    bool bookBinding = false;
+    bool passesGrid = false, passesStroke = false;
+    RGB gridColor, strokeColor;
+};
+
+// A request with the form's initial contents and the default settings.
+SheetRequest DefaultSheetRequest(SheetKind kind);
+
+SheetKind SheetKindFromName(const std::string& name, bool* ok);
+const char* SheetKindName(SheetKind k);
+
+// Passage font keys by form index; arithmetic level keys and page counts.
+const std::vector<std::string>& ArticleFontKeys();
+const std::vector<std::string>& MathLevelKeys();
+int MathPagesFromIndex(int index);
+
+// Resolves a request to its template and arguments. An index outside the
+// form's list gives an empty templateName.
+SheetPlan PlanSheet(const SheetRequest& req);
+
+// Writes the sheet to `path` (whole: a failure leaves any earlier file as it
+// was). Throws SheetError with the user-facing message.
+void GenerateSheet(const SheetRequest& req, const std::string& path);
+
+}  // namespace rariro

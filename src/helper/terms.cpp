@@ -1,0 +1,241 @@
+#include "helper/terms.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "helper/db.h"
+#include "helper/pinyin/pinyin.h"
+#include "helper/utf8.h"
+
+namespace rariro {
+
+namespace {
+
+// ASCII white space (blank, tab, line feed, carriage return, form feed,
+// vertical tab), the ASCII comma and the full-width comma separate terms;
+// the ideographic space does not.
+bool isSeparator(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f' || c == U'\v' || c == U',' ||
+           c == U'，';
+}
+
+const std::u32string kToned = U"āáǎàēéěèōóǒòīíǐìūúǔùǖǘǚǜḿńňǹ";
+
+bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+// Replaces the first occurrence of `from` in `s` by the UTF-8 text `to`.
+bool replaceFirst(std::u32string& s, char32_t from, const std::string& to) {
+    auto pos = s.find(from);
+    if (pos == std::u32string::npos) return false;
+    auto repl = DecodeUtf8(to);
+    s.replace(pos, 1, std::u32string(repl.begin(), repl.end()));
+    return true;
+}
+
+std::string toUtf8(const std::u32string& s) { return EncodeUtf8(std::vector<char32_t>(s.begin(), s.end())); }
+
+}  // namespace
+
+const std::array<std::string, 5>& toneMarks(const std::string& vowel) {
+    static const std::map<std::string, std::array<std::string, 5>> table = {
+        {"a", {"a", "ā", "á", "ǎ", "à"}}, {"o", {"o", "ō", "ó", "ǒ", "ò"}},
+        {"e", {"e", "ē", "é", "ě", "è"}}, {"i", {"i", "ī", "í", "ǐ", "ì"}},
+        {"u", {"u", "ū", "ú", "ǔ", "ù"}}, {"v", {"ü", "ǖ", "ǘ", "ǚ", "ǜ"}},
+        {"ü", {"ü", "ǖ", "ǘ", "ǚ", "ǜ"}},
+    };
+    static const std::array<std::string, 5> none = {"", "", "", "", ""};
+    auto it = table.find(vowel);
+    return it == table.end() ? none : it->second;
+}
+
+std::string parserPinyin(const std::string& typed) {
+    // Lower-case (ASCII and the Latin letters Qt knows) and drop blanks.
+    std::string lowered = QString::fromStdString(typed).toLower().toStdString();
+    std::u32string text;
+    for (char32_t c : DecodeUtf8(lowered))
+        if (c != U' ') text.push_back(c);
+
+    // At most 7 bytes; a character the cut would split is dropped whole.
+    std::u32string cut;
+    size_t bytes = 0;
+    for (char32_t c : text) {
+        size_t n = EncodeUtf8(c).size();
+        if (bytes + n > 7) break;
+        bytes += n;
+        cut.push_back(c);
+    }
+    if (cut.empty()) return " ";
+
+    std::u32string noDigits;
+    for (char32_t c : cut)
+        if (!isDigit(c)) noDigits.push_back(c);
+
+    if (std::any_of(cut.begin(), cut.end(), [](char32_t c) { return kToned.find(c) != std::u32string::npos; }))
+        return toUtf8(noDigits);
+
+    int tone = 0;
+    auto firstDigit = std::find_if(cut.begin(), cut.end(), isDigit);
+    if (firstDigit != cut.end() && *firstDigit >= U'1' && *firstDigit <= U'4') tone = static_cast<int>(*firstDigit - U'0');
+
+    std::u32string base = noDigits;
+    if (auto v = base.find(U'v'); v != std::u32string::npos) base[v] = U'ü';
+    if (tone == 0) return toUtf8(base);
+
+    auto has = [&base](const char32_t* s) { return base.find(s) != std::u32string::npos; };
+    if (has(U"ui")) {
+        replaceFirst(base, U'i', toneMarks("i")[tone]);
+        return toUtf8(base);
+    }
+    if (has(U"iu")) {
+        replaceFirst(base, U'u', toneMarks("u")[tone]);
+        return toUtf8(base);
+    }
+    const bool jqxy = base.size() >= 2 && (base[0] == U'j' || base[0] == U'q' || base[0] == U'x' || base[0] == U'y') &&
+                      (base[1] == U'u' || base[1] == U'ü');
+    if (jqxy && !has(U"a") && !has(U"o") && !has(U"e")) {
+        auto repl = DecodeUtf8(toneMarks("u")[tone]);
+        base.replace(1, 1, std::u32string(repl.begin(), repl.end()));
+        return toUtf8(base);
+    }
+    static const std::pair<char32_t, const char*> order[] = {
+        {U'a', "a"}, {U'o', "o"}, {U'e', "e"}, {U'i', "i"}, {U'u', "u"}, {U'ü', "ü"}};
+    for (const auto& [letter, key] : order)
+        if (replaceFirst(base, letter, toneMarks(key)[tone])) return toUtf8(base);
+    return toUtf8(base);
+}
+
+std::vector<Term> parserTerms(const std::string& text) {
+    const std::vector<char32_t> cps = DecodeUtf8(text);
+    // Split into pieces at separator runs, empty pieces at both ends kept.
+    std::vector<std::pair<size_t, size_t>> pieces;
+    size_t start = 0;
+    size_t i = 0;
+    while (i < cps.size()) {
+        if (isSeparator(cps[i])) {
+            pieces.emplace_back(start, i);
+            while (i < cps.size() && isSeparator(cps[i])) ++i;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    pieces.emplace_back(start, cps.size());
+
+    std::vector<Term> terms;
+    terms.reserve(pieces.size());
+    for (const auto& [from, to] : pieces) {
+        Term t;
+        bool inBrace = false;
+        std::string braceText;
+        for (size_t k = from; k < to; ++k) {
+            const char32_t c = cps[k];
+            if (builtinHanzi().count(EncodeUtf8(c)) != 0) {
+                t.chars.push_back(c);
+                t.pinyins.emplace_back();
+                t.printFlag.push_back(false);
+            } else if (c == U'+') {
+                if (!t.printFlag.empty()) t.printFlag.back() = true;
+            } else if (c == U'{' || c == U'｛') {
+                inBrace = true;
+            } else if (c == U'}' || c == U'｝') {
+                if (!t.pinyins.empty()) t.pinyins.back() = parserPinyin(braceText);
+                inBrace = false;
+                braceText.clear();
+            } else if (inBrace) {
+                AppendUtf8(braceText, c);
+            }
+        }
+        if (!t.chars.empty()) {
+            const std::vector<std::string> py = Pinyin(EncodeUtf8(t.chars));
+            if (py.size() == t.chars.size()) {
+                for (size_t k = 0; k < py.size(); ++k)
+                    if (t.pinyins[k].empty()) t.pinyins[k] = py[k];
+            } else {
+                const std::string stamp =
+                    QDateTime::currentDateTime().toString("yyyy/MM/dd HH:mm:ss").toStdString();
+                std::fprintf(stderr, "%s Err gen pinyin.\n", stamp.c_str());
+            }
+        }
+        terms.push_back(std::move(t));
+    }
+    return terms;
+}
+
+namespace {
+
+Term slice(const Term& t, size_t from, size_t count) {
+    Term s;
+    s.chars.assign(t.chars.begin() + from, t.chars.begin() + from + count);
+    s.pinyins.assign(t.pinyins.begin() + from, t.pinyins.begin() + from + count);
+    s.printFlag.assign(t.printFlag.begin() + from, t.printFlag.begin() + from + count);
+    return s;
+}
+
+}  // namespace
+
+std::vector<TermBlock> splitTermsByPage(const std::vector<Term>& terms, int cellsPerRow, int rowsPerPage,
+                                        double gap) {
+    const int a = std::max(1, cellsPerRow);
+    const int b = std::max(1, rowsPerPage);
+    double page = 0, row = 0, col = 0;
+    auto nextRow = [&] {
+        if (row < b - 1) {
+            row += 1;
+        } else {
+            page += 1;
+            row = 0;
+        }
+        col = 0;
+    };
+    auto place = [&](std::vector<TermBlock>& out, Term piece) {
+        TermBlock blk;
+        blk.cursor = {page, row, col};
+        blk.term = std::move(piece);
+        out.push_back(std::move(blk));
+    };
+
+    std::vector<TermBlock> blocks;
+    blocks.reserve(terms.size());
+    for (const Term& t : terms) {
+        const size_t u = t.chars.size();
+        if (u <= static_cast<size_t>(a)) {
+            if (a - std::ceil(col) < static_cast<double>(u)) nextRow();
+            place(blocks, t);
+            const double c = col + static_cast<double>(u) + gap;
+            if (std::ceil(c) == a) nextRow();
+            else col = c;
+        } else {
+            double room = a - std::ceil(col);
+            if (room < 1) {
+                room = a;
+                nextRow();
+            }
+            size_t done = static_cast<size_t>(room);
+            place(blocks, slice(t, 0, done));
+            nextRow();
+            while (u - done >= static_cast<size_t>(a)) {
+                place(blocks, slice(t, done, static_cast<size_t>(a)));
+                done += static_cast<size_t>(a);
+                nextRow();
+            }
+            const size_t r = u - done;
+            if (r > 0) {
+                place(blocks, slice(t, done, r));
+                const double c = static_cast<double>(r) + gap;
+                if (std::ceil(c) == a) nextRow();
+                else col = c;
+            }
+        }
+    }
+    return blocks;
+}
+
+int pageCountOf(const std::vector<TermBlock>& blocks) {
+    return blocks.empty() ? 1 : blocks.back().page() + 1;
+}
+
+}  // namespace rariro

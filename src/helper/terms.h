@@ -1,0 +1,54 @@
+// Typed words into terms, and terms laid out over the rows and pages of a
+// grid of cells. Used by the character, pinyin and word sheets.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace rariro {
+
+// One typed word: its characters (only characters of the built-in table),
+// one pinyin text per character (explicit, else dictionary, else empty; a
+// single blank shows no pinyin) and one print flag per character ("+").
+struct Term {
+    std::vector<char32_t> chars;
+    std::vector<std::string> pinyins;
+    std::vector<bool> printFlag;
+};
+
+// A term, or a contiguous piece of one, placed at (page, row, column); the
+// column counts cells from the row's start and may be fractional (gaps).
+struct TermBlock {
+    std::array<double, 3> cursor{0, 0, 0};
+    Term term;
+    int page() const { return static_cast<int>(cursor[0]); }
+    int row() const { return static_cast<int>(cursor[1]); }
+    double column() const { return cursor[2]; }
+};
+
+// Vowel -> its forms for tones 0 (unmarked) to 4.
+const std::array<std::string, 5>& toneMarks(const std::string& vowel);
+
+// One term per piece of the text between separators (runs of ASCII white
+// space and ASCII or full-width commas), empty pieces included: braces set a
+// character's pinyin, "+" flags it, characters outside the built-in table
+// are dropped. A word whose dictionary pinyin does not give one syllable per
+// character keeps only its explicit pinyin and "Err gen pinyin." is written
+// to standard error. Never fails.
+std::vector<Term> parserTerms(const std::string& text);
+
+// Typed pinyin ("hang2", "lv4", "hǎo") to pinyin with a tone mark; a single
+// blank for an empty text.
+std::string parserPinyin(const std::string& typed);
+
+// Places the terms over rows of `cellsPerRow` cells, `rowsPerPage` rows a
+// page, `gap` cells between neighbouring terms; long terms continue on the
+// following rows and pages. Arguments below 1 are taken as 1.
+std::vector<TermBlock> splitTermsByPage(const std::vector<Term>& terms, int cellsPerRow, int rowsPerPage,
+                                        double gap);
+
+// Pages needed for the blocks: the last block's page + 1, at least 1.
+int pageCountOf(const std::vector<TermBlock>& blocks);
+
+}  // namespace rariro

@@ -1,0 +1,168 @@
+// The character sheets, read back from the PDFs they write: page counts,
+// what each template shows, book-binding offsets and the stroke steps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "helper/db.h"
+#include "helper/hanziRured.h"
+#include "support/pdfInspect.h"
+
+using namespace rariro;
+using testsupport::Fill;
+
+namespace {
+
+class HanziSheets : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(InitDB(), ""); }
+    std::string dir = testsupport::MakeTempDir();
+
+    // Writes the sheet of template `t` (0..3) and returns the PDF bytes.
+    std::string write(int t, const std::string& text, bool binding = false, const std::string& title = "生字") {
+        const std::string path = dir + "/sheet" + std::to_string(t) + ".pdf";
+        switch (t) {
+            case 0: { RuredGeneratorHanziTemp1 g; g.OutputFileName = path; g.SaveAdv(title, text, binding, gridColorBlue, defaultStrokeColor); break; }
+            case 1: { RuredGeneratorHanziTemp2 g; g.OutputFileName = path; g.SaveAdv(title, text, binding, gridColorBlue, defaultStrokeColor); break; }
+            case 2: { RuredGeneratorHanziTemp3 g; g.OutputFileName = path; g.SaveAdv(title, text, binding, gridColorBlue, defaultStrokeColor); break; }
+            default: { RuredGeneratorHanziTemp4 g; g.OutputFileName = path; g.SaveAdv(title, text, binding, gridColorBlue, defaultStrokeColor); break; }
+        }
+        return testsupport::ReadFile(path);
+    }
+};
+
+bool isCrimson(const Fill& f) { return f.r == 220 && f.g == 20 && f.b == 60; }
+
+// The first point of stroke 1 in each step. Step k (from 0) fills strokes
+// 1..k+1, so on a page with one character step k starts at fill k(k+1)/2.
+// Fails the test when the crimson fills are not one per step.
+std::vector<Fill> steps(const std::string& pdf, size_t page) {
+    const auto fills = testsupport::Fills(testsupport::PageContent(pdf, page));
+    const size_t crimson = static_cast<size_t>(std::count_if(fills.begin(), fills.end(), isCrimson));
+    EXPECT_EQ(fills.size(), crimson * (crimson + 1) / 2);
+    std::vector<Fill> out;
+    for (size_t k = 0; k < crimson; ++k) out.push_back(fills[k * (k + 1) / 2]);
+    return out;
+}
+
+TEST_F(HanziSheets, PageCounts) {
+    struct Case { int t; const char* text; size_t pages; };
+    const Case cases[] = {
+        {0, "天地人你我他一二三四五上下", 2},  // 13 characters, 12 rows a page
+        {0, "天地人你我他一二三四五上", 1},
+        {2, "天地人你我他一二三四五上下口耳目手足站", 2},  // 19 on 18 rows
+        {3, "张三丰", 2},  // two slots a page
+        {3, "", 1},
+        {0, "😀", 1},
+    };
+    for (const auto& c : cases) {
+        auto doc = testsupport::ReadPdfWords(write(c.t, c.text));
+        ASSERT_TRUE(doc.ok);
+        EXPECT_EQ(doc.pages.size(), c.pages) << c.text;
+        const std::string last = std::to_string(c.pages) + " / " + std::to_string(c.pages);
+        EXPECT_NE(doc.pageText(c.pages - 1).find(last), std::string::npos) << c.text;
+    }
+}
+
+TEST_F(HanziSheets, LastPageOfTemp1HasOneFilledRow) {
+    auto doc = testsupport::ReadPdfWords(write(0, "天地人你我他一二三四五上下"));
+    ASSERT_EQ(doc.pages.size(), 2u);
+    // 下: model + three traced copies in the first row, nothing below.
+    auto xia = doc.find(1, "下");
+    ASSERT_EQ(xia.size(), 4u);
+    for (auto& w : xia) EXPECT_LT(w.y1, 52 + 63 + 1);
+}
+
+TEST_F(HanziSheets, Temp4SecondPageLowerSlotEmpty) {
+    const std::string pdf = write(3, "张三丰");
+    auto doc = testsupport::ReadPdfWords(pdf);
+    ASSERT_EQ(doc.pages.size(), 2u);
+    auto feng = doc.find(1, "丰");
+    ASSERT_EQ(feng.size(), 13u);  // model + 12 traced copies, all in the upper slot
+    for (auto& w : feng) EXPECT_LT(w.y1, 52 + 406);
+    // Labels in both slots, also the empty one.
+    EXPECT_EQ(doc.find(1, "部首:").size(), 2u);
+}
+
+TEST_F(HanziSheets, InformationCellOnlyOnTemp2AndTemp3) {
+    // 字: structure 上下, radical 宀, 6 strokes.
+    for (int t = 0; t < 3; ++t) {
+        auto doc = testsupport::ReadPdfWords(write(t, "字"));
+        const bool shown = !doc.find(0, "上下").empty();
+        EXPECT_EQ(shown, t != 0) << "template " << t;
+        EXPECT_EQ(!doc.find(0, "6").empty(), t != 0) << "template " << t;
+    }
+}
+
+TEST_F(HanziSheets, Temp4ShowsEveryReading) {
+    auto doc = testsupport::ReadPdfWords(write(3, "行{hang2}"));
+    const std::string text = doc.pageText(0);
+    EXPECT_NE(text.find("xíng"), std::string::npos) << text;
+    EXPECT_NE(text.find("háng"), std::string::npos) << text;
+    EXPECT_LT(text.find("xíng"), text.find("háng"));
+}
+
+TEST_F(HanziSheets, BookBindingMovesEverything) {
+    struct Case { int t; double dx; };
+    for (const Case c : {Case{0, 17}, Case{1, 17}, Case{2, 20}, Case{3, 17}}) {
+        auto off = testsupport::ReadPdfWords(write(c.t, "天地", false));
+        auto on = testsupport::ReadPdfWords(write(c.t, "天地", true));
+        ASSERT_EQ(off.pages[0].size(), on.pages[0].size());
+        for (size_t i = 0; i < off.pages[0].size(); ++i)
+            EXPECT_NEAR(on.pages[0][i].x0 - off.pages[0][i].x0, c.dx, 0.01) << c.t << " " << on.pages[0][i].text;
+        auto sOff = steps(write(c.t, "天", false), 0);
+        auto sOn = steps(write(c.t, "天", true), 0);
+        ASSERT_EQ(sOff.size(), sOn.size());
+        ASSERT_FALSE(sOff.empty());
+        EXPECT_NEAR(sOn[0].x - sOff[0].x, c.dx, 0.01);
+    }
+}
+
+TEST_F(HanziSheets, StrokeStepsCutAndWrapped) {
+    // 爨 has 30 strokes.
+    struct Case { int t; size_t count; size_t perLine; };
+    const Case cases[] = {{0, 27, 27}, {1, 27, 27}, {2, 24, 12}, {3, 30, 19}};
+    for (const auto& c : cases) {
+        auto s = steps(write(c.t, "爨"), 0);
+        ASSERT_EQ(s.size(), c.count) << "template " << c.t;
+        // Steps 17 points apart on a line; the next line starts 19 lower at the first x.
+        for (size_t i = 1; i < s.size(); ++i) {
+            if (i % c.perLine == 0) {
+                EXPECT_NEAR(s[i].y - s[i - c.perLine].y, 19, 0.01) << "template " << c.t << " step " << i;
+                EXPECT_NEAR(s[i].x, s[i - c.perLine].x, 0.01);
+            } else {
+                EXPECT_NEAR(s[i].x - s[i - 1].x, 17, 0.01) << "template " << c.t << " step " << i;
+            }
+        }
+    }
+}
+
+TEST_F(HanziSheets, TracedCopiesInStrokeColourModelBlack) {
+    const std::string pdf = write(0, "天");
+    const std::string content = testsupport::PageContent(pdf, 0);
+    // The stroke colour (234, 120, 120) is set for the copies, at opacity 0.9.
+    EXPECT_NE(content.find("0.917647 0.470588 0.470588 rg"), std::string::npos);
+    auto doc = testsupport::ReadPdfWords(pdf);
+    auto tian = doc.find(0, "天");
+    ASSERT_EQ(tian.size(), 4u);
+    // Model in cell 0, copies in cells 1, 2 and 7, each centred in its cell.
+    const double x0 = 43;
+    const int cells[] = {0, 1, 2, 7};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(tian[static_cast<size_t>(i)].cx(), x0 + 21 + 42 * cells[i], 1.0);
+}
+
+TEST_F(HanziSheets, HugeTextStaysWithinThePages) {
+    std::string text;  // 1,440 characters: 120 pages
+    for (int i = 0; i < 120; ++i) text += "天地人你我他一二三四五上";
+    auto doc = testsupport::ReadPdfWords(write(0, text));
+    EXPECT_EQ(doc.pages.size(), 120u);
+    for (auto& page : doc.pages)
+        for (auto& w : page) {
+            EXPECT_GE(w.x0, 0);
+            EXPECT_LE(w.x1, 595.28);
+            EXPECT_LE(w.y1, 841.89);
+        }
+}
+
+}  // namespace
