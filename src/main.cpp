@@ -6,14 +6,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "helper/db.h"
 #include "helper/logger.h"
+#include "helper/pinyin/pinyin.h"
 #include "ui/mainWindow.h"
 #include "ui/startup.h"
 
 int main(int argc, char* argv[]) {
-    // Tables and logger come before anything else. The constant tables
-    // (characters, tone marks, pinyin dictionaries, quiz operators) build
-    // themselves on first use; only the logger needs a call.
+    // The constant tables and the logger come before anything else. The
+    // tables are built now, so that the first sheet does not wait for them;
+    // the font table and any others build themselves on first use.
+    rariro::builtinHanzi();
+    rariro::InitPinyin();
     rariro::InitLogger();
 
     // Without any display QApplication aborts with a core dump; say why instead.

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "helper/db.h"
 #include "helper/utils.h"
 
 namespace rariro {
@@ -42,8 +43,11 @@ bool OpenCharacterDatabase() {
         ShowStartupError(QStringLiteral("找不到程序数据文件夹：\n%1").arg(dataDir));
         return false;
     }
-    // The character store (InitDB in helper/db) opens "res10.dat" here;
-    // its issue connects it.
+    const std::string error = InitDB();
+    if (!error.empty()) {
+        ShowStartupError(QString::fromStdString(error));
+        return false;
+    }
     return true;
 }
 

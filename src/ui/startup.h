@@ -26,8 +26,9 @@ void CenterWindow(QWidget& window);
 // Close button; returns when the user closes it.
 void ShowStartupError(const QString& text);
 
-// Checks the program data folder and opens the character database. On a
-// failure shows a box naming the folder or file and returns false.
+// Checks the program data folder and opens the character database
+// ("res10.dat" in that folder). On a failure shows a box naming the folder
+// or the file with the reason, and returns false.
 bool OpenCharacterDatabase();
 
 }  // namespace rariro
