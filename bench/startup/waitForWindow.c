@@ -24,7 +24,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: %s PROGRAM [ARG...]\n", argv[0]);
         return 1;
     }
-    Display* dpy = XOpenDisplay(NULL);
+    // A display that has just been started may not accept clients yet.
+    Display* dpy = NULL;
+    for (int tries = 0; !dpy && tries < 40; ++tries) {
+        dpy = XOpenDisplay(NULL);
+        if (!dpy) usleep(50000);
+    }
     if (!dpy) {
         fprintf(stderr, "waitForWindow: no X display\n");
         return 4;
