@@ -11,5 +11,6 @@ using CliArgs = std::vector<std::string>;
 int cmdSheet(const CliArgs& args);
 int cmdFonts(const CliArgs& args);
 int cmdSample(const CliArgs& args);
+int cmdRender(const CliArgs& args);
 int cmdPinyin(const CliArgs& args);
 int cmdInfo(const CliArgs& args);

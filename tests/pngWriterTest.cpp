@@ -1,0 +1,72 @@
+// The hand-over PNG encoder: what Qt's reader gets back is exactly what went in.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <string>
+
+#include "helper/pngWriter.h"
+
+using namespace rariro;
+
+namespace {
+
+// A pattern that touches every byte value in every channel, with
+// semi-transparent pixels (straight alpha must come back unchanged).
+QImage pattern(int w, int h, QImage::Format format) {
+    QImage img(w, h, format);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uchar* p = img.scanLine(y) + 4 * x;
+            p[0] = static_cast<uchar>(x * 7 + y);
+            p[1] = static_cast<uchar>(x * 13 + y * 3);
+            p[2] = static_cast<uchar>(x + y * 11);
+            p[3] = format == QImage::Format_RGBX8888 ? 255 : static_cast<uchar>(x * 5 + y * 17 + 1);
+        }
+    return img;
+}
+
+struct RoundTripCase {
+    const char* name;
+    int w, h;
+    QImage::Format format;
+    int level;
+    bool alphaInFile;
+};
+
+TEST(EncodePng, ReadsBackPixelForPixel) {
+    const RoundTripCase cases[] = {
+        {"RGBA, level 1", 257, 31, QImage::Format_RGBA8888, 1, true},
+        {"RGBX is written as RGB", 257, 31, QImage::Format_RGBX8888, 1, false},
+        {"one pixel", 1, 1, QImage::Format_RGBA8888, 1, true},
+        {"stored, no compression", 64, 9, QImage::Format_RGBA8888, 0, true},
+        {"level 9", 64, 9, QImage::Format_RGBX8888, 9, false},
+        {"other formats are converted", 40, 40, QImage::Format_ARGB32, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage in = c.format == QImage::Format_ARGB32
+                              ? pattern(c.w, c.h, QImage::Format_RGBA8888).convertToFormat(c.format)
+                              : pattern(c.w, c.h, c.format);
+        std::string png;
+        ASSERT_TRUE(EncodePng(in, png, c.level));
+        QImage out;
+        ASSERT_TRUE(out.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "png"));
+        EXPECT_EQ(out.hasAlphaChannel(), c.alphaInFile);
+        ASSERT_EQ(out.size(), in.size());
+        const QImage a = in.convertToFormat(QImage::Format_RGBA8888);
+        const QImage b = out.convertToFormat(QImage::Format_RGBA8888);
+        for (int y = 0; y < in.height(); ++y)
+            ASSERT_EQ(std::string(reinterpret_cast<const char*>(a.constScanLine(y)), 4 * static_cast<size_t>(in.width())),
+                      std::string(reinterpret_cast<const char*>(b.constScanLine(y)), 4 * static_cast<size_t>(in.width())))
+                << "row " << y;
+    }
+}
+
+TEST(EncodePng, NullImageIsRefused) {
+    std::string png = "old";
+    EXPECT_FALSE(EncodePng(QImage(), png));
+    EXPECT_TRUE(png.empty());
+}
+
+}  // namespace
