@@ -1,0 +1,68 @@
+// The sheet settings kept between runs: the book-binding margin, the grid
+// colour and the stroke colour of the traced characters.
+//
+// They are stored as the INI file "app.dat" in the user's own configuration
+// folder, because the program data folder cannot be written once the
+// program is installed. A copy there without a file of the user's own gives
+// the starting values.
+#pragma once
+
+#include <string>
+
+#include "helper/pdfWriter.h"
+#include "helper/utils.h"
+
+namespace rariro {
+
+struct Settings {
+    bool BookBinding = false;
+    RGB GridColor = gridColorBlue;
+    RGB StrokeColor = defaultStrokeColor;
+};
+
+// The settings of this run: loaded by InitSettings, changed by SaveSettings.
+// Sheets take copies of the colours.
+extern Settings settings;
+
+// The grid colours the settings dialog offers, by index: 0 black, 1 blue
+// (the default), 2 red.
+inline constexpr RGB gridColorTable[3] = {gridColorBlack, gridColorBlue, gridColorRed};
+
+// "<per-user configuration folder>/app.dat" (QStandardPaths::AppConfigLocation,
+// so the application's organisation and name must be set before).
+std::string SettingsFilePath();
+
+// Loads `settings` from SettingsFilePath(), or from "<program data
+// folder>/app.dat" when the user has no file yet. Never fails and never
+// writes: a missing or unreadable file gives the defaults.
+void InitSettings();
+
+// InitSettings with the two files given: `file` is the one later saves go
+// to; `seed` is read instead while `file` does not exist (empty: none).
+void InitSettingsFrom(const std::string& file, const std::string& seed);
+
+// The settings an INI file holds. Keys "bookBinding" (bool, default false),
+// "gridColorR/G/B" and "strokeColorR/G/B" (integers, defaults the default
+// colours). A value that is no integer counts as 0; a component outside
+// 0-255 resets its whole colour to the default. A missing file gives the
+// defaults.
+Settings ReadSettingsFile(const std::string& path);
+
+// Makes `s` the settings of this run and writes all seven keys to the file
+// InitSettings chose, whole (a new file renamed over the old one; its
+// folder is made when missing; whatever else the old file held is dropped).
+// Returns an empty string when the
+// file was written, else a message naming the file and why it could not be;
+// the old file then stays as it was and the settings hold for this run only.
+std::string SaveSettings(const Settings& s);
+
+// Which grid colour the settings dialog shows as chosen for `current`, as
+// an index of gridColorTable: red when any component equals red's, else
+// black when any component is 0, else blue.
+int PreselectedGridColor(const RGB& current);
+
+// Whether the settings dialog shows the gray stroke as chosen for
+// `current`: when any component equals gray's (150).
+bool PreselectsGrayStroke(const RGB& current);
+
+}  // namespace rariro
