@@ -10,6 +10,7 @@
 #include "helper/pinyin/pinyin.h"
 #include "helper/pinyin/pinyin_dict.h"
 #include "helper/utf8.h"
+#include "support/pdfInspect.h"
 
 using namespace rariro;
 
@@ -26,17 +27,6 @@ Strings splitSpaces(const std::string& s) {
         if (at == std::string::npos) return out;
         start = at + 1;
     }
-}
-
-std::string runCli(const std::string& args, int* status) {
-    std::string out;
-    FILE* p = popen((std::string(RARIRO_CLI) + " " + args + " 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buf[256];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int rc = pclose(p);
-    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
 }
 
 }  // namespace
@@ -149,9 +139,9 @@ TEST(PinyinTest, PhraseDictionaryShape) {
 
 TEST(PinyinTest, CliPrintsSyllables) {
     int status = -1;
-    EXPECT_EQ(runCli("pinyin 我去银行", &status), "wǒ qù yín háng\n");
+    EXPECT_EQ(testsupport::RunCli("pinyin 我去银行", &status), "wǒ qù yín háng\n");
     EXPECT_EQ(status, 0);
-    const std::string usage = runCli("pinyin", &status);
+    const std::string usage = testsupport::RunCli("pinyin", &status);
     EXPECT_EQ(status, 2);
     EXPECT_NE(usage.find("Usage: rariro-cli pinyin TEXT"), std::string::npos) << usage;
 }

@@ -136,7 +136,12 @@ int cmdSheet(const CliArgs& args) {
         std::fprintf(stderr, "请输入要生成字帖的内容。\n");
         return 1;
     }
-    if (PlanSheet(req).templateName.empty()) return usageError("no such template for this kind");
+    const std::string tmpl = PlanSheet(req).templateName;
+    if (tmpl.empty()) return usageError("no such template for this kind");
+    if (!TemplateAvailable(tmpl)) {
+        std::fprintf(stderr, "rariro-cli: %s sheets are not built yet\n", SheetKindName(kind));
+        return 2;
+    }
     if (const std::string e = InitDB(); !e.empty()) {
         std::fprintf(stderr, "%s\n", e.c_str());
         return 1;

@@ -130,6 +130,10 @@ SheetPlan PlanSheet(const SheetRequest& req) {
     return p;
 }
 
+bool TemplateAvailable(const std::string& templateName) {
+    return templateName.rfind("RuredGeneratorHanziTemp", 0) == 0;
+}
+
 void GenerateSheet(const SheetRequest& req, const std::string& path) {
     const SheetPlan p = PlanSheet(req);
     if (p.templateName.empty()) throw SheetError("No such template");

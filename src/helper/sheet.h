@@ -56,6 +56,9 @@ int MathPagesFromIndex(int index);
 // form's list gives an empty templateName.
 SheetPlan PlanSheet(const SheetRequest& req);
 
+// Whether this build has the template a plan names.
+bool TemplateAvailable(const std::string& templateName);
+
 // Writes the sheet to `path` (whole: a failure leaves any earlier file as it
 // was). Throws SheetError with the user-facing message.
 void GenerateSheet(const SheetRequest& req, const std::string& path);

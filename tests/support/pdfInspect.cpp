@@ -13,6 +13,7 @@
 #include <QByteArray>
 
 #include <cstdlib>
+#include <sys/wait.h>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -143,6 +144,17 @@ std::vector<Fill> Fills(const std::string& content) {
         }
         nums.clear();
     }
+    return out;
+}
+
+std::string RunCli(const std::string& args, int* status) {
+    std::string out;
+    FILE* p = popen((std::string(RARIRO_CLI) + " " + args + " 2>&1").c_str(), "r");
+    if (!p) return out;
+    char buf[256];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int rc = pclose(p);
+    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     return out;
 }
 

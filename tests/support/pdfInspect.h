@@ -47,6 +47,10 @@ struct Fill {
 std::vector<Fill> Fills(const std::string& content);
 
 std::string ReadFile(const std::string& path);
+
+// Runs rariro-cli with `args` (shell syntax), returns standard output and
+// error together and sets the exit status.
+std::string RunCli(const std::string& args, int* status);
 std::string MakeTempDir();
 
 }  // namespace testsupport
