@@ -4,6 +4,11 @@
 
 #include <QImage>
 
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +92,19 @@ std::string pagelessPdf() {
     std::string bytes = HandPdf{}.bytes();
     bytes.replace(bytes.find("/Kids [3 0 R] /Count 1"), 22, "/Kids []      /Count 0");
     return bytes;
+}
+
+// The same page, encrypted so that only the password "secret" opens it.
+std::string encryptedPdf() {
+    const std::string plain = HandPdf{}.bytes();
+    QPDF q;
+    q.processMemoryFile("hand", plain.data(), plain.size());
+    QPDFWriter w(q);
+    w.setOutputMemory();
+    w.setR6EncryptionParameters("secret", "owner", true, true, true, true, true, true, qpdf_r3p_full, true);
+    w.write();
+    auto buffer = w.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
 }
 
 // The square's centre in a 1200-pixel-wide image of an A4 portrait page.
@@ -197,6 +215,7 @@ TEST_F(RasteriserTest, BadInputWritesTheErrorNameAndLeavesThePngAlone) {
         {"not a PDF", "hello, this is no PDF\n", nullptr, "FPDF_ERR_FORMAT"},
         {"empty file", "", nullptr, "FPDF_ERR_FORMAT"},
         {"a PNG", ReadFile(RARIRO_SOURCE_DIR "/resources/images/rariro.png"), nullptr, "FPDF_ERR_FORMAT"},
+        {"encrypted with a password", encryptedPdf(), nullptr, "FPDF_ERR_PASSWORD"},
         {"missing file", "", "missing", "FPDF_ERR_FILE"},
         {"a directory", "", "directory", "FPDF_ERR_FILE"},
     };

@@ -45,10 +45,10 @@ void FPDF_DestroyLibrary();
 
 // Loads a document from `size` bytes at `data`, which must stay alive and
 // unchanged until FPDF_CloseDocument. `password` may be null. Returns null
-// on failure; FPDF_GetLastError then says why (FILE when there is no data
-// to read or more than a 32-bit size can count, PASSWORD for an encrypted
-// document, FORMAT for anything else that is not a readable PDF, including
-// zero bytes).
+// on failure; FPDF_GetLastError then says why: FILE when `data` is null or
+// `size` negative, PASSWORD for an encrypted document that `password` does
+// not open, FORMAT for anything else that is not a readable PDF, zero bytes
+// included.
 FPDF_DOCUMENT FPDF_LoadMemDocument(const void* data, int size, const char* password);
 unsigned long FPDF_GetLastError();
 void FPDF_CloseDocument(FPDF_DOCUMENT doc);
