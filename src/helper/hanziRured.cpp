@@ -116,8 +116,7 @@ void RuredGeneratorHanziRows::drawAPage(const std::vector<TermBlock>& blocks, in
         drawRowContent(b);
         ResetPdfStyles(*pdf);
     }
-    if (layout_.twoColumns) drawGridTwoColumns();
-    else drawGrid();
+    drawGrid();
     ResetPdfStyles(*pdf);
 }
 
@@ -160,94 +159,72 @@ void RuredGeneratorHanziRows::drawRowContent(const TermBlock& block) {
     modelAndCopies();
 }
 
+// The grid is drawn style by style (all frame lines, then all guide lines,
+// then the inner squares): every line has the grid colour, so the order of
+// lines among themselves does not show, and one path per style keeps a
+// page's drawing operations few.
 void RuredGeneratorHanziRows::drawGrid() {
     PdfWriter& p = *pdf;
     const RGB& g = gridColor;
     const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y;
-    const double right = x0 + layout_.rowWidth;
+    const double width = layout_.rowWidth;
+    const int rows = layout_.rowsPerPage;
+    // Row i: block origin (X, Y), top of the cells T, bottom B.
+    struct Row { double X, Y, T, B; };
+    std::vector<Row> rowList;
+    for (int i = 0; i < rows; ++i) {
+        const Point o = rowOrigin(i);
+        rowList.push_back({o.X, o.Y, o.Y + layout_.cellTop, o.Y + layout_.rowPitch});
+    }
+    // The pinyin box: below the steps' strip in the two-column layout, the
+    // top of the row otherwise.
+    const double boxTop = layout_.twoColumns ? 21 : 0;
+    auto isInfo = [this](int k) { return layout_.infoCell && k == 1; };
 
     lineStyle(p, LineStyle::Frame, g);
-    p.Line(x0, y0, x0, y0 + 756.5);
-    p.Line(x0 - 0.5, y0, x0 + 42.5, y0);
-    for (int i = 0; i < layout_.rowsPerPage; ++i) {
-        const double Y = y0 + layout_.rowPitch * i, T = Y + layout_.cellTop, B = Y + layout_.rowPitch;
-        lineStyle(p, LineStyle::Frame, g);
-        p.Line(x0 + 42, Y, x0 + 42, T);
-        p.Line(x0, T, right, T);
-        p.Line(x0, B, right, B);
-
-        lineStyle(p, LineStyle::Guide, g);
-        p.Line(x0, Y + 7, x0 + 42, Y + 7);
-        p.Line(x0, Y + 14, x0 + 42, Y + 14);
-
-        lineStyle(p, LineStyle::Inner, g);
-        for (int k : layout_.innerSquares) {
-            const double L = x0 + kCell * k;
-            p.Line(L + 6, T + 6, L + 36, T + 6);
-            p.Line(L + 36, T + 6, L + 36, B - 6);
-            p.Line(L + 36, B - 6, L + 6, B - 6);
-            p.Line(L + 6, B - 6, L + 6, T + 6);
+    if (!layout_.twoColumns) {
+        p.Line(x0, y0, x0, y0 + 756.5);
+        p.Line(x0 - 0.5, y0, x0 + 42.5, y0);
+    }
+    for (const Row& r : rowList) {
+        if (layout_.twoColumns) {
+            p.Line(r.X, r.Y + 21, r.X + 42.5, r.Y + 21);
+            p.Line(r.X, r.Y + 20.5, r.X, r.Y + 84.5);
         }
-
+        p.Line(r.X + 42, r.Y + boxTop, r.X + 42, r.T);
+        p.Line(r.X, r.T, r.X + width, r.T);
+        p.Line(r.X, r.B, r.X + width, r.B);
         for (int k = 0; k < layout_.cellsPerRow; ++k) {
-            const double R = x0 + kCell * (k + 1);
-            if (layout_.infoCell && k == 1) {
+            const double R = r.X + kCell * (k + 1);
+            if (isInfo(k)) {
                 // The information cell: radical and stroke count above, structure below.
-                lineStyle(p, LineStyle::Frame, g);
-                p.Line(R - 42, T + 21, R, T + 21);
-                p.Line(R - 21, T, R - 21, T + 21);
-            } else {
-                lineStyle(p, LineStyle::Guide, g);
-                p.Line(R - 42, T + 21, R, T + 21);
-                p.Line(R - 21, T, R - 21, B);
+                p.Line(R - 42, r.T + 21, R, r.T + 21);
+                p.Line(R - 21, r.T, R - 21, r.T + 21);
             }
-            lineStyle(p, LineStyle::Frame, g);
-            p.Line(R, T, R, B);
+            p.Line(R, r.T, R, r.B);
         }
     }
-}
 
-void RuredGeneratorHanziRows::drawGridTwoColumns() {
-    PdfWriter& p = *pdf;
-    const RGB& g = gridColor;
-    for (int a = 0; a < 2; ++a) {
-        for (int b = 0; b < 9; ++b) {
-            const double X = leftUpCorner.X + 268.0 * a, Y = leftUpCorner.Y + 84.0 * b;
-            const double T = Y + 42, B = Y + 84, right = X + layout_.rowWidth;
-            lineStyle(p, LineStyle::Frame, g);
-            p.Line(X, Y + 21, X + 42.5, Y + 21);
-            p.Line(X, Y + 20.5, X, Y + 84.5);
-            p.Line(X + 42, Y + 21, X + 42, T);
-            p.Line(X, T, right, T);
-            p.Line(X, B, right, B);
+    lineStyle(p, LineStyle::Guide, g);
+    for (const Row& r : rowList) {
+        p.Line(r.X, r.Y + boxTop + 7, r.X + 42, r.Y + boxTop + 7);
+        p.Line(r.X, r.Y + boxTop + 14, r.X + 42, r.Y + boxTop + 14);
+        for (int k = 0; k < layout_.cellsPerRow; ++k) {
+            if (isInfo(k)) continue;
+            const double R = r.X + kCell * (k + 1);
+            p.Line(R - 42, r.T + 21, R, r.T + 21);
+            p.Line(R - 21, r.T, R - 21, r.B);
+        }
+    }
 
-            lineStyle(p, LineStyle::Guide, g);
-            p.Line(X, Y + 28, X + 42, Y + 28);
-            p.Line(X, Y + 35, X + 42, Y + 35);
-
-            lineStyle(p, LineStyle::Inner, g);
-            for (int k : layout_.innerSquares) {
-                const double L = X + kCell * k;
-                p.Line(L + 6, T + 6, L + 36, T + 6);
-                p.Line(L + 36, T + 6, L + 36, B - 6);
-                p.Line(L + 36, B - 6, L + 6, B - 6);
-                p.Line(L + 6, B - 6, L + 6, T + 6);
-            }
-
-            for (int k = 0; k < layout_.cellsPerRow; ++k) {
-                const double R = X + kCell * (k + 1);
-                if (k == 1) {
-                    lineStyle(p, LineStyle::Frame, g);
-                    p.Line(R - 42, T + 21, R, T + 21);
-                    p.Line(R - 21, T, R - 21, T + 21);
-                } else {
-                    lineStyle(p, LineStyle::Guide, g);
-                    p.Line(R - 42, T + 21, R, T + 21);
-                    p.Line(R - 21, T, R - 21, B);
-                }
-                lineStyle(p, LineStyle::Frame, g);
-                p.Line(R, T, R, B);
-            }
+    lineStyle(p, LineStyle::Inner, g);
+    for (const Row& r : rowList) {
+        for (int k : layout_.innerSquares) {
+            const double L = r.X + kCell * k;
+            p.Line(L + 6, r.T + 6, L + 36, r.T + 6);
+            p.Line(L + 36, r.T + 6, L + 36, r.B - 6);
+            p.Line(L + 36, r.B - 6, L + 6, r.B - 6);
+            p.Line(L + 6, r.B - 6, L + 6, r.T + 6);
         }
     }
 }

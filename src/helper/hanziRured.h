@@ -43,7 +43,6 @@ private:
     Point rowOrigin(int row) const;
     void drawRowContent(const TermBlock& block);
     void drawGrid();
-    void drawGridTwoColumns();
     const HanziRowLayout& layout_;
 };
 

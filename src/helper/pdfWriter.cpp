@@ -189,7 +189,19 @@ PdfWriter::Font* PdfWriter::findFont(const std::string& family) {
     return nullptr;
 }
 
+void PdfWriter::flushLines() {
+    if (!linesPending_) return;
+    linesPending_ = false;
+    if (!cr_) return;
+    if (!err_.empty()) {
+        cairo_new_path(cr_);
+        return;
+    }
+    cairo_stroke(cr_);
+}
+
 void PdfWriter::AddPage() {
+    flushLines();
     if (!err_.empty() || !cr_ || finished_) return;
     if (pages_ > 0) cairo_show_page(cr_);
     ++pages_;
@@ -220,6 +232,7 @@ double PdfWriter::GetStringWidth(const std::string& utf8) {
 }
 
 void PdfWriter::Text(double x, double y, const std::string& utf8) {
+    flushLines();
     if (!ready()) return;
     if (!font_) {
         SetError("No font selected");
@@ -234,7 +247,11 @@ void PdfWriter::Text(double x, double y, const std::string& utf8) {
 
 void PdfWriter::SetTextColor(int r, int g, int b) { text_ = RGB{r, g, b}; }
 void PdfWriter::SetFillColor(int r, int g, int b) { fill_ = RGB{r, g, b}; }
-void PdfWriter::SetDrawColor(int r, int g, int b) { draw_ = RGB{r, g, b}; }
+void PdfWriter::SetDrawColor(int r, int g, int b) {
+    const RGB c{r, g, b};
+    if (c != draw_) flushLines();
+    draw_ = c;
+}
 
 void PdfWriter::applyColor(const RGB& c) {
     auto ch = [](int v) { return std::clamp(v, 0, 255) / 255.0; };
@@ -246,6 +263,9 @@ void PdfWriter::applyColor(const RGB& c) {
 
 void PdfWriter::SetLineWidth(double w) {
     if (!err_.empty() || !cr_) return;
+    if (w == lineWidth_) return;
+    flushLines();
+    lineWidth_ = w;
     cairo_set_line_width(cr_, w);
 }
 
@@ -257,33 +277,48 @@ void PdfWriter::SetDashPattern(const std::vector<double>& dashes, double phase) 
             return;
         }
     }
+    if (dashes == dash_ && phase == dashPhase_) return;
+    flushLines();
+    dash_ = dashes;
+    dashPhase_ = phase;
     cairo_set_dash(cr_, dashes.empty() ? nullptr : dashes.data(), static_cast<int>(dashes.size()), phase);
 }
 
-void PdfWriter::SetAlpha(double alpha) { alpha_ = std::clamp(alpha, 0.0, 1.0); }
+void PdfWriter::SetAlpha(double alpha) {
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (alpha != alpha_) flushLines();
+    alpha_ = alpha;
+}
 
 void PdfWriter::Line(double x1, double y1, double x2, double y2) {
     if (!ready()) return;
-    applyColor(draw_);
-    cairo_new_path(cr_);
+    if (!linesPending_) {
+        cairo_new_path(cr_);
+        applyColor(draw_);
+        linesPending_ = true;
+    }
     cairo_move_to(cr_, x1, y1);
     cairo_line_to(cr_, x2, y2);
-    cairo_stroke(cr_);
 }
 
 void PdfWriter::MoveTo(double x, double y) {
+    flushLines();
     if (ready()) cairo_move_to(cr_, x, y);
 }
 void PdfWriter::LineTo(double x, double y) {
+    flushLines();
     if (ready()) cairo_line_to(cr_, x, y);
 }
 void PdfWriter::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+    flushLines();
     if (ready()) cairo_curve_to(cr_, x1, y1, x2, y2, x3, y3);
 }
 void PdfWriter::ClosePath() {
+    flushLines();
     if (ready()) cairo_close_path(cr_);
 }
 void PdfWriter::FillPath() {
+    flushLines();
     if (!ready()) {
         if (cr_) cairo_new_path(cr_);
         return;
@@ -294,6 +329,7 @@ void PdfWriter::FillPath() {
 }
 
 std::string PdfWriter::finish() {
+    flushLines();
     if (!err_.empty()) return {};
     if (!cr_ || finished_) {
         SetError("PDF document already closed");

@@ -91,6 +91,7 @@ private:
     struct Font;
     bool ready();
     void applyColor(const RGB& c);
+    void flushLines();
     Font* findFont(const std::string& family);
     std::string finish();
 
@@ -103,6 +104,12 @@ private:
     double fontSize_ = 0;
     RGB text_, fill_, draw_;
     double alpha_ = 1.0;
+    double lineWidth_ = 0.567;
+    std::vector<double> dash_;
+    double dashPhase_ = 0;
+    // Consecutive lines of one style are stroked as one path: far fewer
+    // drawing operations for a page of grid lines, the same picture.
+    bool linesPending_ = false;
     int pages_ = 0;
     bool finished_ = false;
     std::string err_;
