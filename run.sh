@@ -7,12 +7,10 @@ scripts/deps.sh
 scripts/build.sh
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   mkdir -p out
-  echo "No display found: writing a sample sheet to out/sample.pdf instead of opening the window."
-  ./build/bin/rariro-cli sample -o out/sample.pdf
-  if command -v pdftoppm >/dev/null; then
-    pdftoppm -r 60 -png -singlefile out/sample.pdf out/sample
-    echo "Preview image: out/sample.png"
-  fi
+  echo "No display found: writing a sample sheet instead of opening the window."
+  ./build/bin/rariro-cli sheet hanzi -o out/sample.pdf --template 1 \
+      --text "天 地 人 你 我 他 一 二 三 四 五 上 下 口 耳 目" --preview out/sample.png
+  echo "Sheet: out/sample.pdf  Preview image: out/sample.png"
   exit 0
 fi
 exec ./build/bin/rariro "$@"

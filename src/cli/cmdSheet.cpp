@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "helper/db.h"
 #include "helper/fileUtils.h"
+#include "helper/pdfium.h"
 #include "helper/sheet.h"
 
 using namespace rariro;
@@ -63,10 +64,6 @@ int indexOf(const List& list, const std::string& key) {
 }
 
 }  // namespace
-
-// Declared by the rasteriser when it is part of the build; a weak fallback
-// says previews are not available.
-int renderPreviewForCli(const std::string& pdfPath, const std::string& pngPath);
 
 int cmdSheet(const CliArgs& args) {
     if (args.empty()) return usageError("missing KIND");
@@ -152,6 +149,7 @@ int cmdSheet(const CliArgs& args) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    if (!preview.empty()) return renderPreviewForCli(out, preview);
+    // The rasteriser says on standard error what failed.
+    if (!preview.empty() && !RenderCoverPageImage(out, preview).empty()) return 1;
     return 0;
 }
