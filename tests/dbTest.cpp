@@ -10,31 +10,12 @@
 
 #include "helper/db.h"
 #include "helper/utf8.h"
+#include "support/fixtureDb.h"
 #include "support/pdfInspect.h"
 
 using namespace rariro;
 
 namespace {
-
-// A tiny stroke database with the program's schema and the given rows.
-std::string MakeFixtureDb(const std::string& dir, const std::vector<std::pair<std::string, std::string>>& rows) {
-    const std::string path = dir + "/fixture.dat";
-    std::remove(path.c_str());
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    sqlite3_exec(db, "CREATE TABLE t_hanzi (id INTEGER PRIMARY KEY AUTOINCREMENT, hanzi varchar(1), bishun TEXT)",
-                 nullptr, nullptr, nullptr);
-    for (const auto& r : rows) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO t_hanzi (hanzi, bishun) VALUES (?, ?)", -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, r.first.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, r.second.c_str(), -1, SQLITE_TRANSIENT);
-        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return path;
-}
 
 struct TellingRow {
     const char* hanzi;
@@ -85,7 +66,7 @@ protected:
         dir_ = testsupport::MakeTempDir();
         // 〇 and "a" have rows but are outside the table: LoadHanzi must not
         // reach them. 二 is in the table but has no row.
-        path_ = MakeFixtureDb(dir_, {{"一", "[[{\"c\":77,\"a\":[1,2]}]]"}, {"〇", "[]"}, {"a", "[]"}});
+        path_ = testsupport::MakeFixtureDb(dir_, {{"一", "[[{\"c\":77,\"a\":[1,2]}]]"}, {"〇", "[]"}, {"a", "[]"}});
         ASSERT_EQ(InitDB(path_), "");
     }
     void TearDown() override { InitDB(); }

@@ -5,7 +5,6 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <sqlite3.h>
 
 #include <cmath>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include "helper/db.h"
 #include "helper/drawStrokes.h"
 #include "helper/pdfWriter.h"
+#include "support/fixtureDb.h"
 #include "support/pdfInspect.h"
 
 using namespace rariro;
@@ -86,21 +86,7 @@ StepId Identify(const Fill& f) {
 }
 
 std::string FixtureDb(const std::vector<std::pair<std::string, std::string>>& rows) {
-    const std::string path = testsupport::MakeTempDir() + "/strokes.dat";
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE t_hanzi (id INTEGER PRIMARY KEY AUTOINCREMENT, hanzi varchar(1), bishun TEXT)",
-                 nullptr, nullptr, nullptr);
-    for (const auto& r : rows) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO t_hanzi (hanzi, bishun) VALUES (?, ?)", -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, r.first.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, r.second.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return path;
+    return testsupport::MakeFixtureDb(testsupport::MakeTempDir(), rows, "strokes.dat");
 }
 
 const char* const kCrimson = "crimson";
