@@ -1,0 +1,20 @@
+// How big a sheet will be, before it is written: the window asks before it
+// starts on a sheet of thousands of pages, or on one that would stay blank.
+#pragma once
+
+#include "helper/sheet.h"
+
+namespace rariro {
+
+struct SheetSize {
+    int pages = -1;       // pages the sheet will have; -1 when this kind cannot tell yet
+    long characters = 0;  // characters of the text that reach the sheet
+};
+
+// The page count and the number of characters a request's sheet will
+// hold, by the same term parsing and page split the template uses. Known
+// for the character sheets; other kinds give pages -1 and characters 0.
+// Never fails (an index outside the template list gives pages -1).
+SheetSize EstimateSheetSize(const SheetRequest& req);
+
+}  // namespace rariro
