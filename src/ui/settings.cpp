@@ -1,0 +1,98 @@
+#include "ui/settings.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "helper/settings.h"
+#include "ui/prompts.h"
+
+namespace rariro {
+
+namespace {
+
+std::unique_ptr<settingsDialog> g_current;
+
+// A row of exclusive radio buttons: they share `group` as their parent.
+QWidget* buttonGroup(std::initializer_list<QRadioButton**> buttons, std::initializer_list<const char*> texts) {
+    auto* group = new QWidget;
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 8, 0);
+    auto text = texts.begin();
+    for (QRadioButton** b : buttons) {
+        *b = new QRadioButton(QString::fromUtf8(*text++), group);
+        row->addWidget(*b);
+    }
+    return group;
+}
+
+}  // namespace
+
+settingsDialog* currentSettingsDialog() { return g_current.get(); }
+
+void ShowSettings() {
+    g_current = std::make_unique<settingsDialog>();
+    settingsDialog& d = *g_current;
+    auto* dialog = new QDialog(nullptr, Qt::Dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(true);
+    dialog->setWindowTitle(QStringLiteral("字帖设置"));
+    d.dialog = dialog;
+
+    auto* column = new QVBoxLayout(dialog);
+    auto* form = new QFormLayout;
+
+    d.BookBinding = new QCheckBox;
+    d.BookBinding->setChecked(settings.BookBinding);
+
+    d.GridColorGroup = buttonGroup({&d.GcRadioBtnBlue, &d.GcRadioBtnRed, &d.GcRadioBtnBlack}, {"蓝色", "红色", "黑色"});
+    QRadioButton* gridByIndex[] = {d.GcRadioBtnBlack, d.GcRadioBtnBlue, d.GcRadioBtnRed};  // gridColorTable order
+    gridByIndex[PreselectedGridColor(settings.GridColor)]->setChecked(true);
+
+    d.StrokeColorGroup = buttonGroup({&d.ScRadioBtnRed, &d.ScRadioBtnGray}, {"红色", "灰色"});
+    (PreselectsGrayStroke(settings.StrokeColor) ? d.ScRadioBtnGray : d.ScRadioBtnRed)->setChecked(true);
+
+    form->addRow(QStringLiteral("装订线留白:"), d.BookBinding);
+    form->addRow(QStringLiteral("田字格颜色:"), d.GridColorGroup);
+    // The ideographic space makes the label as wide as the other two.
+    form->addRow(QStringLiteral("\u3000描红颜色:"), d.StrokeColorGroup);
+
+    auto* cancel = new QPushButton(QStringLiteral("取消"));
+    auto* ok = new QPushButton(QStringLiteral("确定"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::close);
+    QObject::connect(ok, &QPushButton::clicked, [] { submitSettings(); });
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(ok, QDialogButtonBox::ResetRole);
+    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
+
+    column->addLayout(form);
+    column->addWidget(buttons, 0);
+    // Only now that the button is inside the dialog does the dialog take it
+    // as its default; otherwise it would pick the first button, "确定".
+    cancel->setDefault(true);
+    dialog->show();
+}
+
+void submitSettings() {
+    if (!g_current || !g_current->dialog) return;
+    const settingsDialog& d = *g_current;
+    Settings s;
+    s.BookBinding = d.BookBinding->isChecked();
+    s.GridColor = d.GcRadioBtnBlue->isChecked() ? gridColorTable[1]
+                  : d.GcRadioBtnRed->isChecked() ? gridColorTable[2]
+                                                 : gridColorTable[0];
+    s.StrokeColor = d.ScRadioBtnRed->isChecked() ? defaultStrokeColor : grayColor;
+    const std::string error = SaveSettings(s);
+    d.dialog->close();
+    if (!error.empty())
+        prompts().warn(QStringLiteral("设置没能存进文件，只在这次运行中有效：\n%1").arg(QString::fromStdString(error)));
+}
+
+}  // namespace rariro

@@ -1,0 +1,42 @@
+// The settings dialog ("字帖设置"): book-binding margin, grid colour and
+// stroke colour, stored at once by "确定", dropped by "取消".
+#pragma once
+
+#include <QPointer>
+
+class QCheckBox;
+class QDialog;
+class QRadioButton;
+class QWidget;
+
+namespace rariro {
+
+// One open settings dialog. The widgets belong to the dialog, which
+// deletes itself when closed; `dialog` then reads null.
+struct settingsDialog {
+    QPointer<QDialog> dialog;
+    QCheckBox* BookBinding = nullptr;
+    QWidget* GridColorGroup = nullptr;
+    QRadioButton* GcRadioBtnBlue = nullptr;
+    QRadioButton* GcRadioBtnRed = nullptr;
+    QRadioButton* GcRadioBtnBlack = nullptr;
+    QWidget* StrokeColorGroup = nullptr;
+    QRadioButton* ScRadioBtnRed = nullptr;
+    QRadioButton* ScRadioBtnGray = nullptr;
+};
+
+// The record of the dialog opened last; null before the first opening.
+settingsDialog* currentSettingsDialog();
+
+// Builds a new settings dialog from the current settings (the grid and
+// stroke buttons chosen by PreselectedGridColor and PreselectsGrayStroke)
+// and shows it, modal, without waiting for it to close. "取消" is the
+// default button.
+void ShowSettings();
+
+// Stores the open dialog's choices in the settings and the settings file
+// (all seven keys) and closes it. A file that cannot be written is
+// reported in a warning box; the new settings then hold for this run.
+void submitSettings();
+
+}  // namespace rariro
