@@ -9,6 +9,7 @@
 #include "helper/db.h"
 #include "helper/logger.h"
 #include "helper/pinyin/pinyin.h"
+#include "helper/settings.h"
 #include "ui/mainWindow.h"
 #include "ui/startup.h"
 
@@ -41,8 +42,10 @@ int main(int argc, char* argv[]) {
 
     if (!rariro::OpenCharacterDatabase()) return 1;
 
-    // The sheet settings (InitSettings in helper/settings) load here; the
-    // settings issue connects them.
+    // The sheet settings: the user's own app.dat, else the data folder's copy,
+    // else the defaults. Needs the application's names (the folder is named
+    // after them).
+    rariro::InitSettings();
 
     ui->window->show();
     app.exec();

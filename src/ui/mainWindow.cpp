@@ -28,6 +28,8 @@
 #include <QVBoxLayout>
 
 #include "helper/utils.h"
+#include "ui/controller.h"
+#include "ui/settings.h"
 
 namespace rariro {
 
@@ -66,10 +68,6 @@ private:
     QGraphicsView* view_;
 };
 
-// Placeholder for the settings dialog ("字帖设置"); the settings issue
-// connects the dialog here.
-void openSettingsDialog(RuredGeneratorUI&) {}
-
 // The answer of the update request: -1 no usable answer, 0 current, 1 newer.
 // Placeholder until the request itself (WebCheck in helper/upgrade) exists:
 // there is no answer yet.
@@ -80,13 +78,10 @@ void infoBox(RuredGeneratorUI& ui, const QString& title, const QString& text) {
     QMessageBox::about(ui.window.get(), title, text);
 }
 
-// One page of the form stack. The forms issue replaces these empty group
-// boxes with the six forms; their title and width are already the forms'.
-QWidget* formPage(int kind) {
-    auto* box = new QGroupBox(QString::fromUtf8(sheetKindNames[kind]) + QStringLiteral("："));
-    box->setFixedWidth(260);
-    return box;
-}
+// The controller operation of each form, by sheet kind.
+using GenerateFn = void (*)(RuredGeneratorUI&, bool);
+constexpr GenerateFn formOperations[sheetKindCount] = {genHanzi,    genArticle,    genTerms,
+                                                       genPhonetic, genEnPractice, genMathQuiz};
 
 }  // namespace
 
@@ -148,7 +143,7 @@ void drawMenu(RuredGeneratorUI& ui) {
         help->addAction(a);
     };
     add(QStringLiteral("字帖设置"), QStringLiteral(":/qml/images/setting-icon.png"),
-        [u] { openSettingsDialog(*u); });
+        [] { ShowSettings(); });
     add(QStringLiteral("检查更新"), QString(), [u] { CheckUpgrade(*u, false); });
     add(QStringLiteral("小程序"), QStringLiteral(":/qml/images/qrcode-icon.png"), [] { showQr(); });
     add(QStringLiteral("访问网站"), QString(), [] { QDesktopServices::openUrl(QUrl(makerUrl())); });
@@ -180,7 +175,11 @@ void drawMidleWidget(RuredGeneratorUI& ui, QHBoxLayout* row) {
     auto* column = new QVBoxLayout(frame);
 
     ui.formWidget = new QStackedWidget(ui.window.get());
-    for (int k = 0; k < sheetKindCount; ++k) ui.formWidget->addWidget(formPage(k));
+    RuredGeneratorUI* u = &ui;
+    for (int k = 0; k < sheetKindCount; ++k) {
+        const GenerateFn op = formOperations[k];
+        ui.formWidget->addWidget(drawForm(k, ui.form, [u, op] { op(*u, false); }, [u, op] { op(*u, true); }));
+    }
 
     column->addWidget(ui.formWidget, 0, Qt::AlignTop);
     row->addWidget(frame, 0, Qt::AlignJustify);

@@ -9,8 +9,11 @@
 #include <array>
 #include <memory>
 
+#include "ui/forms.h"
+
 class QAction;
 class QDialog;
+class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QGraphicsView;
 class QHBoxLayout;
@@ -38,6 +41,8 @@ struct RuredGeneratorUI {
     QListWidget* kindList = nullptr;          // the sheet-kind list (left column)
     QGraphicsView* previewView = nullptr;     // shows the rendered first page
     QGraphicsScene* previewScene = nullptr;   // holds that page's image
+    QGraphicsPixmapItem* previewPage = nullptr;  // the page shown, null before the first preview
+    FormAll form;                             // the fields of the six forms
 
     RuredGeneratorUI();
     ~RuredGeneratorUI();
@@ -58,7 +63,8 @@ void drawMenu(RuredGeneratorUI& ui);
 void drawLeftWidget(RuredGeneratorUI& ui, QHBoxLayout* row);
 
 // Appends the framed form stack and a 10-px spacing to `row`; fills
-// ui.formWidget with one page per sheet kind.
+// ui.formWidget with the six forms (ui.form holds their fields) and
+// connects each form's "预览" and "保存" to its controller operation.
 void drawMidleWidget(RuredGeneratorUI& ui, QHBoxLayout* row);
 
 // Appends the preview panel (idle, busy and view pages; idle current) to

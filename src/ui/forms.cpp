@@ -1,0 +1,173 @@
+#include "ui/forms.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTextEdit>
+
+#include "ui/mainWindow.h"
+
+namespace rariro {
+
+namespace {
+
+constexpr int formWidth = 260;
+
+const char* const evaluationLine = "评价: ☆☆☆>|";
+
+// A form under construction: fields are made without parent and go into
+// the form layout as labelled rows, in the order they are added.
+class FormBuilder {
+public:
+    explicit FormBuilder(int kind)
+        : box_(new QGroupBox(QString::fromUtf8(sheetKindNames[kind]) + QStringLiteral("："))),
+          layout_(new QFormLayout(box_)) {
+        box_->setFixedWidth(formWidth);
+    }
+
+    QLineEdit* line(const char* label, const char* initial) {
+        auto* edit = new QLineEdit(QString::fromUtf8(initial));
+        layout_->addRow(QString::fromUtf8(label), edit);
+        return edit;
+    }
+
+    QTextEdit* text(const char* label, const QString& toolTip) {
+        auto* edit = new QTextEdit;
+        if (!toolTip.isEmpty()) edit->setToolTip(toolTip);
+        layout_->addRow(QString::fromUtf8(label), edit);
+        return edit;
+    }
+
+    QComboBox* combo(const char* label, std::initializer_list<const char*> items) {
+        auto* box = new QComboBox;
+        for (const char* item : items) box->addItem(QString::fromUtf8(item));
+        layout_->addRow(QString::fromUtf8(label), box);
+        return box;
+    }
+
+    // The blank line and the two buttons, right-aligned together.
+    QGroupBox* finish(const std::function<void()>& preview, const std::function<void()>& save) {
+        auto* previewButton = new QPushButton(QStringLiteral("预览"), box_);
+        auto* saveButton = new QPushButton(QStringLiteral("保存"), box_);
+        QObject::connect(previewButton, &QPushButton::clicked, [preview] { preview(); });
+        QObject::connect(saveButton, &QPushButton::clicked, [save] { save(); });
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        buttons->addWidget(previewButton, 0, Qt::AlignRight);
+        buttons->addWidget(saveButton, 0, Qt::AlignRight);
+        layout_->addRow(new QLabel(QStringLiteral(" ")));
+        layout_->addRow(buttons);
+        return box_;
+    }
+
+private:
+    QGroupBox* box_;
+    QFormLayout* layout_;
+};
+
+QString lines(const char* first, const char* second) {
+    return QString::fromUtf8(first) + QLatin1Char('\n') + QString::fromUtf8(second);
+}
+
+std::string plain(const QTextEdit* edit) { return edit->toPlainText().toStdString(); }
+std::string plain(const QLineEdit* edit) { return edit->text().toStdString(); }
+
+}  // namespace
+
+QGroupBox* drawForm(int kind, FormAll& f, const std::function<void()>& preview, const std::function<void()>& save) {
+    FormBuilder b(kind);
+    switch (static_cast<SheetKind>(kind)) {
+        case SheetKind::Hanzi:
+            f.g1Title = b.line("字帖标题:", "部编版生字练习");
+            f.g1Text = b.text("汉字内容:", QStringLiteral("支持自定义拼音；例：两哪{na4}宽；"));
+            f.g1Temp = b.combo("字帖模板:", {"汉字+笔顺", "汉字+笔顺+字型部首", "汉字+笔顺+字型部首2", "姓名字帖"});
+            break;
+        case SheetKind::Article:
+            f.g2Text = b.text("汉字内容:", QString());
+            f.g2Font = b.combo("字帖字体:", {"楷体", "宋体", "黑体", "手书体"});
+            f.g2BlankLine = b.combo("抄写空行:", {"不空行", "空1行", "空2行"});
+            f.g2Temp = b.combo("字帖模板:", {"方格", "田字格", "米字格", "方格(1CM小格)", "田字格(1CM小格)",
+                                              "米字格(1CM小格)"});
+            break;
+        case SheetKind::Terms:
+            f.g3Title = b.line("字帖标题:", "词语默写练习");
+            f.g3SubTitle = b.line("副标题:", evaluationLine);
+            f.g3Text = b.text("汉字词语:", lines("支持自定义拼音；例：扎{za1}辫子；", "支持生字预写；例：扎{za1}辫+{bian4}子。"));
+            f.g3Temp = b.combo("字帖模板:", {"田字格", "田字格(1CM小格)"});
+            break;
+        case SheetKind::Phonetic:
+            f.g4Title = b.line("字帖标题:", "拼音注音练习");
+            f.g4Title->setMaxLength(phoneticTitleMax);
+            f.g4SubTitle = b.line("副标题:", evaluationLine);
+            f.g4Text = b.text("汉字词语:", lines("支持自定义拼音；例：扎{za1}辫子；", "支持拼音预写；例：扎{za1}辫+{bian4}子。"));
+            f.g4Temp = b.combo("字帖模板:", {"田字格(大间距)", "田字格(小间距)"});
+            break;
+        case SheetKind::English:
+            f.g5Title = b.line("字帖标题:", "Words and sentences");
+            f.g5Text = b.text("英文词句:", QStringLiteral("回车键换行。"));
+            f.g5BlankLine = b.combo("抄写空行:", {"不空行", "空1行", "空2行"});
+            f.g5Temp = b.combo("字帖模板:", {"手写体(4线3格)", "衡水体(一线格)"});
+            break;
+        case SheetKind::Math:
+            f.g6Title = b.line("打印标题:", "数学综合练习");
+            f.g6Lv = b.combo("练习难度:", {"5以内加减法", "10以内加减法", "20以内加减法(无进/退位)", "20以内加减法",
+                                             "100以内加减法", "九九乘法表", "表内除法", "二年级竖式综合",
+                                             "二年级脱式综合"});
+            f.g6Pages = b.combo("打印页数:", {"1页", "3页", "10页"});
+            break;
+    }
+    return b.finish(preview, save);
+}
+
+SheetRequest ReadForm(const FormAll& f, SheetKind kind, const Settings& current) {
+    SheetRequest r;
+    r.kind = kind;
+    // Copies: nothing done to the request reaches the settings.
+    r.bookBinding = current.BookBinding;
+    r.gridColor = current.GridColor;
+    r.strokeColor = current.StrokeColor;
+    switch (kind) {
+        case SheetKind::Hanzi:
+            r.title = plain(f.g1Title);
+            r.text = plain(f.g1Text);
+            r.templateIndex = f.g1Temp->currentIndex();
+            break;
+        case SheetKind::Article:
+            r.text = plain(f.g2Text);
+            r.fontIndex = f.g2Font->currentIndex();
+            r.blankLines = f.g2BlankLine->currentIndex();
+            r.templateIndex = f.g2Temp->currentIndex();
+            break;
+        case SheetKind::Terms:
+            r.title = plain(f.g3Title);
+            r.subtitle = plain(f.g3SubTitle);
+            r.text = plain(f.g3Text);
+            r.templateIndex = f.g3Temp->currentIndex();
+            break;
+        case SheetKind::Phonetic:
+            r.title = plain(f.g4Title);
+            r.subtitle = plain(f.g4SubTitle);
+            r.text = plain(f.g4Text);
+            r.templateIndex = f.g4Temp->currentIndex();
+            break;
+        case SheetKind::English:
+            r.title = plain(f.g5Title);
+            r.text = plain(f.g5Text);
+            r.blankLines = f.g5BlankLine->currentIndex();
+            r.templateIndex = f.g5Temp->currentIndex();
+            break;
+        case SheetKind::Math:
+            r.title = plain(f.g6Title);
+            r.templateIndex = f.g6Lv->currentIndex();
+            r.pagesIndex = f.g6Pages->currentIndex();
+            break;
+    }
+    return r;
+}
+
+}  // namespace rariro
