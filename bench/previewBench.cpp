@@ -1,0 +1,97 @@
+// A warm preview inside the running program, for a 12-character character
+// sheet: from the request to the image loaded (write the PDF, render page 1
+// into the PNG, load it), its two halves on their own, and the whole
+// "预览" click on an offscreen window (form, controller, scene). Target: a
+// warm preview under 100 ms.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QTextEdit>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "helper/db.h"
+#include "helper/pdfium.h"
+#include "helper/pinyin/pinyin.h"
+#include "helper/previewFiles.h"
+#include "helper/sheet.h"
+#include "ui/controller.h"
+#include "ui/mainWindow.h"
+#include "ui/prompts.h"
+#include "ui/startup.h"
+
+using namespace rariro;
+
+namespace {
+
+const char* const kTwelve = "春夏秋冬风雨雷电山川河海";
+
+SheetRequest twelveCharacters() {
+    SheetRequest req = DefaultSheetRequest(SheetKind::Hanzi);
+    req.text = kTwelve;
+    return req;
+}
+
+const PreviewFiles& files() { return PreviewFilesOfThisProcess(); }
+
+void BM_PreviewRequestToImage(benchmark::State& state) {
+    const SheetRequest req = twelveCharacters();
+    for (auto _ : state) {
+        GenerateSheet(req, files().pdf);
+        if (!RenderCoverPageImage(files().pdf, files().png).empty()) state.SkipWithError("render failed");
+        QImage image;
+        if (!image.load(QString::fromStdString(files().png), "png")) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PreviewRequestToImage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PreviewWriteSheet(benchmark::State& state) {
+    const SheetRequest req = twelveCharacters();
+    for (auto _ : state) GenerateSheet(req, files().pdf);
+}
+BENCHMARK(BM_PreviewWriteSheet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PreviewRenderAndLoad(benchmark::State& state) {
+    GenerateSheet(twelveCharacters(), files().pdf);
+    for (auto _ : state) {
+        if (!RenderCoverPageImage(files().pdf, files().png).empty()) state.SkipWithError("render failed");
+        QImage image;
+        image.load(QString::fromStdString(files().png), "png");
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PreviewRenderAndLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The "预览" click as the window runs it: read the form, write, render,
+// load, pixmap into the scene, panel switched.
+void BM_PreviewClick(benchmark::State& state) {
+    std::unique_ptr<RuredGeneratorUI> ui = InitUI();
+    ui->window->resize(1000, 650);
+    ui->window->show();
+    ui->form.g1Text->setPlainText(QString::fromUtf8(kTwelve));
+    prompts().warn = [&state](const QString& text) { state.SkipWithError(text.toStdString().c_str()); };
+    for (auto _ : state) {
+        genHanzi(*ui, false);
+        QApplication::processEvents();  // the repaint the user sees
+    }
+}
+BENCHMARK(BM_PreviewClick)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    SetApplicationIdentity();
+    builtinHanzi();
+    InitPinyin();
+    if (!InitDB().empty() || !files().ok()) return 1;
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
