@@ -1,0 +1,350 @@
+#include "helper/utilsMath.h"
+
+#include <chrono>
+#include <random>
+#include <unordered_map>
+
+namespace rariro {
+
+namespace {
+
+// ---- constants of the quiz levels ----
+constexpr int kBatchSize = 12;      // different texts per batch
+constexpr int kErrOptiDraws = 102;  // tries for a wrong option
+const char kOperatorChars[] = "+-*";  // the +/- levels pick index 0 or 1
+
+// Signs in the texts: multiplication is written "×" except at level 8.
+const std::string kTimes = "×";
+const std::string kDivide = "÷";
+
+// The process-wide generator. Seeded once (from the clock, or by
+// SeedMathQuiz) and never reseeded between attempts: reseeding from the
+// clock on every attempt would repeat the same draws within one clock tick.
+struct QuizRandom {
+    std::mt19937_64 engine;
+    bool seeded = false;
+};
+
+QuizRandom& quizRandom() {
+    static QuizRandom r;
+    if (!r.seeded) {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        r.engine.seed(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        r.seeded = true;
+    }
+    return r;
+}
+
+int64_t draw(int64_t n) { return QuizDraw(n); }
+
+std::string num(int64_t v) { return std::to_string(v); }
+
+// "+" or "-" with equal chance.
+std::string pickOperator() { return std::string(1, kOperatorChars[draw(2)]); }
+
+int64_t apply(const std::string& op, int64_t a, int64_t b) { return quizOperators().at(op)(a, b); }
+
+bool within(int64_t v, int64_t lo, int64_t hi) { return lo <= v && v <= hi; }
+
+// The formula with its wrong option drawn from lo..hi (inclusive) when
+// options are asked for.
+MathFormula finish(int64_t answer, std::string text, bool withOptions, int64_t lo, int64_t hi) {
+    MathFormula f;
+    f.Answ = answer;
+    f.Formula = std::move(text);
+    f.ErrOpti = withOptions ? genErrOpti(answer, lo, hi + 1) : answer;
+    return f;
+}
+
+// a op b = with a from aLo..aLo+aSpan-1, b from bLo..bLo+bSpan-1; accepted
+// when the result lies in rLo..rHi and `extra` agrees.
+template <typename Extra>
+MathFormula twoNumbers(bool withOptions, int64_t aLo, int64_t aSpan, int64_t bLo, int64_t bSpan, int64_t rLo,
+                       int64_t rHi, int64_t errLo, int64_t errHi, Extra extra) {
+    for (;;) {
+        const int64_t a = aLo + draw(aSpan);
+        const int64_t b = bLo + draw(bSpan);
+        const std::string op = pickOperator();
+        const int64_t r = apply(op, a, b);
+        if (!within(r, rLo, rHi) || !extra(op, a, b)) continue;
+        return finish(r, num(a) + op + num(b) + "=", withOptions, errLo, errHi);
+    }
+}
+
+bool always(const std::string&, int64_t, int64_t) { return true; }
+
+// No carry in the units when adding, no borrow when subtracting.
+bool unitsStayInTen(const std::string& op, int64_t a, int64_t b) { return within(apply(op, a % 10, b % 10), 0, 9); }
+
+using LevelFn = MathFormula (*)(bool);
+
+}  // namespace
+
+const std::map<std::string, QuizOperation>& quizOperators() {
+    static const std::map<std::string, QuizOperation> table = {
+        {"+", [](int64_t a, int64_t b) -> int64_t { return a + b; }},
+        {"-", [](int64_t a, int64_t b) -> int64_t { return a - b; }},
+        {"*", [](int64_t a, int64_t b) -> int64_t { return a * b; }},
+    };
+    return table;
+}
+
+void SeedMathQuiz(uint64_t seed) {
+    QuizRandom& r = quizRandom();
+    r.engine.seed(seed);
+}
+
+int64_t QuizDraw(int64_t n) {
+    if (n <= 1) return 0;
+    // Unbiased: reject the few raw values below 2^64 mod n, so the result
+    // does not depend on the standard library's distribution code and a seed
+    // gives the same formulas everywhere.
+    const uint64_t range = static_cast<uint64_t>(n);
+    const uint64_t threshold = (0 - range) % range;
+    std::mt19937_64& e = quizRandom().engine;
+    uint64_t x;
+    do {
+        x = e();
+    } while (x < threshold);
+    return static_cast<int64_t>(x % range);
+}
+
+int64_t genErrOpti(int64_t answer, int64_t low, int64_t high) {
+    if (high - low < 1) return answer;
+    if (high - low == 1 && low == answer) return answer;
+    int64_t v = answer;
+    for (int i = 0; i < kErrOptiDraws; ++i) {
+        v = low + draw(high - low);
+        if (v != answer) break;
+    }
+    return v;
+}
+
+// ---- the levels ----
+
+MathFormula genLevel1(bool withOptions) {
+    return twoNumbers(withOptions, 0, 6, 0, 6, 1, 5, 0, 5, always);
+}
+
+MathFormula genLevel2(bool withOptions) {
+    return twoNumbers(withOptions, 1, 10, 1, 10, 2, 10, 0, 10, always);
+}
+
+MathFormula genLevel3(bool withOptions) {
+    return twoNumbers(withOptions, 7, 14, 1, 20, 2, 20, 0, 20, unitsStayInTen);
+}
+
+MathFormula genLevel4(bool withOptions) {
+    return twoNumbers(withOptions, 7, 14, 1, 20, 2, 20, 0, 20, always);
+}
+
+MathFormula genLevel5(bool withOptions) {
+    for (;;) {
+        const int64_t a = 7 + draw(14), b = 1 + draw(20), c = 1 + draw(20);
+        const std::string op1 = pickOperator(), op2 = pickOperator();
+        const int64_t inner = apply(op1, a, b);
+        const int64_t r = apply(op2, inner, c);
+        if (!within(inner, 2, 20) || !within(r, 2, 20)) continue;
+        return finish(r, num(a) + op1 + num(b) + op2 + num(c) + "=", withOptions, 0, 20);
+    }
+}
+
+MathFormula genLevel6(bool withOptions) {
+    return twoNumbers(withOptions, 7, 94, 1, 100, 2, 100, 0, 100, always);
+}
+
+MathFormula genLevel7(bool withOptions) {
+    for (;;) {
+        const int64_t a = 7 + draw(14), b = 1 + draw(20), c = 1 + draw(20);
+        const std::string op1 = pickOperator(), op2 = pickOperator();
+        const bool brackets = draw(2) == 1;
+        int64_t inner, r;
+        std::string text;
+        if (!brackets) {
+            inner = apply(op1, a, b);
+            r = apply(op2, inner, c);
+            text = num(a) + op1 + num(b) + op2 + num(c) + "=";
+        } else {
+            inner = apply(op2, b, c);
+            r = apply(op1, a, inner);
+            text = num(a) + op1 + "(" + num(b) + op2 + num(c) + ")=";
+        }
+        if (!within(inner, 2, 100) || !within(r, 2, 100)) continue;
+        return finish(r, text, withOptions, 0, 100);
+    }
+}
+
+MathFormula genLevel8(bool withOptions) {
+    const int64_t a = 1 + draw(9), b = 1 + draw(9);
+    return finish(a * b, num(a) + "x" + num(b) + "=", withOptions, 1, 81);
+}
+
+MathFormula genLevel9(bool withOptions) {
+    const int64_t a = 1 + draw(9), b = 1 + draw(9);
+    return finish(a, num(a * b) + kDivide + num(b) + "=", withOptions, 1, 81);
+}
+
+MathFormula genLevel10(bool withOptions) {
+    const int64_t a = 7 + draw(13), b = 1 + draw(19);
+    return finish(a * b, num(a) + kTimes + num(b) + "=", withOptions, 7, 361);
+}
+
+MathFormula genLevel11(bool withOptions) {
+    const int64_t k = draw(10);
+    if (k <= 3) return genLevel7(withOptions);
+    if (k <= 5) return genLevel8(withOptions);
+    if (k <= 7) return genLevel9(withOptions);
+    return genLevel6(withOptions);
+}
+
+MathFormula genLevel12(bool withOptions) {
+    for (;;) {
+        const int64_t b = 2 + draw(3), c = 2 + draw(3), d = 2 + draw(8);
+        const int64_t e = draw(2), f = draw(2);
+        if (!within(b * c, 2, 9)) continue;
+        const int64_t P = b * c * d;
+        if (e == 1) return finish(P, num(b) + kTimes + num(c) + kTimes + num(d) + "=", withOptions, 2, 100);
+        if (f == 1)
+            return finish(d, num(P) + kDivide + "(" + num(b) + kTimes + num(c) + ")=", withOptions, 2, 100);
+        return finish(b, num(P) + kDivide + num(d) + kDivide + num(c) + "=", withOptions, 2, 100);
+    }
+}
+
+MathFormula genLevel13(bool withOptions) {
+    const int64_t d = 2 + draw(4), q = 2 + draw(7), c = 2 + draw(8);
+    const int64_t m = q * d;
+    std::string text;
+    if (m <= 9) {
+        // A small product reads well left to right; a larger one is divided first.
+        text = c * m <= 10 ? num(c) + kTimes + num(m) + kDivide + num(d) + "="
+                           : num(c) + kTimes + "(" + num(m) + kDivide + num(d) + ")=";
+    } else {
+        text = num(m) + kDivide + num(d) + kTimes + num(c) + "=";
+    }
+    return finish(q * c, text, withOptions, 2, 100);
+}
+
+MathFormula genLevel14(bool withOptions) {
+    for (;;) {
+        const int64_t p = 2 + draw(8), q = 2 + draw(8), s = 1 + draw(90);
+        const int64_t E = draw(3), F = draw(2);
+        if (E == 2 && F == 1) {
+            const int64_t t = 1 + draw(9);
+            const int64_t g = q - t;
+            const int64_t r = p * q;
+            if (g < 2 || !within(r, 2, 100)) continue;
+            const std::string text = draw(2) == 1 ? num(p) + kTimes + "(" + num(g) + "+" + num(t) + ")="
+                                                  : "(" + num(g) + "+" + num(t) + ")" + kTimes + num(p) + "=";
+            return finish(r, text, withOptions, 0, 100);
+        }
+        if (E == 2) {
+            const int64_t r = s + q * p;
+            if (!within(r, 2, 100)) continue;
+            return finish(r, num(s) + "+" + num(q) + kTimes + num(p) + "=", withOptions, 0, 100);
+        }
+        if (F == 1) {
+            const int64_t g = s + q;
+            const int64_t r = p * q;
+            if (!within(r, 2, 100)) continue;
+            const std::string text = draw(2) == 1 ? num(p) + kTimes + "(" + num(g) + "-" + num(s) + ")="
+                                                  : "(" + num(g) + "-" + num(s) + ")" + kTimes + num(p) + "=";
+            return finish(r, text, withOptions, 0, 100);
+        }
+        const int64_t r = s - q * p;
+        if (!within(r, 2, 100)) continue;
+        return finish(r, num(s) + "-" + num(q) + kTimes + num(p) + "=", withOptions, 0, 100);
+    }
+}
+
+MathFormula genLevel15(bool withOptions) {
+    for (;;) {
+        const int64_t p = 2 + draw(8), q = 2 + draw(8), s = 1 + draw(90);
+        const int64_t E = draw(2), F = draw(2);
+        int64_t g, r;
+        std::string text;
+        if (E == 1 && F == 1) {
+            g = p * q - s;
+            r = q;
+            text = "(" + num(g) + "+" + num(s) + ")" + kDivide + num(p) + "=";
+        } else if (E == 1) {
+            g = p * q;
+            r = s + q;
+            text = num(s) + "+" + num(g) + kDivide + num(p) + "=";
+        } else if (F == 1) {
+            g = p * q + s;
+            r = q;
+            text = "(" + num(g) + "-" + num(s) + ")" + kDivide + num(p) + "=";
+        } else {
+            g = p * q;
+            r = s - q;
+            text = num(s) + "-" + num(g) + kDivide + num(p) + "=";
+        }
+        if (!within(g, 2, 100) || !within(r, 2, 100)) continue;
+        return finish(r, text, withOptions, 0, 100);
+    }
+}
+
+MathFormula genLevel16(bool withOptions) {
+    const int64_t q = 2 + draw(8);
+    const int64_t k = draw(8);
+    const int64_t d = k + 2;
+    const int64_t m = 1 + draw(k + 1);
+    return finish(q, num(q * d + m) + kDivide + num(d) + "=", withOptions, 1, 99);
+}
+
+MathFormula genLevel17(bool withOptions) {
+    const int64_t k = draw(10);
+    if (k <= 4) return genLevel16(withOptions);
+    if (k <= 7) return genLevel9(withOptions);
+    return genLevel6(withOptions);
+}
+
+MathFormula genLevel18(bool withOptions) {
+    const int64_t k = draw(10);
+    MathFormula f = k <= 1   ? genLevel12(withOptions)
+                    : k <= 3 ? genLevel13(withOptions)
+                    : k <= 5 ? genLevel14(withOptions)
+                    : k <= 7 ? genLevel15(withOptions)
+                             : genLevel7(withOptions);
+    // Worked out in steps below the formula, so no "=" to write after.
+    f.Formula.pop_back();
+    return f;
+}
+
+// ---- batches ----
+
+std::vector<MathFormula> GenMathQuiz(const std::string& levelKey, int count, bool withOptions) {
+    static const std::map<std::string, LevelFn> levels = {
+        {"lv2", genLevel2},   {"lv3", genLevel3},   {"lv4", genLevel4},   {"lv5", genLevel5},
+        {"lv6", genLevel6},   {"lv7", genLevel7},   {"lv8", genLevel8},   {"lv9", genLevel9},
+        {"lv10", genLevel10}, {"lv11", genLevel11}, {"lv16", genLevel16}, {"lv17", genLevel17},
+        {"lv18", genLevel18},
+    };
+    const auto it = levels.find(levelKey);
+    const LevelFn gen = it == levels.end() ? genLevel1 : it->second;
+
+    std::vector<MathFormula> out;
+    if (count < 1) return out;
+    out.reserve(static_cast<size_t>(count) + kBatchSize);
+    std::vector<MathFormula> batch;
+    std::unordered_map<std::string, size_t> byText;
+    while (static_cast<int>(out.size()) < count) {
+        // Texts are kept apart within a batch; a repeated text replaces the
+        // earlier result in its place.
+        batch.clear();
+        byText.clear();
+        while (static_cast<int>(batch.size()) < kBatchSize) {
+            MathFormula f = gen(withOptions);
+            auto [pos, fresh] = byText.emplace(f.Formula, batch.size());
+            if (fresh)
+                batch.push_back(std::move(f));
+            else
+                batch[pos->second] = std::move(f);
+        }
+        for (MathFormula& f : batch) out.push_back(std::move(f));
+    }
+    out.resize(static_cast<size_t>(count));
+    return out;
+}
+
+}  // namespace rariro

@@ -1,0 +1,70 @@
+// Arithmetic exercises for the quiz sheets: eighteen difficulty levels, each
+// a small generator with its own operand ranges, operators, acceptance rules
+// and text pattern, and the batch rule that keeps the texts of a batch apart.
+//
+// All draws come from one process-wide pseudo-random generator. It is seeded
+// once from the wall clock on first use; SeedMathQuiz makes a run repeatable.
+// Not thread-safe: generation runs on one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace rariro {
+
+// One exercise: the text the pupil sees, its correct answer (the quotient for
+// a division) and a wrong answer for a choice question (equal to Answ when no
+// options were asked for).
+struct MathFormula {
+    int64_t Answ = 0;
+    std::string Formula;
+    int64_t ErrOpti = 0;
+};
+
+using QuizOperation = int64_t (*)(int64_t, int64_t);
+
+// "+" adds, "-" subtracts, "*" multiplies. Built once, never changed.
+const std::map<std::string, QuizOperation>& quizOperators();
+
+// Seeds the process-wide generator: the same seed gives the same formulas.
+void SeedMathQuiz(uint64_t seed);
+
+// Uniform integer from 0 to n - 1 from the process-wide generator (0 for
+// n <= 1). Exposed for the levels and for tests of the draw order.
+int64_t QuizDraw(int64_t n);
+
+// `count` formulas of the level named by `levelKey` ("lv1" … "lv11", "lv16",
+// "lv17", "lv18"; any other key gives level 1), made in batches of 12
+// different texts. A count below 1 gives an empty list. With `withOptions`
+// every ErrOpti is a wrong answer, otherwise it equals Answ. Never fails.
+std::vector<MathFormula> GenMathQuiz(const std::string& levelKey, int count, bool withOptions);
+
+// A value from low to high - 1 that differs from `answer`, drawn at most 102
+// times. When the range holds no other value (high - low <= 1 with the
+// answer in it, or an empty range) the answer itself comes back.
+int64_t genErrOpti(int64_t answer, int64_t low, int64_t high);
+
+// One formula of each level. Levels 11, 17 and 18 pick another level and
+// pass `withOptions` on; levels 12 to 15 are reached only through level 18.
+MathFormula genLevel1(bool withOptions);   // + and - within 5
+MathFormula genLevel2(bool withOptions);   // + and - within 10
+MathFormula genLevel3(bool withOptions);   // within 20, no carry or borrow in the units
+MathFormula genLevel4(bool withOptions);   // within 20
+MathFormula genLevel5(bool withOptions);   // three numbers within 20, left to right
+MathFormula genLevel6(bool withOptions);   // + and - within 100
+MathFormula genLevel7(bool withOptions);   // three numbers, with or without brackets
+MathFormula genLevel8(bool withOptions);   // multiplication table, written with x
+MathFormula genLevel9(bool withOptions);   // division facts of the table
+MathFormula genLevel10(bool withOptions);  // products up to 19 x 19
+MathFormula genLevel11(bool withOptions);  // mix of levels 7, 8, 9, 6
+MathFormula genLevel12(bool withOptions);  // three numbers with x and ÷
+MathFormula genLevel13(bool withOptions);  // x and ÷ in two steps
+MathFormula genLevel14(bool withOptions);  // x with + or -
+MathFormula genLevel15(bool withOptions);  // ÷ with + or -
+MathFormula genLevel16(bool withOptions);  // division with a remainder
+MathFormula genLevel17(bool withOptions);  // mix of levels 16, 9, 6
+MathFormula genLevel18(bool withOptions);  // mix of levels 12-15 and 7, without "="
+
+}  // namespace rariro
