@@ -1,6 +1,7 @@
 #include "helper/sheet.h"
 
 #include "helper/hanziRured.h"
+#include "helper/mathQuizRured.h"
 
 namespace rariro {
 
@@ -131,7 +132,8 @@ SheetPlan PlanSheet(const SheetRequest& req) {
 }
 
 bool TemplateAvailable(const std::string& templateName) {
-    return templateName.rfind("RuredGeneratorHanziTemp", 0) == 0;
+    return templateName.rfind("RuredGeneratorHanziTemp", 0) == 0 ||
+           templateName.rfind("RuredGeneratorMathQuizTemp", 0) == 0;
 }
 
 void GenerateSheet(const SheetRequest& req, const std::string& path) {
@@ -147,6 +149,18 @@ void GenerateSheet(const SheetRequest& req, const std::string& path) {
     if (p.templateName == "RuredGeneratorHanziTemp2") return run(RuredGeneratorHanziTemp2());
     if (p.templateName == "RuredGeneratorHanziTemp3") return run(RuredGeneratorHanziTemp3());
     if (p.templateName == "RuredGeneratorHanziTemp4") return run(RuredGeneratorHanziTemp4());
+    auto runQuiz = [&](auto&& tmpl) {
+        tmpl.OutputFileName = path;
+        tmpl.SaveAdv(p.title, p.levelKey, p.pages, p.bookBinding);
+    };
+    if (p.templateName == "RuredGeneratorMathQuizTemp1") return runQuiz(RuredGeneratorMathQuizTemp1());
+    if (p.templateName == "RuredGeneratorMathQuizTemp2") return runQuiz(RuredGeneratorMathQuizTemp2());
+    if (p.templateName == "RuredGeneratorMathQuizTemp3") return runQuiz(RuredGeneratorMathQuizTemp3());
+    if (p.templateName == "RuredGeneratorMathQuizTemp4") {
+        RuredGeneratorMathQuizTemp4 tmpl;
+        tmpl.OutputFileName = path;
+        return tmpl.SaveAdv(p.title, p.subtitle, p.levelKey, p.pages, p.bookBinding);
+    }
     throw SheetError(std::string("The ") + SheetKindName(req.kind) + " sheets are not built yet.");
 }
 

@@ -1,0 +1,302 @@
+// The quiz sheets, read back from the PDFs they write: page counts, block
+// numbering and geometry, the numbered layout, the subtitle marker, book
+// binding, and that nothing overlaps or leaves the page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "helper/mathQuizRured.h"
+#include "helper/sheet.h"
+#include "helper/utilsMath.h"
+#include "support/pdfInspect.h"
+
+using namespace rariro;
+using testsupport::PdfPages;
+using testsupport::Word;
+
+namespace {
+
+constexpr double kX0 = 43;           // origin without book binding
+constexpr double kBlockY0 = 70;      // Temp1-3
+constexpr double kNumberedY0 = 88;   // Temp4
+constexpr uint64_t kSeed = 20250101;
+
+struct BlockCase { int t; int blocks; double pitch; int formulas; const char* level; };
+const BlockCase kBlockCases[] = {
+    {1, 5, 150, 18, "lv2"},
+    {2, 3, 250, 36, "lv4"},
+    {3, 2, 375, 60, "lv6"},
+};
+
+class QuizSheets : public ::testing::Test {
+protected:
+    std::string dir = testsupport::MakeTempDir();
+
+    // Writes template `t` (1..4) from a fixed seed and reads it back.
+    PdfPages write(int t, const std::string& level, int pages, bool binding = false,
+                   const std::string& subtitle = "☆☆☆>|", const std::string& title = "数学综合练习") {
+        const std::string path = dir + "/quiz" + std::to_string(t) + ".pdf";
+        SeedMathQuiz(kSeed);
+        switch (t) {
+            case 1: { RuredGeneratorMathQuizTemp1 g; g.OutputFileName = path; g.SaveAdv(title, level, pages, binding); break; }
+            case 2: { RuredGeneratorMathQuizTemp2 g; g.OutputFileName = path; g.SaveAdv(title, level, pages, binding); break; }
+            case 3: { RuredGeneratorMathQuizTemp3 g; g.OutputFileName = path; g.SaveAdv(title, level, pages, binding); break; }
+            default: { RuredGeneratorMathQuizTemp4 g; g.OutputFileName = path; g.SaveAdv(title, subtitle, level, pages, binding); break; }
+        }
+        PdfPages doc = testsupport::ReadPdfWordsFromFile(path);
+        EXPECT_TRUE(doc.ok);
+        return doc;
+    }
+};
+
+bool isLabel(const Word& w) { return w.text.rfind("练习", 0) == 0; }
+bool isTimeField(const Word& w) { return w.text.rfind("用时：", 0) == 0; }
+bool isFormula(const Word& w) { return w.text.find('=') != std::string::npos; }
+
+std::vector<Word> wordsWhere(const std::vector<Word>& page, bool (*pred)(const Word&)) {
+    std::vector<Word> out;
+    for (const Word& w : page)
+        if (pred(w)) out.push_back(w);
+    return out;
+}
+
+// The circled number of formula i (from 0), i < 20.
+std::string circled(int i) { return EncodeUtf8(static_cast<char32_t>(0x2460 + i)); }
+std::string circledAny(int i) {
+    if (i < 20) return circled(i);
+    if (i < 35) return EncodeUtf8(static_cast<char32_t>(0x3251 + i - 20));
+    return EncodeUtf8(static_cast<char32_t>(0x32B1 + i - 35));
+}
+
+TEST_F(QuizSheets, PageCountsOutsideOneToTenGiveOnePage) {
+    struct Case { int t; int pages; size_t expected; };
+    const Case cases[] = {{1, 0, 1}, {2, 11, 1}, {3, -3, 1}, {4, 0, 1}, {1, 10, 10}, {4, 10, 10}, {3, 3, 3}};
+    for (const Case& c : cases) {
+        const PdfPages doc = write(c.t, "lv1", c.pages);
+        ASSERT_EQ(doc.pages.size(), c.expected) << "Temp" << c.t << " pages " << c.pages;
+        const std::string last = std::to_string(c.expected) + " / " + std::to_string(c.expected);
+        EXPECT_NE(doc.pageText(c.expected - 1).find(last), std::string::npos) << doc.pageText(c.expected - 1);
+    }
+}
+
+TEST_F(QuizSheets, BlocksNumberOnAcrossPagesWithFreshFormulas) {
+    const PdfPages doc = write(2, "lv3", 3);
+    ASSERT_EQ(doc.pages.size(), 3u);
+    std::vector<std::multiset<std::string>> blocks;
+    for (size_t p = 0; p < 3; ++p) {
+        const auto labels = wordsWhere(doc.pages[p], isLabel);
+        ASSERT_EQ(labels.size(), 3u) << "page " << p;
+        for (size_t o = 0; o < 3; ++o) EXPECT_EQ(labels[o].text, "练习" + std::to_string(3 * p + o + 1) + ":");
+        EXPECT_EQ(wordsWhere(doc.pages[p], isTimeField).size(), 3u);
+        for (size_t o = 0; o < 3; ++o) {
+            std::multiset<std::string> block;
+            const double top = labels[o].y1, bottom = o + 1 < 3 ? labels[o + 1].y0 : 841.89;
+            for (const Word& w : wordsWhere(doc.pages[p], isFormula))
+                if (w.y0 > top && w.y1 < bottom) block.insert(w.text);
+            EXPECT_EQ(block.size(), 36u) << "page " << p << " block " << o;
+            blocks.push_back(block);
+        }
+    }
+    // Each block asks for its own formulas.
+    EXPECT_EQ(std::set<std::multiset<std::string>>(blocks.begin(), blocks.end()).size(), blocks.size());
+}
+
+TEST_F(QuizSheets, BlockGeometry) {
+    for (const BlockCase& c : kBlockCases) {
+        SCOPED_TRACE("Temp" + std::to_string(c.t));
+        const PdfPages doc = write(c.t, c.level, 1);
+        const auto& page = doc.pages.at(0);
+        const auto labels = wordsWhere(page, isLabel);
+        const auto times = wordsWhere(page, isTimeField);
+        ASSERT_EQ(labels.size(), static_cast<size_t>(c.blocks));
+        ASSERT_EQ(times.size(), labels.size());
+        for (size_t o = 0; o < labels.size(); ++o) {
+            EXPECT_NEAR(labels[o].x0, kX0, 0.01);
+            EXPECT_NEAR(labels[o].y1 - labels[0].y1, c.pitch * o, 0.01);
+            EXPECT_NEAR(times[o].x1, kX0 + 494, 0.01);  // right-aligned
+            EXPECT_NEAR(times[o].y1, labels[o].y1, 0.01);
+        }
+        // Labels sit on the block tops: the first on the origin's baseline.
+        EXPECT_GT(labels[0].y1, kBlockY0);
+        EXPECT_LT(labels[0].y0, kBlockY0);
+
+        // Formula (block, row, column) cells, each taken once. Rows are
+        // measured from the first row of the first block, whose offset from
+        // its label is then the same in every block.
+        const auto formulas = wordsWhere(page, isFormula);
+        ASSERT_EQ(formulas.size(), static_cast<size_t>(c.blocks * c.formulas));
+        double firstRow = 1e9;
+        for (const Word& w : formulas) firstRow = std::min(firstRow, w.y1);
+        std::set<std::tuple<int, int, int>> cells;
+        for (const Word& w : formulas) {
+            const double col = (w.x1 - (kX0 + 65)) / 85;
+            ASSERT_NEAR(col, std::round(col), 0.001) << w.text;
+            ASSERT_GE(std::lround(col), 0);
+            ASSERT_LT(std::lround(col), 6);
+            const double fromFirst = w.y1 - firstRow;
+            const int block = static_cast<int>((fromFirst + 1) / c.pitch);
+            const double row = (fromFirst - block * c.pitch) / 34;
+            ASSERT_NEAR(row, std::round(row), 0.001) << w.text;
+            ASSERT_LT(std::lround(row), c.formulas / 6) << w.text;
+            cells.insert({block, static_cast<int>(std::lround(row)), static_cast<int>(std::lround(col))});
+        }
+        EXPECT_EQ(cells.size(), formulas.size());
+        // First formula row one row pitch below the label (fonts differ, so
+        // compare the rows' own spacing instead: the label row is 34 above).
+        EXPECT_GT(firstRow - labels[0].y1, 34 - 6);
+        EXPECT_LT(firstRow - labels[0].y1, 34 + 6);
+    }
+}
+
+TEST_F(QuizSheets, NumberedFormulasAfterCircledLabels) {
+    struct Case { const char* level; bool equals; };
+    for (const Case c : {Case{"lv18", false}, Case{"lv17", true}}) {
+        SCOPED_TRACE(c.level);
+        const PdfPages doc = write(4, c.level, 2);
+        ASSERT_EQ(doc.pages.size(), 2u);
+        for (size_t p = 0; p < 2; ++p) {
+            const auto& page = doc.pages[p];
+            for (int i = 0; i < 24; ++i) {
+                const auto found = doc.find(p, circledAny(i));
+                ASSERT_EQ(found.size(), 1u) << "label " << i;
+                const Word& label = found[0];
+                EXPECT_NEAR(label.x0, kX0 + 130 * (i % 4), 0.01) << i;
+                const Word& first = doc.find(p, circledAny(0))[0];
+                EXPECT_NEAR(label.y1 - first.y1, 124 * (i / 4), 0.01) << i;
+                // The formula follows its label on the same baseline.
+                auto next = std::find_if(page.begin(), page.end(), [&](const Word& w) {
+                    return w.x0 > label.x1 && w.x0 < label.x1 + 10 && std::fabs(w.y1 - label.y1) < 0.01;
+                });
+                ASSERT_NE(next, page.end()) << i;
+                EXPECT_EQ(next->text.find('='), c.equals ? next->text.size() - 1 : std::string::npos) << next->text;
+            }
+            EXPECT_TRUE(doc.find(p, circledAny(24)).empty());
+            // The first row sits on the origin's baseline.
+            const Word& first = doc.find(p, circledAny(0))[0];
+            EXPECT_LT(first.y0, kNumberedY0);
+            EXPECT_GT(first.y1, kNumberedY0);
+        }
+    }
+}
+
+TEST_F(QuizSheets, SubtitleMarkerRightAlignsAndDisappears) {
+    PdfWriter measure;
+    measure.AddUTF8FontFromBytes("kaiti", GetFontBytes("kaiti"));
+    measure.SetFont("kaiti", 15);
+    const double marker = measure.GetStringWidth(">|");
+    ASSERT_GT(marker, 1);
+
+    struct Case { const char* subtitle; const char* shown; double right; bool centred; };
+    const Case cases[] = {
+        {"评价>|", "评价", kX0 + 504 - marker, false},
+        {"评价>|好>|", "评价好", kX0 + 504 - 2 * marker, false},
+        {"评价", "评价", 0, true},
+        {"评>|价", "评>|价", 0, true},  // a marker elsewhere is just text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subtitle);
+        const PdfPages doc = write(4, "lv17", 1, false, c.subtitle);
+        const auto found = doc.find(0, c.shown);
+        ASSERT_EQ(found.size(), 1u) << doc.pageText(0);
+        const Word& w = found[0];
+        EXPECT_LT(w.y0, 56);
+        EXPECT_GT(w.y1, 56);
+        if (c.centred) {
+            EXPECT_NEAR(w.cx(), kX0 + 252, 0.01);
+        } else {
+            EXPECT_NEAR(w.x1, c.right, 0.01);
+        }
+    }
+    // The controller's subtitle: the marker never shows.
+    const PdfPages doc = write(4, "lv18", 1);
+    EXPECT_EQ(doc.pageText(0).find(">|"), std::string::npos);
+}
+
+TEST_F(QuizSheets, BookBindingShiftsEverythingBy17) {
+    for (int t = 1; t <= 4; ++t) {
+        SCOPED_TRACE("Temp" + std::to_string(t));
+        const PdfPages off = write(t, "lv18", 1, false, "评价>|");
+        const PdfPages on = write(t, "lv18", 1, true, "评价>|");
+        ASSERT_EQ(off.pages.at(0).size(), on.pages.at(0).size());
+        for (size_t i = 0; i < off.pages[0].size(); ++i) {
+            const Word &a = off.pages[0][i], &b = on.pages[0][i];
+            ASSERT_EQ(a.text, b.text);
+            EXPECT_NEAR(b.x0 - a.x0, 17, 0.01) << a.text;
+            EXPECT_NEAR(b.y0, a.y0, 0.01) << a.text;
+        }
+    }
+}
+
+TEST_F(QuizSheets, NothingOverlapsOrLeavesThePage) {
+    struct Case { int t; const char* level; double footerTop; };
+    const Case cases[] = {
+        {1, "lv2", kBlockY0 + 750 - 15}, {2, "lv4", kBlockY0 + 750 - 15}, {3, "lv6", kBlockY0 + 750 - 15},
+        {3, "lv9", kBlockY0 + 750 - 15}, {4, "lv17", kNumberedY0 + 730 - 15}, {4, "lv18", kNumberedY0 + 730 - 15},
+        {3, "lv13", kBlockY0 + 750 - 15},  // an unknown key still fills the page with level 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Temp") + std::to_string(c.t) + " " + c.level);
+        const PdfPages doc = write(c.t, c.level, 3);
+        for (size_t p = 0; p < doc.pages.size(); ++p) {
+            const auto& words = doc.pages[p];
+            ASSERT_GT(words.size(), 20u);
+            for (size_t i = 0; i < words.size(); ++i) {
+                const Word& a = words[i];
+                EXPECT_GE(a.x0, 0) << a.text;
+                EXPECT_LE(a.x1, 595.28) << a.text;
+                EXPECT_GE(a.y0, 0) << a.text;
+                EXPECT_LE(a.y1, 841.89) << a.text;
+                const bool furniture = a.y0 > c.footerTop;
+                if (!furniture) {
+                    EXPECT_LT(a.y1, c.footerTop) << a.text;
+                }
+                for (size_t j = i + 1; j < words.size(); ++j) {
+                    const Word& b = words[j];
+                    const bool apart = a.x1 <= b.x0 + 0.01 || b.x1 <= a.x0 + 0.01 || a.y1 <= b.y0 + 0.01 ||
+                                       b.y1 <= a.y0 + 0.01;
+                    EXPECT_TRUE(apart) << a.text << " overlaps " << b.text;
+                }
+            }
+        }
+    }
+}
+
+TEST(QuizSheetRequests, ArithmeticFormReachesTheQuizTemplates) {
+    for (const char* name : {"RuredGeneratorMathQuizTemp1", "RuredGeneratorMathQuizTemp2",
+                             "RuredGeneratorMathQuizTemp3", "RuredGeneratorMathQuizTemp4"})
+        EXPECT_TRUE(TemplateAvailable(name)) << name;
+
+    const std::string dir = testsupport::MakeTempDir();
+    struct Case { int level; int pagesIndex; size_t pages; bool numbered; };
+    const Case cases[] = {
+        {4, 2, 10, false},  // "100以内加减法", 10 pages: Temp3 with lv6
+        {8, 1, 3, true},    // "二年级脱式综合", 3 pages: Temp4 with lv18
+        {0, 0, 1, false},   // "5以内加减法", 1 page: Temp1
+    };
+    for (const Case& c : cases) {
+        SheetRequest req = DefaultSheetRequest(SheetKind::Math);
+        req.templateIndex = c.level;
+        req.pagesIndex = c.pagesIndex;
+        const std::string path = dir + "/math" + std::to_string(c.level) + ".pdf";
+        GenerateSheet(req, path);
+        const PdfPages doc = testsupport::ReadPdfWordsFromFile(path);
+        ASSERT_EQ(doc.pages.size(), c.pages) << c.level;
+        EXPECT_EQ(doc.find(0, "数学综合练习").size(), 1u);
+        if (c.numbered) {
+            EXPECT_EQ(doc.find(0, circled(0)).size(), 1u);
+            EXPECT_TRUE(doc.find(0, "练习1:").empty());
+            EXPECT_EQ(doc.pageText(0).find(">|"), std::string::npos);
+            EXPECT_EQ(doc.pageText(0).find('='), std::string::npos);  // lv18
+        } else {
+            EXPECT_EQ(doc.find(0, "练习1:").size(), 1u);
+        }
+    }
+    // Temp3 on ten pages numbers its blocks up to 20.
+    const PdfPages ten = testsupport::ReadPdfWordsFromFile(dir + "/math4.pdf");
+    EXPECT_EQ(ten.find(9, "练习20:").size(), 1u);
+}
+
+}  // namespace
