@@ -325,7 +325,6 @@ std::vector<MathFormula> GenMathQuiz(const std::string& levelKey, int count, boo
 
     std::vector<MathFormula> out;
     if (count < 1) return out;
-    out.reserve(static_cast<size_t>(count) + kBatchSize);
     std::vector<MathFormula> batch;
     std::unordered_map<std::string, size_t> byText;
     while (static_cast<int>(out.size()) < count) {
