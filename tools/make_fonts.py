@@ -71,6 +71,20 @@ def gb2312_hanzi():
     return [ord(c) for c in chars]
 
 
+def gb2312_symbols():
+    """The non-hanzi characters of GB2312 (rows 0xA1-0xA9): punctuation,
+    stars and other marks (the rating ☆ of the word sheets), Greek, kana,
+    box drawing."""
+    chars = []
+    for hi in range(0xA1, 0xAA):
+        for lo in range(0xA1, 0xFF):
+            try:
+                chars.append(ord(bytes((hi, lo)).decode("gb2312")))
+            except UnicodeDecodeError:
+                pass
+    return chars
+
+
 def cps(text):
     return [ord(c) for c in text]
 
@@ -172,7 +186,8 @@ def large_font(key, source, family, path):
                   required=[("GB2312 hanzi", gb2312_hanzi()), ("ASCII", ASCII)],
                   optional=[("Latin-1", LATIN1), ("pinyin letters", PINYIN_LETTERS),
                             ("pinyin capitals/marks", PINYIN_EXTRA),
-                            ("CJK/general punctuation", CJK_PUNCT)],
+                            ("CJK/general punctuation", CJK_PUNCT),
+                            ("GB2312 symbols", gb2312_symbols())],
                   features=FEATURES_CJK, large=True)
 
 
