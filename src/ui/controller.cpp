@@ -10,6 +10,7 @@
 #include <QStatusBar>
 
 #include <exception>
+#include <utility>
 
 #include "helper/pdfium.h"
 #include "helper/previewFiles.h"
@@ -113,7 +114,8 @@ void showPreviewImage(RuredGeneratorUI& ui, const std::string& pdfPath) {
     // The page is drawn on a transparent background, so an earlier page
     // left beneath would show through it; and each would hold 8 MB.
     delete ui.previewPage;
-    ui.previewPage = new QGraphicsPixmapItem(QPixmap::fromImage(image));
+    // Moved in: the conversion may then reuse the image's memory.
+    ui.previewPage = new QGraphicsPixmapItem(QPixmap::fromImage(std::move(image)));
     ui.previewScene->addItem(ui.previewPage);
     ui.previewWidget->setCurrentIndex(previewView);
 }
