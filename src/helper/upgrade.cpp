@@ -1,0 +1,110 @@
+#include "helper/upgrade.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include "helper/utils.h"
+
+namespace rariro {
+
+namespace {
+
+constexpr int kMaxRedirects = 10;
+
+QUrl& baseOverride() {
+    static QUrl base;
+    return base;
+}
+
+int& timeoutMs() {
+    static int ms = 12000;
+    return ms;
+}
+
+// One request on its own network manager, deleted with the reply. The
+// timer bounds connecting and the whole exchange together.
+QNetworkReply* startRequest(QObject* parent) {
+    auto* manager = new QNetworkAccessManager(parent);
+    QNetworkRequest req(UpgradeCheckUrl());
+    req.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("ziziza-VE"));
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    req.setMaximumRedirectsAllowed(kMaxRedirects);
+    req.setTransferTimeout(timeoutMs());
+    QNetworkReply* reply = manager->get(req);
+    QObject::connect(reply, &QNetworkReply::destroyed, manager, &QObject::deleteLater);
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
+    timer->start(timeoutMs());
+    return reply;
+}
+
+int resultOf(QNetworkReply* reply) {
+    if (reply->error() != QNetworkReply::NoError) return UpgradeUnknown;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return ParseUpgradeReply(status, reply->readAll());
+}
+
+}  // namespace
+
+void SetUpgradeBaseUrlForTesting(const QUrl& base, int timeout) {
+    baseOverride() = base;
+    timeoutMs() = timeout;
+}
+
+QUrl UpgradeCheckUrl() {
+    QUrl url = baseOverride().isEmpty() ? QUrl(QString::fromStdString(MakerUrl())) : baseOverride();
+    url.setPath(url.path() + QStringLiteral("/pc_upgrade_chk"));
+    QUrlQuery query;
+    // Form encoding: a blank becomes "+".
+    QString v = QStringLiteral(RARIRO_VERSION);
+    v.replace(' ', '+');
+    query.setQuery(QStringLiteral("v=") + v);
+    url.setQuery(query);
+    return url;
+}
+
+int ParseUpgradeReply(int httpStatus, const QByteArray& body) {
+    if (httpStatus != 200) return UpgradeUnknown;
+    // JSON null counts as an object without "res"; Qt's reader takes only
+    // objects and arrays at the top.
+    if (body.trimmed() == "null") return UpgradeCurrent;
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+    if (err.error != QJsonParseError::NoError) return UpgradeUnknown;
+    if (!doc.isObject()) return UpgradeUnknown;
+    const QJsonObject o = doc.object();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (!it.value().isBool()) return UpgradeUnknown;
+    return o.value(QStringLiteral("res")).toBool(false) ? UpgradeAvailable : UpgradeCurrent;
+}
+
+int WebCheck() {
+    QEventLoop loop;
+    QNetworkReply* reply = startRequest(&loop);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // User input waits: the check was asked for and answers within 12 s.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const int result = resultOf(reply);
+    reply->deleteLater();
+    return result;
+}
+
+void WebCheckAsync(QObject* context, std::function<void(int)> done) {
+    QNetworkReply* reply = startRequest(nullptr);
+    QPointer<QObject> guard(context);
+    QObject::connect(reply, &QNetworkReply::finished, [reply, guard, done = std::move(done)] {
+        const int result = resultOf(reply);
+        reply->deleteLater();
+        if (guard) done(result);
+    });
+}
+
+}  // namespace rariro
