@@ -1,0 +1,353 @@
+#include "targets.h"
+
+#include <QImage>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "helper/db.h"
+#include "helper/drawStrokes.h"
+#include "helper/hanziRured.h"
+#include "helper/pdfWriter.h"
+#include "helper/pdfium.h"
+#include "helper/pinyin/pinyin.h"
+#include "helper/settings.h"
+#include "helper/terms.h"
+#include "helper/utf8.h"
+#include "helper/utils.h"
+
+namespace rariro {
+namespace fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void check(bool ok, const std::string& what) {
+    if (!ok) throw CheckError(what);
+}
+
+std::string text(const uint8_t* data, size_t size) {
+    return size == 0 ? std::string() : std::string(reinterpret_cast<const char*>(data), size);
+}
+
+bool validUtf8(const std::string& s) {
+    const std::vector<char32_t> cps = DecodeUtf8Lenient(s);
+    return EncodeUtf8(cps) == s;
+}
+
+// One folder per process for the files the targets write; removed at exit.
+class ScratchDir {
+public:
+    ScratchDir() {
+        path_ = fs::temp_directory_path() / ("rariro-fuzz-" + std::to_string(::getpid()));
+        fs::create_directories(path_);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+const ScratchDir& scratch() {
+    static const ScratchDir dir;
+    return dir;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    check(static_cast<bool>(out), "cannot write the scratch file " + path);
+}
+
+// ---- terms ----
+
+void checkLayout(const std::vector<Term>& terms, int cells, int rows, double gap) {
+    const std::vector<TermBlock> blocks = splitTermsByPage(terms, cells, rows, gap);
+    const int a = std::max(1, cells), b = std::max(1, rows);
+    std::vector<char32_t> wantChars, gotChars;
+    std::vector<std::string> wantPinyins, gotPinyins;
+    std::vector<bool> wantFlags, gotFlags;
+    for (const Term& t : terms) {
+        wantChars.insert(wantChars.end(), t.chars.begin(), t.chars.end());
+        wantPinyins.insert(wantPinyins.end(), t.pinyins.begin(), t.pinyins.end());
+        wantFlags.insert(wantFlags.end(), t.printFlag.begin(), t.printFlag.end());
+    }
+    const std::string where = " (cells " + std::to_string(cells) + ", rows " + std::to_string(rows) +
+                              ", gap " + std::to_string(gap) + ")";
+    const TermBlock* prev = nullptr;
+    for (const TermBlock& blk : blocks) {
+        const Term& t = blk.term;
+        const double len = static_cast<double>(t.chars.size());
+        check(t.pinyins.size() == t.chars.size() && t.printFlag.size() == t.chars.size(),
+              "a block's lists differ in length" + where);
+        check(blk.page() >= 0 && blk.row() >= 0 && blk.row() < b, "a block outside the page's rows" + where);
+        check(blk.column() >= 0 && std::ceil(blk.column()) + len <= a, "a block outside its row" + where);
+        if (prev) {
+            const bool samePage = blk.page() == prev->page();
+            check(blk.page() > prev->page() || (samePage && blk.row() >= prev->row()),
+                  "blocks out of order" + where);
+            if (samePage && blk.row() == prev->row())
+                check(blk.column() >= prev->column() + static_cast<double>(prev->term.chars.size()),
+                      "blocks overlap in a row" + where);
+        }
+        prev = &blk;
+        gotChars.insert(gotChars.end(), t.chars.begin(), t.chars.end());
+        gotPinyins.insert(gotPinyins.end(), t.pinyins.begin(), t.pinyins.end());
+        gotFlags.insert(gotFlags.end(), t.printFlag.begin(), t.printFlag.end());
+    }
+    check(gotChars == wantChars && gotPinyins == wantPinyins && gotFlags == wantFlags,
+          "the blocks do not hold the terms' characters in order" + where);
+    check(pageCountOf(blocks) >= 1, "no page" + where);
+}
+
+// ---- strokes ----
+
+// Counts what the steps draw and whether they stopped on a command.
+class CountingCanvas : public StrokeCanvas {
+public:
+    size_t fills = 0;
+    std::string error;
+    void SetAlpha(double) override {}
+    void SetFillColor(int, int, int) override {}
+    void MoveTo(double, double) override {}
+    void LineTo(double, double) override {}
+    void CurveTo(double, double, double, double, double, double) override {}
+    void FillPath() override { ++fills; }
+    void SetError(const std::string& message) override {
+        if (error.empty()) error = message;
+    }
+};
+
+// Hands the steps to a real page.
+class PageCanvas : public StrokeCanvas {
+public:
+    explicit PageCanvas(PdfWriter& pdf) : pdf_(pdf) {}
+    void SetAlpha(double a) override { pdf_.SetAlpha(a); }
+    void SetFillColor(int r, int g, int b) override { pdf_.SetFillColor(r, g, b); }
+    void MoveTo(double x, double y) override { pdf_.MoveTo(x, y); }
+    void LineTo(double x, double y) override { pdf_.LineTo(x, y); }
+    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override {
+        pdf_.CurveTo(x1, y1, x2, y2, x3, y3);
+    }
+    void FillPath() override { pdf_.FillPath(); }
+    void SetError(const std::string& message) override { pdf_.SetError(message); }
+
+private:
+    PdfWriter& pdf_;
+};
+
+int numbersNeeded(unsigned char cmd) {
+    switch (std::toupper(cmd)) {
+        case 'M': case 'L': return 2;
+        case 'Q': return 4;
+        case 'C': return 6;
+        case 'Z': return 0;
+        default: return -1;
+    }
+}
+
+// Whether drawing `steps` steps must stop on an unsupported command.
+bool stopsOnCommand(const std::vector<StrokeOutline>& strokes, size_t steps) {
+    for (size_t i = 0; i < std::min(steps, strokes.size()); ++i)
+        for (const SVGBasicSegmentType& seg : strokes[i])
+            if (numbersNeeded(seg.Cmd) < 0) return true;
+    return false;
+}
+
+}  // namespace
+
+void Terms(const uint8_t* data, size_t size) {
+    const std::vector<Term> terms = parserTerms(text(data, size));
+    check(!terms.empty(), "no term at all");
+    for (const Term& t : terms) {
+        check(t.pinyins.size() == t.chars.size() && t.printFlag.size() == t.chars.size(),
+              "a term's lists differ in length");
+        for (char32_t c : t.chars) check(builtinHanzi().count(EncodeUtf8(c)) == 1, "a character outside the table");
+        for (const std::string& p : t.pinyins) check(validUtf8(p), "pinyin that is no UTF-8");
+    }
+    // The sheets' layouts, and some that later sheets may use or a caller
+    // may get wrong.
+    struct Layout {
+        int cells, rows;
+        double gap;
+    };
+    static const Layout layouts[] = {
+        {1, 12, 0.5}, {1, 18, 0.5}, {1, 2, 0.5}, {12, 10, 0.5}, {8, 1, 1},
+        {3, 4, 0},    {5, 3, 2.5},  {0, -1, 0.5}, {2, 2, 7},
+    };
+    for (const Layout& l : layouts) checkLayout(terms, l.cells, l.rows, l.gap);
+}
+
+void ParserPinyin(const uint8_t* data, size_t size) {
+    const std::string out = parserPinyin(text(data, size));
+    check(validUtf8(out), "parserPinyin gave no UTF-8");
+    check(DecodeUtf8Lenient(out).size() <= 7, "parserPinyin gave more than 7 characters");
+}
+
+void Pinyin(const uint8_t* data, size_t size) {
+    const std::string s = text(data, size);
+    const std::vector<std::string> pieces = SharedSegment().Cut(s);
+    std::string joined;
+    for (const std::string& p : pieces) {
+        check(!p.empty(), "Cut gave an empty word");
+        joined += p;
+    }
+    check(joined == s, "Cut lost or changed bytes");
+    for (const std::string& syllable : rariro::Pinyin(s)) check(validUtf8(syllable), "a syllable that is no UTF-8");
+    const std::vector<char32_t> cps = DecodeUtf8Lenient(s);
+    for (size_t i = 0; i < std::min<size_t>(cps.size(), 64); ++i)
+        check(!SinglePinyin(cps[i]).empty(), "SinglePinyin gave nothing");
+}
+
+void Strokes(const uint8_t* data, size_t size) {
+    std::vector<StrokeOutline> strokes;
+    if (!DecodeStrokes(text(data, size), strokes)) {
+        check(strokes.empty(), "a rejected outline left strokes behind");
+        return;
+    }
+    for (const StrokeOutline& stroke : strokes)
+        for (const SVGBasicSegmentType& seg : stroke)
+            check(static_cast<int>(seg.Arg.size()) >= numbersNeeded(seg.Cmd), "a segment short of numbers");
+
+    // Every step, as the row templates and the large template lay them out.
+    struct Steps {
+        int perLine, maxSteps;
+    };
+    for (const Steps& st : {Steps{0, 27}, Steps{12, 24}, Steps{19, 0}}) {
+        CountingCanvas canvas;
+        DrawStrokeSteps(canvas, strokes, 50, 5, st.perLine, st.maxSteps);
+        const size_t n = st.maxSteps > 0 ? std::min(strokes.size(), static_cast<size_t>(st.maxSteps)) : strokes.size();
+        const bool stops = stopsOnCommand(strokes, n);
+        check(stops == !canvas.error.empty(), "the steps stopped without cause, or went on past a bad command");
+        if (!stops) check(canvas.fills == n * (n + 1) / 2, "the steps filled the wrong number of paths");
+    }
+    // A few steps into a real page: the writer must keep any trouble as its
+    // error, never crash.
+    PdfWriter pdf;
+    pdf.AddPage();
+    PageCanvas canvas(pdf);
+    DrawStrokeSteps(canvas, strokes, 167, 76, 19, 4);
+    const std::string bytes = pdf.OutputBytes();
+    check(bytes.empty() != pdf.Ok(), "the writer gave bytes and an error, or neither");
+}
+
+void Utf8(const uint8_t* data, size_t size) {
+    const std::string s = text(data, size);
+    const std::vector<char32_t> cps = DecodeUtf8Lenient(s);
+    check(cps.size() <= s.size(), "more code points than bytes");
+    bool replaced = false;
+    for (char32_t cp : cps) {
+        check(cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF), "decoded a code point that is none");
+        replaced = replaced || cp == 0xFFFD;
+    }
+    const std::string encoded = EncodeUtf8(cps);
+    check(DecodeUtf8Lenient(encoded) == cps, "decoding the encoded text changes it");
+    check(Utf8Length(encoded) == cps.size(), "Utf8Length disagrees with decoding");
+    if (!replaced) check(encoded == s, "valid UTF-8 did not survive decoding and encoding");
+
+    for (int maximum : {0, 1, 28, 100, -3}) {
+        const std::string f = filterChars(s, maximum);
+        const std::vector<char32_t> kept = DecodeUtf8Lenient(f);
+        check(EncodeUtf8(kept) == f, "filterChars gave no UTF-8");
+        check(maximum <= 0 || kept.size() <= static_cast<size_t>(maximum), "filterChars kept too many");
+        check(std::all_of(kept.begin(), kept.end(), [](char32_t c) { return c < 0x10000; }),
+              "filterChars kept a character beyond U+FFFF");
+        check(filterChars(f, maximum) == f, "filterChars is not stable");
+    }
+}
+
+void Settings(const uint8_t* data, size_t size) {
+    // A fresh name each time: QSettings caches what it read per file name.
+    static unsigned long counter = 0;
+    const std::string path = scratch().file("app" + std::to_string(++counter) + ".dat");
+    writeFile(path, text(data, size));
+    const rariro::Settings s = ReadSettingsFile(path);
+    std::remove(path.c_str());
+    auto inRange = [](const RGB& c) {
+        auto ok = [](int v) { return v >= 0 && v <= 255; };
+        return ok(c.R) && ok(c.G) && ok(c.B);
+    };
+    check(inRange(s.GridColor) && inRange(s.StrokeColor), "a colour outside 0-255");
+}
+
+void Rasteriser(const uint8_t* data, size_t size) {
+    const std::string bytes = text(data, size);  // must outlive the document
+    pdfium::FPDF_InitLibrary();
+    pdfium::Document doc;
+    if (!pdfium::NewDocument(bytes, doc).empty()) {
+        check(doc.handle == nullptr, "a failed load left a document");
+        pdfium::FPDF_DestroyLibrary();
+        return;
+    }
+    QImage image;
+    const std::string err = pdfium::RenderCoverPage(doc, 200, image);
+    pdfium::CloseDocument(doc);
+    pdfium::FPDF_DestroyLibrary();
+    if (err.empty()) {
+        check(image.width() == 200 && image.height() >= 1, "a rendered page of the wrong size");
+        check(image.format() == QImage::Format_RGBA8888 || image.format() == QImage::Format_RGBX8888,
+              "a rendered page in the wrong format");
+    } else {
+        check(image.isNull(), "a failed render left an image");
+    }
+}
+
+void Sheet(const uint8_t* data, size_t size) {
+    static const std::string dbError = InitDB();
+    check(dbError.empty(), "the character database cannot be opened: " + dbError);
+    if (size == 0) return;
+    const uint8_t how = data[0];
+    const std::string rest = text(data + 1, size - 1);
+    const size_t lf = rest.find('\n');
+    const std::string title = rest.substr(0, lf);
+    const std::string body = lf == std::string::npos ? std::string() : rest.substr(lf + 1);
+    const bool binding = (how & 4) != 0;
+    // Colours from outside the dialog's range must be clamped, not fail.
+    const RGB grid = (how & 8) ? RGB{-7, 300, 128} : gridColorBlue;
+    const RGB stroke = (how & 8) ? RGB{256, -1, 40} : defaultStrokeColor;
+    const std::string path = scratch().file("sheet.pdf");
+    std::remove(path.c_str());
+    try {
+        switch (how & 3) {
+            case 0: { RuredGeneratorHanziTemp1 g; g.OutputFileName = path; g.SaveAdv(title, body, binding, grid, stroke); break; }
+            case 1: { RuredGeneratorHanziTemp2 g; g.OutputFileName = path; g.SaveAdv(title, body, binding, grid, stroke); break; }
+            case 2: { RuredGeneratorHanziTemp3 g; g.OutputFileName = path; g.SaveAdv(title, body, binding, grid, stroke); break; }
+            default: { RuredGeneratorHanziTemp4 g; g.OutputFileName = path; g.SaveAdv(title, body, binding, grid, stroke); break; }
+        }
+    } catch (const SheetError&) {
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    char head[5] = {};
+    in.read(head, 5);
+    check(in && std::string(head, 5) == "%PDF-", "a saved sheet that is no PDF");
+}
+
+const std::vector<Target>& Targets() {
+    static const std::vector<Target> targets = {
+        {"terms", Terms},   {"parserPinyin", ParserPinyin}, {"pinyin", Pinyin},         {"strokes", Strokes},
+        {"utf8", Utf8},     {"settings", Settings},         {"rasteriser", Rasteriser}, {"sheet", Sheet},
+    };
+    return targets;
+}
+
+const Target* FindTarget(const std::string& name) {
+    for (const Target& t : Targets())
+        if (name == t.name) return &t;
+    return nullptr;
+}
+
+}  // namespace fuzz
+}  // namespace rariro
