@@ -42,8 +42,8 @@ TEST(FuzzInputs, EveryFolderNamesATarget) {
         const fs::path root = kFuzzDir / kind;
         if (!fs::is_directory(root)) continue;
         for (const auto& e : fs::directory_iterator(root)) {
-            if (e.is_directory())
-                EXPECT_NE(rariro::fuzz::FindTarget(e.path().filename().string()), nullptr) << e.path();
+            if (!e.is_directory()) continue;
+            EXPECT_NE(rariro::fuzz::FindTarget(e.path().filename().string()), nullptr) << e.path();
         }
     }
 }
