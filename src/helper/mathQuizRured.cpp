@@ -35,10 +35,7 @@ constexpr int kNumberedCount = 24;
 constexpr int kNumberedColumns = 4;
 constexpr double kNumberedColumnPitch = 130;
 constexpr double kNumberedRowPitch = 124;
-constexpr double kSubtitleSize = 15;
-constexpr double kSubtitleBaseline = 56;
 constexpr double kSubtitleWidth = 504;
-const std::string kRightMarker = ">|";
 
 // The circled numbers 1 to 50; formula i of a numbered page carries entry i.
 const std::vector<std::string>& circledNumbers() {
@@ -50,15 +47,6 @@ const std::vector<std::string>& circledNumbers() {
         return t;
     }();
     return table;
-}
-
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-std::string removeAll(std::string s, const std::string& part) {
-    for (size_t at = s.find(part); at != std::string::npos; at = s.find(part, at)) s.erase(at, part.size());
-    return s;
 }
 
 // Document set-up shared by all four templates.
@@ -121,7 +109,7 @@ void RuredGeneratorMathQuizBlocks::drawAPage(const std::string& levelKey, int pa
 void RuredGeneratorMathQuizTemp4::SaveAdv(const std::string& titleText, const std::string& subtitle,
                                           const std::string& levelKey, int pages, bool bookBinding) {
     const int pageCount = startDocument(*this, kNumberedFrame, titleText, pages, bookBinding);
-    const std::string sub = filterChars(subtitle, 58);
+    const std::string sub = filterChars(subtitle, subtitleMaxChars);
     for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAPage(levelKey, sub, p, pageCount);
     WriteDocument(*this);
 }
@@ -130,8 +118,7 @@ void RuredGeneratorMathQuizTemp4::drawAPage(const std::string& levelKey, const s
                                             int pageIndex, int pageCount) {
     PdfWriter& p = *pdf;
     const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y;
-    drawPageFurniture(*this, pageIndex, pageCount, kNumberedFrame);
-    drawSubtitle(subtitle);
+    drawPageFurniture(*this, pageIndex, pageCount, kNumberedFrame, subtitle, kSubtitleWidth);
     ResetPdfStyles(p);
 
     p.SetTextColor(0, 0, 0);
@@ -144,21 +131,6 @@ void RuredGeneratorMathQuizTemp4::drawAPage(const std::string& levelKey, const s
                circledNumbers()[i] + " " + formulas[i].Formula);
     }
     ResetPdfStyles(p);
-}
-
-// A subtitle ending in ">|" asks to be set flush right; the marker itself is
-// not shown, and the width it would take stays free at the right edge.
-void RuredGeneratorMathQuizTemp4::drawSubtitle(const std::string& subtitle) {
-    if (subtitle.empty()) return;
-    PdfWriter& p = *pdf;
-    const double x0 = leftUpCorner.X;
-    p.SetTextColor(0, 0, 0);
-    p.SetFont("kaiti", kSubtitleSize);
-    const double w = p.GetStringWidth(subtitle);
-    if (endsWith(subtitle, kRightMarker))
-        p.Text(x0 + kSubtitleWidth - w, kSubtitleBaseline, removeAll(subtitle, kRightMarker));
-    else
-        p.Text(x0 + (kSubtitleWidth - w) / 2, kSubtitleBaseline, subtitle);
 }
 
 }  // namespace rariro

@@ -61,9 +61,6 @@ public:
     void SaveAdv(const std::string& title, const std::string& subtitle, const std::string& levelKey, int pages,
                  bool bookBinding);
     void drawAPage(const std::string& levelKey, const std::string& subtitle, int pageIndex, int pageCount);
-
-private:
-    void drawSubtitle(const std::string& subtitle);
 };
 
 }  // namespace rariro

@@ -186,20 +186,21 @@ void WriteDocument(RuredGenerator& g) {
     if (!err.empty()) throw SheetError(err);
 }
 
-void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, double W, double Wf, double H,
-                       double Yt) {
-    PdfWriter& pdf = *g.pdf;
-    const double x0 = g.leftUpCorner.X, y0 = g.leftUpCorner.Y;
-    pdf.AddPage();
-    ResetPdfStyles(pdf);
+namespace {
 
+void drawTitle(RuredGenerator& g, double W, double Yt) {
+    PdfWriter& pdf = *g.pdf;
     pdf.SetFont("kaiti", 18);
     pdf.SetTextColor(0, 0, 0);
     if (!g.title.empty()) {
         const double w = pdf.GetStringWidth(g.title);
-        pdf.Text(x0 + (W - w) / 2, Yt, g.title);
+        pdf.Text(g.leftUpCorner.X + (W - w) / 2, Yt, g.title);
     }
+}
 
+void drawFooterAndPageNumber(RuredGenerator& g, int pageIndex, int pageCount, double Wf, double H) {
+    PdfWriter& pdf = *g.pdf;
+    const double x0 = g.leftUpCorner.X, y0 = g.leftUpCorner.Y;
     pdf.SetTextColor(footerTextColor);
     pdf.SetFont("puhuiti", 9);
     const double fw = pdf.GetStringWidth(footerText());
@@ -208,6 +209,59 @@ void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, double W
     pdf.SetTextColor(pageNumberColor);
     pdf.SetFont("puhuiti", 10);
     pdf.Text(x0, y0 + H, std::to_string(pageIndex + 1) + " / " + std::to_string(pageCount));
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string removeAll(std::string s, const std::string& part) {
+    for (size_t at = s.find(part); at != std::string::npos; at = s.find(part, at)) s.erase(at, part.size());
+    return s;
+}
+
+}  // namespace
+
+void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, double W, double Wf, double H,
+                       double Yt) {
+    g.pdf->AddPage();
+    ResetPdfStyles(*g.pdf);
+    drawTitle(g, W, Yt);
+    drawFooterAndPageNumber(g, pageIndex, pageCount, Wf, H);
+}
+
+void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, const FrameValues& f,
+                       const std::string& subtitle, double subtitleWidth) {
+    g.pdf->AddPage();
+    ResetPdfStyles(*g.pdf);
+    drawTitle(g, f.W, f.Yt);
+    drawSubtitle(g, subtitle, subtitleWidth);
+    drawFooterAndPageNumber(g, pageIndex, pageCount, f.Wf, f.H);
+}
+
+double SetFontToFit(PdfWriter& pdf, const std::string& family, double size, const std::string& text,
+                    double room) {
+    pdf.SetFont(family, size);
+    const double w = pdf.GetStringWidth(text);
+    if (w <= room || room <= 0) return w;
+    // Advance widths scale with the size, so one step is exact.
+    pdf.SetFont(family, size * room / w);
+    return pdf.GetStringWidth(text);
+}
+
+// A subtitle ending in ">|" asks to be set flush right; the marker itself is
+// not shown, and the width it would take stays free at the right edge.
+void drawSubtitle(RuredGenerator& g, const std::string& subtitle, double width) {
+    if (subtitle.empty()) return;
+    static const std::string marker = ">|";
+    PdfWriter& pdf = *g.pdf;
+    const double x0 = g.leftUpCorner.X;
+    pdf.SetTextColor(0, 0, 0);
+    const double w = SetFontToFit(pdf, "kaiti", subtitleFontSize, subtitle, width);
+    if (endsWith(subtitle, marker))
+        pdf.Text(x0 + width - w, subtitleBaseline, removeAll(subtitle, marker));
+    else
+        pdf.Text(x0 + (width - w) / 2, subtitleBaseline, subtitle);
 }
 
 }  // namespace rariro

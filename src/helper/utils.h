@@ -108,4 +108,28 @@ inline void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, c
     drawPageFurniture(g, pageIndex, pageCount, f.W, f.Wf, f.H, f.Yt);
 }
 
+// The subtitle of the pinyin, word and numbered quiz sheets: at most this
+// many characters (filterChars), "kaiti" 15, black, baseline y = 56.
+inline constexpr int subtitleMaxChars = 58;
+inline constexpr double subtitleFontSize = 15;
+inline constexpr double subtitleBaseline = 56;
+
+// Draws the subtitle on the width `width` from the sheet origin. One that
+// ends with ">|" is set flush right: every ">|" is removed and the text
+// ends one marker's width short of x0 + width (the width is measured with
+// the marker). Any other subtitle is centred. A subtitle wider than
+// `width` is set in a smaller size so that it stays on the page. An empty
+// subtitle draws nothing.
+void drawSubtitle(RuredGenerator& g, const std::string& subtitle, double width);
+
+// drawPageFurniture for sheets with a subtitle: title, subtitle, footer,
+// page number, in that order.
+void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, const FrameValues& f,
+                       const std::string& subtitle, double subtitleWidth);
+
+// Selects `family` at `size`, or at the smaller size at which `text` is no
+// wider than `room`, and returns the text's width at the size selected.
+double SetFontToFit(PdfWriter& pdf, const std::string& family, double size, const std::string& text,
+                    double room);
+
 }  // namespace rariro
