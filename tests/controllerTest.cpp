@@ -31,6 +31,7 @@
 #include "helper/settings.h"
 #include "support/pdfInspect.h"
 #include "ui/controller.h"
+#include "ui/forms.h"
 #include "ui/mainWindow.h"
 #include "ui/prompts.h"
 #include "ui/startup.h"
@@ -261,13 +262,29 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedSaveCase{"FolderMissing", false, "missing/new.pdf", "missing"}),
     [](const ::testing::TestParamInfo<FailedSaveCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ControllerTest, SheetKindWithoutTemplateSaysSo) {
-    ui->form.g2Text->setPlainText(QStringLiteral("床前明月光"));
-    genArticle(*ui, false);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_TRUE(contains(warnings[0], "not built yet")) << warnings[0];
-    EXPECT_EQ(ui->previewWidget->currentIndex(), previewIdle);
-    EXPECT_EQ(status(), "before");
+// Every form either previews its sheet or, while its templates are still
+// missing from this build, says so in the warning box.
+TEST_F(ControllerTest, EachKindPreviewsOrSaysItIsNotBuiltYet) {
+    for (int kind = 0; kind < 6; ++kind) {
+        SCOPED_TRACE(sheetKindNames[kind]);
+        warnings.clear();
+        ui->window->statusBar()->showMessage(QStringLiteral("before"));
+        ui->previewWidget->setCurrentIndex(previewIdle);
+        if (QTextEdit* t = textEdit(kind)) t->setPlainText(kind == 4 ? QStringLiteral("Hello") : QStringLiteral("床前明月光"));
+        button(kind, "预览")->click();
+
+        const SheetRequest req = ReadForm(ui->form, static_cast<SheetKind>(kind), settings);
+        if (TemplateAvailable(PlanSheet(req).templateName)) {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+            EXPECT_EQ(status(), kDone);
+            EXPECT_EQ(ui->previewWidget->currentIndex(), previewView);
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_TRUE(contains(warnings[0], "not built yet")) << warnings[0];
+            EXPECT_EQ(status(), "before");
+            EXPECT_EQ(ui->previewWidget->currentIndex(), previewIdle);
+        }
+    }
 }
 
 // ---- preview ----
