@@ -1,0 +1,176 @@
+#include "helper/textCut.h"
+
+#include "helper/utf8.h"
+
+namespace rariro {
+
+namespace {
+
+// The paragraphs of a text: the pieces between line breaks, with the
+// invisible characters dropped; empty pieces are left out.
+std::vector<std::u32string> paragraphs(const std::string& text) {
+    std::vector<std::u32string> out;
+    std::u32string piece;
+    for (char32_t c : DecodeUtf8Lenient(text)) {
+        if (lineSpliter(c)) {
+            if (!piece.empty()) out.push_back(std::move(piece));
+            piece.clear();
+        } else if (!isInvisibleChar(c)) {
+            piece.push_back(c);
+        }
+    }
+    if (!piece.empty()) out.push_back(std::move(piece));
+    return out;
+}
+
+std::u32string trimmed(const std::u32string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && isUnicodeSpace(s[b])) ++b;
+    while (e > b && isUnicodeSpace(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+std::string utf8(const std::u32string& s) {
+    std::string out;
+    out.reserve(s.size() * 3);
+    for (char32_t c : s) AppendUtf8(out, c);
+    return out;
+}
+
+bool endsWith(const std::u32string& s, const std::u32string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::vector<std::u32string> words(const std::u32string& s) {
+    std::vector<std::u32string> out;
+    std::u32string w;
+    for (char32_t c : s) {
+        if (isUnicodeSpace(c)) {
+            if (!w.empty()) out.push_back(std::move(w));
+            w.clear();
+        } else {
+            w.push_back(c);
+        }
+    }
+    if (!w.empty()) out.push_back(std::move(w));
+    return out;
+}
+
+// Line building for CutEnstrToLines: the line so far and its measured width.
+struct LineBuilder {
+    std::vector<std::string>& out;
+    std::string line;
+    double width = 0;
+
+    void emit(const std::string& tail = "") {
+        out.push_back(line + tail);
+        line.clear();
+        width = 0;
+    }
+    void append(const std::string& s, double w) {
+        line += s;
+        width += w;
+    }
+};
+
+}  // namespace
+
+bool lineSpliter(char32_t c) { return c == U'\n' || c == U'\r'; }
+
+bool isUnicodeSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+bool isInvisibleChar(char32_t c) {
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    if (control) return !isUnicodeSpace(c);
+    return c == 0xAD || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF;
+}
+
+std::vector<std::string> CutByLines(const std::string& text, int width, bool indent) {
+    std::vector<std::string> rows;
+    for (const std::u32string& piece : paragraphs(text)) {
+        std::u32string para = trimmed(piece);
+        if (para.empty()) continue;
+        if (indent) para.insert(0, U"  ");
+        if (width < 1) {
+            rows.push_back(utf8(para));
+            continue;
+        }
+        const size_t n = static_cast<size_t>(width);
+        for (size_t at = 0; at < para.size(); at += n) rows.push_back(utf8(para.substr(at, n)));
+    }
+    return rows;
+}
+
+AlignedLine SplitAlignMark(const std::string& line) {
+    struct Mark { const char* text; LineAlign align; };
+    // "|<" before "|" and ">|": both end with "|" too.
+    static const Mark marks[] = {{kMarkFlushLeft, LineAlign::Left},
+                                 {kMarkRight, LineAlign::Right},
+                                 {kMarkCentre, LineAlign::Centre}};
+    for (const Mark& m : marks) {
+        const std::string mark = m.text;
+        if (endsWith(line, mark)) return {line.substr(0, line.size() - mark.size()), m.align};
+    }
+    return {line, LineAlign::Left};
+}
+
+std::vector<std::string> CutEnstrToLines(const std::string& text, const std::string& prefix, PdfWriter& pdf,
+                                         double width) {
+    std::vector<std::string> out;
+    const double wW = pdf.GetStringWidth("W");
+    const double wS = pdf.GetStringWidth(" ");
+    const double fits = width + wW;
+
+    for (std::u32string para : paragraphs(text)) {
+        // The mark is read off the very end of the typed line, before the
+        // trim: blanks after a mark make it ordinary text.
+        std::string mark;
+        for (const char* m : {kMarkFlushLeft, kMarkRight, kMarkCentre}) {
+            const std::u32string m32(m, m + std::char_traits<char>::length(m));
+            if (endsWith(para, m32)) {
+                mark = m;
+                para.resize(para.size() - m32.size());
+                break;
+            }
+        }
+        const std::vector<std::u32string> ws = words(trimmed(para));
+        if (ws.empty()) continue;
+
+        LineBuilder b{out, {}, 0};
+        for (size_t k = 0; k < ws.size(); ++k) {
+            std::string word = utf8(ws[k]);
+            if (k == 0 && mark != kMarkFlushLeft) word = prefix + word;
+            const double ww = pdf.GetStringWidth(word);
+            if (ww > fits) {
+                // No line holds it: cut it into pieces, each ending with "-".
+                if (!b.line.empty()) b.emit();
+                for (char32_t c : DecodeUtf8Lenient(word)) {
+                    const std::string ch = EncodeUtf8(c);
+                    const double cw = pdf.GetStringWidth(ch);
+                    // A piece holds at least one character, however narrow the width.
+                    if (!b.line.empty() && b.width + cw > width) b.emit("-");
+                    b.append(ch, cw);
+                }
+                b.append(" ", wS);
+            } else if (b.width + ww > fits) {
+                b.emit();
+                b.append(word + " ", ww + wS);
+            } else {
+                b.append(word + " ", ww + wS);
+            }
+        }
+        if (!b.line.empty()) b.emit(mark);
+    }
+    return out;
+}
+
+}  // namespace rariro

@@ -1,0 +1,60 @@
+// Cutting typed text into what the text sheets draw: a passage into rows of
+// grid cells, and English text into lines wrapped by measured width, with
+// the alignment marks a typed line may end with.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "helper/pdfWriter.h"
+
+namespace rariro {
+
+// Whether the character ends a line: line feed and carriage return only.
+bool lineSpliter(char32_t c);
+
+// Unicode White_Space (tabs, blanks, no-break and ideographic spaces...).
+bool isUnicodeSpace(char32_t c);
+
+// Characters that neither show nor take room: control characters other
+// than white space, zero-width and bidirectional marks, the byte-order mark
+// and the soft hyphen. The cutters drop them, so they never cost a cell or
+// print as a missing-glyph box.
+bool isInvisibleChar(char32_t c);
+
+// Cuts a passage into rows of `width` characters (code points). Every
+// paragraph (the pieces between line breaks; empty ones and ones of white
+// space alone give nothing) is trimmed of white space at both ends, gets two
+// ASCII blanks in front when `indent` is set, and is cut into rows of
+// exactly `width` characters with a shorter last row. Blanks and
+// punctuation inside a paragraph take a cell like any character. A width
+// below 1 leaves every paragraph in one row. Never fails.
+std::vector<std::string> CutByLines(const std::string& text, int width, bool indent);
+
+// The alignment marks a typed line may end with; the last line of its
+// paragraph carries it on.
+inline constexpr const char* kMarkFlushLeft = "|<";  // no indent prefix, left
+inline constexpr const char* kMarkRight = ">|";      // right-aligned
+inline constexpr const char* kMarkCentre = "|";      // centred
+
+enum class LineAlign { Left, Right, Centre };
+
+// A cut line taken apart for drawing: the text without its mark and how to
+// place it ("|<" lines place like unmarked ones).
+struct AlignedLine {
+    std::string text;
+    LineAlign align = LineAlign::Left;
+};
+AlignedLine SplitAlignMark(const std::string& line);
+
+// Wraps English text into lines no wider than `width` points (plus at most
+// the width of a "W"), measured in the document's current font, which the
+// caller selects first. Paragraphs are split at line breaks; a paragraph's
+// first word gets `prefix` in front unless the paragraph ends with "|<";
+// every word is followed by a blank; a word too long for any line is cut
+// into pieces ending with "-". The last line of a paragraph ends with the
+// paragraph's mark. Never fails (after a writer error all widths are 0).
+std::vector<std::string> CutEnstrToLines(const std::string& text, const std::string& prefix, PdfWriter& pdf,
+                                         double width);
+
+}  // namespace rariro
