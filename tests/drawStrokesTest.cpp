@@ -270,6 +270,12 @@ TEST(DecodeStrokes, AcceptsTheOutlineShapeOnly) {
         {"[[{\"c\":77,\"a\":[1,\"2\"]}]]", false, 0},
         {"[[{\"c\":77,\"a\":[1,2]}]] x", false, 0},
         {"[[{\"c\":77,\"a\":[nan,2]}]]", false, 0},
+        // JSON has no NaN or infinity, though the number reader knows them;
+        // a command of NaN was undefined behaviour when made an integer.
+        {"[[{\"c\":-nan,\"a\":[1,2]}]]", false, 0},
+        {"[[{\"c\":77,\"a\":[-nan,2]}]]", false, 0},
+        {"[[{\"c\":77,\"a\":[1,-inf]}]]", false, 0},
+        {"[[{\"c\":77,\"a\":[1,-infinity]}]]", false, 0},
         {"{}", false, 0},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "helper/pdfWriter.h"
@@ -67,7 +68,8 @@ private:
         ws();
         if (p_ >= end_ || !(*p_ == '-' || (*p_ >= '0' && *p_ <= '9'))) return false;
         auto r = std::from_chars(p_, end_, v);
-        if (r.ec != std::errc()) return false;
+        // from_chars also reads "-nan" and "-inf", which JSON does not have.
+        if (r.ec != std::errc() || !std::isfinite(v)) return false;
         p_ = r.ptr;
         return true;
     }
@@ -92,7 +94,7 @@ private:
             if (!key(name)) return false;
             if (*name == 'c') {
                 double v = 0;
-                if (!number(v) || v < 0 || v > 255 || v != static_cast<int>(v)) return false;
+                if (!number(v) || !(v >= 0 && v <= 255) || v != static_cast<int>(v)) return false;
                 seg.Cmd = static_cast<unsigned char>(v);
                 haveCmd = true;
             } else {

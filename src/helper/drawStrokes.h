@@ -27,8 +27,8 @@ inline constexpr int kCurrentStrokeRGB[3] = {220, 20, 60};
 
 // Decodes stroke outline text: an array of strokes, each an array of
 // segments. Returns false (and clears `out`) for anything else: empty or
-// malformed JSON, a code outside 0..255, or a segment of a known command
-// with fewer numbers than the command needs.
+// malformed JSON (NaN and infinities included), a code outside 0..255, or a
+// segment of a known command with fewer numbers than the command needs.
 bool DecodeStrokes(const std::string& json, std::vector<StrokeOutline>& out);
 
 // What DrawStrokes needs from a page. PdfWriter is adapted to it; tests use
