@@ -347,7 +347,7 @@ void CloseDocument(Document& doc) {
 
 }  // namespace pdfium
 
-std::string RenderCoverPageImage(const std::string& pdfPath, const std::string& pngPath) {
+std::string RenderCoverPageImage(const std::string& pdfPath, const std::string& pngPath, QImage* rendered) {
     using namespace pdfium;
     std::string data;
     if (!ReadWholeFile(pdfPath, data)) {
@@ -379,6 +379,7 @@ std::string RenderCoverPageImage(const std::string& pdfPath, const std::string& 
     }
     err = WriteFileAtomically(pngPath, png);
     if (!err.empty()) std::fprintf(stderr, "%s\n", err.c_str());
+    else if (rendered) *rendered = std::move(image);
     return err;
 }
 

@@ -123,6 +123,9 @@ inline constexpr int kPreviewWidth = 1200;
 // no image is written and an existing file at `pngPath` stays as it was.
 // Returns an empty string on success, else what failed: the error's name,
 // "PNG encoding failed", or the file error.
-std::string RenderCoverPageImage(const std::string& pdfPath, const std::string& pngPath);
+// When `rendered` is given, it also receives the image the file holds, so a
+// caller that shows the page need not decode the file again.
+std::string RenderCoverPageImage(const std::string& pdfPath, const std::string& pngPath,
+                                 QImage* rendered = nullptr);
 
 }  // namespace rariro

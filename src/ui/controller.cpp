@@ -102,9 +102,11 @@ void genMathQuiz(RuredGeneratorUI& ui, bool save) { generate(ui, SheetKind::Math
 void showPreviewImage(RuredGeneratorUI& ui, const std::string& pdfPath) {
     showBusy(ui);
     const PreviewFiles& files = PreviewFilesOfThisProcess();
-    std::string error = files.ok() ? RenderCoverPageImage(pdfPath, files.png) : files.error;
+    // The image written to the PNG file comes back in memory, the same
+    // pixels the file holds, so it need not be decoded again.
     QImage image;
-    if (error.empty() && !image.load(u8(files.png), "png")) error = "the preview image cannot be read";
+    std::string error = files.ok() ? RenderCoverPageImage(pdfPath, files.png, &image) : files.error;
+    if (error.empty() && image.isNull()) error = "the preview image cannot be read";
     if (!error.empty()) {
         // Not the previous page: it would pass for the new one.
         ui.previewWidget->setCurrentIndex(previewIdle);
@@ -116,6 +118,9 @@ void showPreviewImage(RuredGeneratorUI& ui, const std::string& pdfPath) {
     delete ui.previewPage;
     // Moved in: the conversion may then reuse the image's memory.
     ui.previewPage = new QGraphicsPixmapItem(QPixmap::fromImage(std::move(image)));
+    // The view shows the page scaled (0.4 at first): smooth scaling keeps
+    // the thin grid lines from dropping out.
+    ui.previewPage->setTransformationMode(Qt::SmoothTransformation);
     ui.previewScene->addItem(ui.previewPage);
     ui.previewWidget->setCurrentIndex(previewView);
 }
