@@ -189,13 +189,14 @@ void WriteDocument(RuredGenerator& g) {
 namespace {
 
 void drawTitle(RuredGenerator& g, double W, double Yt) {
+    // Only a title needs "kaiti": the passage sheets have none and do not
+    // register the font.
+    if (g.title.empty()) return;
     PdfWriter& pdf = *g.pdf;
     pdf.SetFont("kaiti", 18);
     pdf.SetTextColor(0, 0, 0);
-    if (!g.title.empty()) {
-        const double w = pdf.GetStringWidth(g.title);
-        pdf.Text(g.leftUpCorner.X + (W - w) / 2, Yt, g.title);
-    }
+    const double w = pdf.GetStringWidth(g.title);
+    pdf.Text(g.leftUpCorner.X + (W - w) / 2, Yt, g.title);
 }
 
 void drawFooterAndPageNumber(RuredGenerator& g, int pageIndex, int pageCount, double Wf, double H) {
