@@ -1,5 +1,6 @@
 #include "helper/sheet.h"
 
+#include "helper/articleRured.h"
 #include "helper/hanziRured.h"
 #include "helper/mathQuizRured.h"
 
@@ -133,6 +134,7 @@ SheetPlan PlanSheet(const SheetRequest& req) {
 
 bool TemplateAvailable(const std::string& templateName) {
     return templateName.rfind("RuredGeneratorHanziTemp", 0) == 0 ||
+           templateName.rfind("RuredGeneratorArticleTemp", 0) == 0 ||
            templateName.rfind("RuredGeneratorMathQuizTemp", 0) == 0;
 }
 
@@ -149,6 +151,12 @@ void GenerateSheet(const SheetRequest& req, const std::string& path) {
     if (p.templateName == "RuredGeneratorHanziTemp2") return run(RuredGeneratorHanziTemp2());
     if (p.templateName == "RuredGeneratorHanziTemp3") return run(RuredGeneratorHanziTemp3());
     if (p.templateName == "RuredGeneratorHanziTemp4") return run(RuredGeneratorHanziTemp4());
+    auto runArticle = [&](auto&& tmpl) {
+        tmpl.OutputFileName = path;
+        tmpl.SaveAdv(p.text, p.gridType, p.fontKey, p.bookBinding, grid, stroke, p.blankLines);
+    };
+    if (p.templateName == "RuredGeneratorArticleTemp1") return runArticle(RuredGeneratorArticleTemp1());
+    if (p.templateName == "RuredGeneratorArticleTemp1Mini") return runArticle(RuredGeneratorArticleTemp1Mini());
     auto runQuiz = [&](auto&& tmpl) {
         tmpl.OutputFileName = path;
         tmpl.SaveAdv(p.title, p.levelKey, p.pages, p.bookBinding);

@@ -147,6 +147,117 @@ std::vector<Fill> Fills(const std::string& content) {
     return out;
 }
 
+std::vector<Stroke> Strokes(const std::string& content) {
+    // Brackets become tokens of their own so that "[2.8" and "2.8]" split.
+    std::string spaced;
+    for (char c : content) {
+        if (c == '[' || c == ']') {
+            spaced += ' ';
+            spaced += c;
+            spaced += ' ';
+        } else {
+            spaced += c;
+        }
+    }
+    std::vector<Stroke> out, path;
+    std::istringstream in(spaced);
+    std::vector<double> nums, dash, array;
+    bool inArray = false;
+    double width = 1, px = 0, py = 0;
+    int rgb[3] = {0, 0, 0};
+    std::string tok;
+    while (in >> tok) {
+        char* end = nullptr;
+        const double v = std::strtod(tok.c_str(), &end);
+        if (end && *end == 0 && !tok.empty()) {
+            (inArray ? array : nums).push_back(v);
+            continue;
+        }
+        if (tok == "[") {
+            inArray = true;
+            array.clear();
+            continue;
+        }
+        if (tok == "]") {
+            inArray = false;
+            continue;
+        }
+        if (tok == "d") dash = array;
+        else if (tok == "w" && !nums.empty()) width = nums.back();
+        else if (tok == "RG" && nums.size() >= 3) {
+            for (int i = 0; i < 3; ++i)
+                rgb[i] = static_cast<int>(nums[nums.size() - 3 + static_cast<size_t>(i)] * 255 + 0.5);
+        } else if (tok == "m" && nums.size() >= 2) {
+            px = nums[nums.size() - 2];
+            py = nums[nums.size() - 1];
+        } else if (tok == "l" && nums.size() >= 2) {
+            const double x = nums[nums.size() - 2], y = nums[nums.size() - 1];
+            path.push_back({px, py, x, y, 0, {}, 0, 0, 0});
+            px = x;
+            py = y;
+        } else if (tok == "S" || tok == "s") {
+            for (Stroke& s : path) {
+                s.width = width;
+                s.dash = dash;
+                s.r = rgb[0];
+                s.g = rgb[1];
+                s.b = rgb[2];
+                out.push_back(s);
+            }
+            path.clear();
+        } else if (tok == "n" || tok == "f" || tok == "f*" || tok == "B" || tok == "b") {
+            path.clear();
+        }
+        nums.clear();
+    }
+    return out;
+}
+
+std::vector<TextShow> TextShows(const std::string& content) {
+    std::vector<TextShow> out;
+    std::vector<double> nums;
+    double rgb[3] = {0, 0, 0};
+    size_t i = 0;
+    const size_t n = content.size();
+    auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    while (i < n) {
+        while (i < n && isSpace(content[i])) ++i;
+        if (i >= n) break;
+        const size_t start = i;
+        if (content[i] == '(') {  // a string: skip to its unescaped end
+            int depth = 0;
+            for (; i < n; ++i) {
+                if (content[i] == '\\') { ++i; continue; }
+                if (content[i] == '(') ++depth;
+                if (content[i] == ')' && --depth == 0) { ++i; break; }
+            }
+            continue;
+        }
+        if (content[i] == '<' || content[i] == '[') {
+            const char close = content[i] == '<' ? '>' : ']';
+            while (i < n && content[i] != close) ++i;
+            ++i;
+            continue;
+        }
+        while (i < n && !isSpace(content[i]) && content[i] != '(' && content[i] != '<' && content[i] != '[') ++i;
+        const std::string tok = content.substr(start, i - start);
+        char* end = nullptr;
+        const double v = std::strtod(tok.c_str(), &end);
+        if (end && *end == 0 && !tok.empty()) {
+            nums.push_back(v);
+            continue;
+        }
+        if (tok == "rg" && nums.size() >= 3) {
+            for (int k = 0; k < 3; ++k) rgb[k] = nums[nums.size() - 3 + static_cast<size_t>(k)];
+        } else if (tok == "Tj" || tok == "TJ" || tok == "'" || tok == "\"") {
+            out.push_back({static_cast<int>(rgb[0] * 255 + 0.5), static_cast<int>(rgb[1] * 255 + 0.5),
+                           static_cast<int>(rgb[2] * 255 + 0.5), start});
+        }
+        nums.clear();
+    }
+    return out;
+}
+
 std::string RunCli(const std::string& args, int* status) {
     std::string out;
     FILE* p = popen((std::string(RARIRO_CLI) + " " + args + " 2>&1").c_str(), "r");

@@ -46,6 +46,25 @@ struct Fill {
 };
 std::vector<Fill> Fills(const std::string& content);
 
+// Stroked straight lines in the content (each m..l pair of a stroked path),
+// in page coordinates under the same assumption, with the line width, dash
+// array and stroke colour (0-255) in effect when the path was stroked.
+struct Stroke {
+    double x1, y1, x2, y2;
+    double width;
+    std::vector<double> dash;  // empty: solid
+    int r, g, b;
+};
+std::vector<Stroke> Strokes(const std::string& content);
+
+// Text in the content: the fill colour (0-255) in effect at each text
+// showing operator, in order, and the byte offset of the operator.
+struct TextShow {
+    int r, g, b;
+    size_t at;
+};
+std::vector<TextShow> TextShows(const std::string& content);
+
 std::string ReadFile(const std::string& path);
 
 // Runs rariro-cli with `args` (shell syntax), returns standard output and

@@ -1,0 +1,173 @@
+#include "helper/articleRured.h"
+
+#include <algorithm>
+
+#include "helper/textCut.h"
+
+namespace rariro {
+
+namespace {
+
+// ---- constants of the passage sheets ----
+const ArticleLayout kTemp1Layout{
+    {{60, 42}, {43, 42}, 0, 0, 504, 770, 0}, 42, 12, 18, 504, 29, 30, 757, 2.8, 2.82};
+// The last column is 29 points wide: the grid ends at 509, not 510.
+const ArticleLayout kTemp1MiniLayout{
+    {{60, 46}, {43, 46}, 0, 0, 504, 763, 0}, 30, 17, 25, 509, 21, 22, 750, 2.71, 2.49};
+
+constexpr double kTextOpacity = 0.9;
+constexpr double kBorderWidth = 2;
+constexpr double kCellLineWidth = 1;
+constexpr double kGuideWidth = 0.5;
+constexpr double kGuideOpacity = 0.5;
+const std::string kFooterFont = "puhuiti";
+
+// Line styles of the grid, all in the grid colour.
+enum class LineStyle { Border, Cell, Cross, Diagonal };
+
+void lineStyle(PdfWriter& pdf, LineStyle s, const RGB& grid, const ArticleLayout& l) {
+    pdf.SetDrawColor(grid);
+    switch (s) {
+        case LineStyle::Border:
+        case LineStyle::Cell:
+            pdf.SetAlpha(1);
+            pdf.SetDashPattern({}, 0);
+            pdf.SetLineWidth(s == LineStyle::Border ? kBorderWidth : kCellLineWidth);
+            break;
+        case LineStyle::Cross:
+        case LineStyle::Diagonal: {
+            const double d = s == LineStyle::Cross ? l.crossDash : l.diagonalDash;
+            pdf.SetAlpha(kGuideOpacity);
+            pdf.SetLineWidth(kGuideWidth);
+            pdf.SetDashPattern({d, d}, 0);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+RuredGeneratorArticleTemp1::RuredGeneratorArticleTemp1() : RuredGeneratorArticle(kTemp1Layout) {}
+RuredGeneratorArticleTemp1Mini::RuredGeneratorArticleTemp1Mini() : RuredGeneratorArticle(kTemp1MiniLayout) {}
+
+void RuredGeneratorArticleTemp1::Save(const std::string& text, int gridType, const std::string& fontKey) {
+    SaveAdv(text, gridType, fontKey, false, gridColorBlue, defaultStrokeColor, 2);
+}
+
+void RuredGeneratorArticleTemp1Mini::Save(const std::string& text, int gridType, const std::string& fontKey) {
+    SaveAdv(text, gridType, fontKey, false, gridColorBlue, defaultStrokeColor, 0);
+}
+
+std::vector<std::string> RuredGeneratorArticle::Rows(const std::string& text) const {
+    return CutByLines(filterChars(text, 0), layout_.columns, true);
+}
+
+int RuredGeneratorArticle::BlankLines(int blankLines) const {
+    return std::clamp(blankLines, 0, layout_.gridRows - 1);
+}
+
+int RuredGeneratorArticle::TextRowsPerPage(int blankLines) const {
+    return layout_.gridRows / (BlankLines(blankLines) + 1);
+}
+
+int RuredGeneratorArticle::PageCount(size_t rows, int blankLines) const {
+    const size_t perPage = static_cast<size_t>(TextRowsPerPage(blankLines));
+    return std::max(1, static_cast<int>((rows + perPage - 1) / perPage));
+}
+
+void RuredGeneratorArticle::SaveAdv(const std::string& text, int gridType, const std::string& fontKey,
+                                    bool bookBinding, const RGB& grid, const RGB& stroke, int blankLines) {
+    std::vector<std::string> fonts{kFooterFont};
+    if (fontKey != kFooterFont) fonts.push_back(fontKey);
+    NewDocument(*this, fonts);
+    leftUpCorner = layout_.frame.corner(bookBinding);
+    title.clear();
+    gridColor = grid;
+    strokeColor = stroke;
+    const int blank = BlankLines(blankLines);
+    const std::vector<std::string> rows = Rows(text);
+    const int pages = PageCount(rows.size(), blank);
+    for (int p = 0; p < pages && pdf->Ok(); ++p) drawAPage(rows, p, pages, gridType, fontKey, blank);
+    WriteDocument(*this);
+}
+
+void RuredGeneratorArticle::drawAPage(const std::vector<std::string>& rows, int pageIndex, int pageCount,
+                                      int gridType, const std::string& fontKey, int blankLines) {
+    drawPageFurniture(*this, pageIndex, pageCount, layout_.frame);
+    drawText(rows, pageIndex, fontKey, BlankLines(blankLines));
+    drawGrid(gridType);
+    ResetPdfStyles(*pdf);
+}
+
+void RuredGeneratorArticle::drawText(const std::vector<std::string>& rows, int pageIndex,
+                                     const std::string& fontKey, int blankLines) {
+    PdfWriter& p = *pdf;
+    const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y, s = layout_.cell;
+    const size_t perPage = static_cast<size_t>(TextRowsPerPage(blankLines));
+    const size_t first = static_cast<size_t>(pageIndex) * perPage;
+    const size_t last = std::min(rows.size(), first + perPage);
+    for (size_t i = first; i < last; ++i) {
+        const double top = y0 + s * static_cast<double>(i - first) * (blankLines + 1);
+        p.SetTextColor(strokeColor);
+        p.SetAlpha(kTextOpacity);
+        p.SetFont(fontKey, layout_.fontSize);
+        int c = 0;
+        for (char32_t cp : DecodeUtf8Lenient(rows[i])) {
+            // A blank (the indent, or one typed inside the paragraph) keeps
+            // its cell empty: a font may have no glyph for a tab.
+            if (!isUnicodeSpace(cp)) {
+                const std::string ch = EncodeUtf8(cp);
+                const double w = p.GetStringWidth(ch);
+                p.Text(x0 + s * c + s / 2 - w / 2, top + layout_.baseline, ch);
+            }
+            ++c;
+        }
+        ResetPdfStyles(p);
+    }
+}
+
+// The grid lies over the text, drawn style by style: every line has the
+// grid colour, so the order among lines of one style does not show, and
+// one path a style keeps a page's drawing operations few. Each line is its
+// own subpath, so every dash pattern starts afresh at its line's start.
+void RuredGeneratorArticle::drawGrid(int gridType) {
+    PdfWriter& p = *pdf;
+    const ArticleLayout& l = layout_;
+    const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y, s = l.cell, G = l.gridWidth;
+
+    lineStyle(p, LineStyle::Border, gridColor, l);
+    p.Line(x0, y0, x0 + G, y0);
+    p.Line(x0, y0 + l.borderBottom, x0 + G, y0 + l.borderBottom);
+    // The sides reach a point past the top and bottom so the thick corners close.
+    p.Line(x0, y0 - 1, x0, y0 + l.borderBottom + 1);
+    p.Line(x0 + G, y0 - 1, x0 + G, y0 + l.borderBottom + 1);
+
+    lineStyle(p, LineStyle::Cell, gridColor, l);
+    for (int r = 0; r < l.gridRows; ++r) {
+        const double top = y0 + s * r;
+        p.Line(x0, top + s, x0 + G, top + s);
+        for (int c = 1; c < l.columns; ++c) p.Line(x0 + s * c, top, x0 + s * c, top + s);
+    }
+
+    if (gridType != ArticleGridField && gridType != ArticleGridRice) return;
+    lineStyle(p, LineStyle::Cross, gridColor, l);
+    for (int r = 0; r < l.gridRows; ++r) {
+        const double t = y0 + s * r;
+        for (int k = 1; k <= l.columns; ++k) {
+            p.Line(x0 + s * (k - 1), t + s / 2, x0 + s * k, t + s / 2);
+            p.Line(x0 + s * k - s / 2, t, x0 + s * k - s / 2, t + s);
+        }
+    }
+
+    if (gridType != ArticleGridRice) return;
+    lineStyle(p, LineStyle::Diagonal, gridColor, l);
+    for (int r = 0; r < l.gridRows; ++r) {
+        const double t = y0 + s * r;
+        for (int k = 1; k <= l.columns; ++k) {
+            p.Line(x0 + s * (k - 1), t, x0 + s * k, t + s);
+            p.Line(x0 + s * (k - 1), t + s, x0 + s * k, t);
+        }
+    }
+}
+
+}  // namespace rariro
