@@ -185,7 +185,8 @@ void Terms(const uint8_t* data, size_t size) {
     };
     static const Layout layouts[] = {
         {1, 12, 0.5}, {1, 18, 0.5}, {1, 2, 0.5}, {12, 10, 0.5}, {8, 1, 1},
-        {3, 4, 0},    {5, 3, 2.5},  {0, -1, 0.5}, {2, 2, 7},
+        {3, 4, 0},    {5, 3, 2.5},  {0, -1, 0.5}, {2, 2, 7},   {4, 3, -1.5},
+        {6, 2, std::numeric_limits<double>::quiet_NaN()},
     };
     for (const Layout& l : layouts) checkLayout(terms, l.cells, l.rows, l.gap);
 }

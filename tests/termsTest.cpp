@@ -2,6 +2,8 @@
 // rows and pages.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "helper/terms.h"
 #include "helper/utf8.h"
 
@@ -126,6 +128,22 @@ TEST(SplitTermsByPage, PageCount) {
     EXPECT_EQ(pageCountOf(splitTermsByPage(thirteen, 1, 12, 0.5)), 2);
     std::vector<Term> twelve(12, termOf(1));
     EXPECT_EQ(pageCountOf(splitTermsByPage(twelve, 1, 12, 0.5)), 1);
+}
+
+// A negative gap once moved the cursor left of the row's start, so a long
+// term was cut past its end; NaN made the cut length undefined.
+TEST(SplitTermsByPage, GapBelowZeroOrNotANumberIsTakenAsZero) {
+    std::vector<Term> terms;
+    for (size_t n : {1, 3, 2, 7, 1, 4}) terms.push_back(termOf(n));
+    const auto plain = splitTermsByPage(terms, 4, 3, 0);
+    for (double gap : {-1.5, -5.0, -1e300, std::nan("")}) {
+        const auto blocks = splitTermsByPage(terms, 4, 3, gap);
+        ASSERT_EQ(blocks.size(), plain.size()) << gap;
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            EXPECT_EQ(blocks[i].cursor, plain[i].cursor) << gap << " block " << i;
+            EXPECT_EQ(blocks[i].term.chars.size(), plain[i].term.chars.size()) << gap << " block " << i;
+        }
+    }
 }
 
 TEST(SplitTermsByPage, PiecesKeepTheirPinyinAndFlags) {

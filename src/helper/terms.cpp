@@ -181,6 +181,9 @@ std::vector<TermBlock> splitTermsByPage(const std::vector<Term>& terms, int cell
                                         double gap) {
     const int a = std::max(1, cellsPerRow);
     const int b = std::max(1, rowsPerPage);
+    // A negative gap would move the cursor left of the row's start and cut
+    // long terms past their end.
+    if (!(gap >= 0)) gap = 0;
     double page = 0, row = 0, col = 0;
     auto nextRow = [&] {
         if (row < b - 1) {
