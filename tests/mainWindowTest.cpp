@@ -294,6 +294,40 @@ TEST_F(MainWindowTest, AboutBoxNamesVersionAndSite) {
               });
 }
 
+TEST_F(MainWindowTest, UpdateCheckBoxes) {
+    struct Case { int result; bool silent; const char* title; const char* says; };
+    const Case cases[] = {
+        {1, true, "Rariro字帖 升级", "<p><b>有新版本可用。</b></p>"},
+        {1, false, "Rariro字帖 升级", "点击下载"},
+        {0, false, "Rariro字帖 检查更新", "<p><b>当前已是最新版本。</b></p>"},
+        {-1, false, "Rariro字帖 检查更新", "<p><b>网络错误，请稍候再试。</b></p>"},
+    };
+    for (const auto& c : cases) {
+        withModal([&] { ShowUpgradeResult(*ui, c.result, c.silent); },
+                  [&](QWidget* modal) {
+                      auto* box = qobject_cast<QMessageBox*>(modal);
+                      ASSERT_NE(box, nullptr);
+                      EXPECT_EQ(box->windowTitle().toStdString(), c.title);
+                      EXPECT_EQ(box->parentWidget(), ui->window.get());
+                      EXPECT_NE(box->text().toStdString().find(c.says), std::string::npos) << box->text().toStdString();
+                      box->accept();
+                  });
+    }
+    // At start-up "up to date" and "no answer" say nothing.
+    for (int result : {0, -1}) {
+        ShowUpgradeResult(*ui, result, true);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    // The download link goes to the maker's download page.
+    withModal([&] { ShowUpgradeResult(*ui, 1, true); },
+              [&](QWidget* modal) {
+                  auto* box = qobject_cast<QMessageBox*>(modal);
+                  ASSERT_NE(box, nullptr);
+                  EXPECT_NE(box->text().toStdString().find("href=\"" + MakerUrl() + "/pc\""), std::string::npos);
+                  box->accept();
+              });
+}
+
 struct SaveCase {
     const char* name;
     const char* typed;  // nullptr: the user cancels

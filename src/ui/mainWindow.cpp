@@ -27,6 +27,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "helper/upgrade.h"
 #include "helper/utils.h"
 #include "ui/controller.h"
 #include "ui/settings.h"
@@ -67,11 +68,6 @@ protected:
 private:
     QGraphicsView* view_;
 };
-
-// The answer of the update request: -1 no usable answer, 0 current, 1 newer.
-// Placeholder until the request itself (WebCheck in helper/upgrade) exists:
-// there is no answer yet.
-int webCheckResult() { return -1; }
 
 // A standard about box with the main window as parent.
 void infoBox(RuredGeneratorUI& ui, const QString& title, const QString& text) {
@@ -115,8 +111,8 @@ std::unique_ptr<RuredGeneratorUI> InitUI() {
     central->setLayout(row);
     w->setCentralWidget(central);
 
-    // Blocks until the server answers or the request times out, so a notice
-    // of a newer version comes before the window is shown.
+    // The silent check does not hold up the window: without a network it
+    // would take the whole time-out. A notice comes when the answer does.
     CheckUpgrade(*ui, true);
     return ui;
 }
@@ -259,7 +255,15 @@ QString fileSaveAs() {
 }
 
 void CheckUpgrade(RuredGeneratorUI& ui, bool silent) {
-    const int result = webCheckResult();
+    if (silent) {
+        RuredGeneratorUI* u = &ui;
+        WebCheckAsync(ui.window.get(), [u](int result) { ShowUpgradeResult(*u, result, true); });
+        return;
+    }
+    ShowUpgradeResult(ui, WebCheck(), false);
+}
+
+void ShowUpgradeResult(RuredGeneratorUI& ui, int result, bool silent) {
     const QString checkTitle = QStringLiteral("Rariro字帖 检查更新");
     if (result == 1) {
         infoBox(ui, QStringLiteral("Rariro字帖 升级"),

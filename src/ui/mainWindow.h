@@ -88,7 +88,10 @@ QString fileSaveAs();
 
 // Asks the maker's server whether a newer version exists and reports the
 // answer: a newer version always, "up to date" and failures only when not
-// `silent`.
+// `silent`. The silent check (at start-up) does not wait for the answer;
+// the one from the menu does (at most 12 seconds).
 void CheckUpgrade(RuredGeneratorUI& ui, bool silent);
+// The box for a check's result (-1 no answer, 0 current, 1 newer).
+void ShowUpgradeResult(RuredGeneratorUI& ui, int result, bool silent);
 
 }  // namespace rariro
