@@ -133,13 +133,20 @@ TEST_F(ArticleSheets, CharactersCentredInTheirCellsWithBlankRowsBetween) {
 TEST_F(ArticleSheets, BlanksKeepTheirCellsAndDrawNothing) {
     // A tab, a blank and a full-width space inside the paragraph; an emoji
     // is dropped before cutting and takes no cell.
-    const PdfPages doc = testsupport::ReadPdfWords(write(0, "天\t地 人\u3000你😀我", 0));
+    // In "puhuiti", whose missing-glyph box is visible.
+    const std::string pdf = write(0, "天\t地 人\u3000你😀我", 0, 1, "puhuiti");
+    const PdfPages doc = testsupport::ReadPdfWords(pdf);
     const std::vector<Word> words = gridWords(doc, 0, kTemp1);
     std::vector<std::pair<std::string, int>> cells;
     for (const Word& w : words) cells.emplace_back(w.text, static_cast<int>(std::floor((w.cx() - 43) / 42)));
     const std::vector<std::pair<std::string, int>> expected = {
         {"天", 2}, {"地", 4}, {"人", 6}, {"你", 8}, {"我", 9}};
     EXPECT_EQ(cells, expected);
+    // Nothing is shown for the blanks (a tab would print a missing-glyph box).
+    size_t traced = 0;
+    for (const auto& t : testsupport::TextShows(testsupport::PageContent(pdf, 0)))
+        traced += RGB{t.r, t.g, t.b} == defaultStrokeColor;
+    EXPECT_EQ(traced, expected.size());
 }
 
 TEST_F(ArticleSheets, LongPassageArrivesWholeAndInOrder) {

@@ -1,6 +1,7 @@
 #include "helper/sheet.h"
 
 #include "helper/articleRured.h"
+#include "helper/enPracticeRured.h"
 #include "helper/hanziRured.h"
 #include "helper/mathQuizRured.h"
 
@@ -135,6 +136,7 @@ SheetPlan PlanSheet(const SheetRequest& req) {
 bool TemplateAvailable(const std::string& templateName) {
     return templateName.rfind("RuredGeneratorHanziTemp", 0) == 0 ||
            templateName.rfind("RuredGeneratorArticleTemp", 0) == 0 ||
+           templateName.rfind("RuredGeneratorEnPracticeTemp", 0) == 0 ||
            templateName.rfind("RuredGeneratorMathQuizTemp", 0) == 0;
 }
 
@@ -157,6 +159,12 @@ void GenerateSheet(const SheetRequest& req, const std::string& path) {
     };
     if (p.templateName == "RuredGeneratorArticleTemp1") return runArticle(RuredGeneratorArticleTemp1());
     if (p.templateName == "RuredGeneratorArticleTemp1Mini") return runArticle(RuredGeneratorArticleTemp1Mini());
+    auto runEnglish = [&](auto&& tmpl) {
+        tmpl.OutputFileName = path;
+        tmpl.SaveAdv(p.title, p.text, p.bookBinding, stroke, p.blankLines);
+    };
+    if (p.templateName == "RuredGeneratorEnPracticeTemp1") return runEnglish(RuredGeneratorEnPracticeTemp1());
+    if (p.templateName == "RuredGeneratorEnPracticeTemp2") return runEnglish(RuredGeneratorEnPracticeTemp2());
     auto runQuiz = [&](auto&& tmpl) {
         tmpl.OutputFileName = path;
         tmpl.SaveAdv(p.title, p.levelKey, p.pages, p.bookBinding);

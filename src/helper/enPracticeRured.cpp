@@ -1,0 +1,163 @@
+#include "helper/enPracticeRured.h"
+
+#include <algorithm>
+
+#include "helper/textCut.h"
+
+namespace rariro {
+
+namespace {
+
+// ---- constants of the English sheets ----
+constexpr double kMm = 72 / 25.4;
+
+const EnPracticeLayout kTemp1Layout{{{60, 52}, {43, 52}, 48, 504, 504, 770, 30},
+                                    {"puhuiti", "kaiti", "handwriting"},
+                                    "handwriting", 24, 480, "  ", EnRuling::Staves, 17, 45.5, 8, 17};
+const EnPracticeLayout kTemp2Layout{{{60, 70}, {43, 70}, 48, 504, 504, 750, 30},
+                                    {"puhuiti", "kaiti", "hengshuiti"},
+                                    "hengshuiti", 18, 488, "   ", EnRuling::Lines, 27, 10 * kMm, 2, 0};
+
+constexpr double kTextOpacity = 0.9;
+// Right-aligned and centred lines are placed on this span from x0.
+constexpr double kAlignSpan = 500;
+
+// Four-line staves: lines at 0, 8.5, 17 (the red base line) and 25.5 below
+// the stave top, all at opacity 0.8.
+constexpr double kStaveOpacity = 0.8;
+constexpr double kStaveLineWidth = 0.5;
+constexpr double kBaseLineWidth = 1;
+constexpr double kStaveSpace = 8.5;
+constexpr RGB kBaseLineColor{156, 48, 48};
+constexpr double kStaveLength = 504;
+constexpr double kStaveInset = 1;  // inner two lines are a point shorter at each end
+
+// Ruled lines: solid blue, with a dashed black guide 3 mm above each.
+constexpr RGB kRuleColor{27, 95, 150};
+constexpr double kRuleWidth = 1;
+constexpr double kGuideWidth = 0.5;
+constexpr double kGuideOpacity = 0.6;
+constexpr double kGuideDash = 2.71;
+constexpr double kGuideAbove = 3 * kMm;
+
+}  // namespace
+
+RuredGeneratorEnPracticeTemp1::RuredGeneratorEnPracticeTemp1() : RuredGeneratorEnPractice(kTemp1Layout) {}
+RuredGeneratorEnPracticeTemp2::RuredGeneratorEnPracticeTemp2() : RuredGeneratorEnPractice(kTemp2Layout) {}
+
+void RuredGeneratorEnPracticeTemp1::Save(const std::string& titleText, const std::string& text) {
+    SaveAdv(titleText, text, false, defaultStrokeColor, 1);
+}
+
+int RuredGeneratorEnPractice::BlankLines(int blankLines) const {
+    return std::clamp(blankLines, 0, layout_.rulings - 1);
+}
+
+int RuredGeneratorEnPractice::TextLinesPerPage(int blankLines) const {
+    return layout_.rulings / (BlankLines(blankLines) + 1);
+}
+
+int RuredGeneratorEnPractice::PageCount(size_t lines, int blankLines) const {
+    const size_t perPage = static_cast<size_t>(TextLinesPerPage(blankLines));
+    return std::max(1, static_cast<int>((lines + perPage - 1) / perPage));
+}
+
+std::vector<std::string> RuredGeneratorEnPractice::cut(const std::string& text, PdfWriter& p) const {
+    p.SetFont(layout_.textFont, layout_.fontSize);
+    return CutEnstrToLines(filterChars(text, 0), layout_.prefix, p, layout_.wrapWidth);
+}
+
+std::vector<std::string> RuredGeneratorEnPractice::Lines(const std::string& text) const {
+    PdfWriter scratch;
+    scratch.AddUTF8FontFromBytes(layout_.textFont, GetFontBytes(layout_.textFont));
+    std::vector<std::string> lines = cut(text, scratch);
+    if (!scratch.Ok()) throw SheetError(scratch.Error());
+    return lines;
+}
+
+void RuredGeneratorEnPractice::SaveAdv(const std::string& titleText, const std::string& text, bool bookBinding,
+                                       const RGB& stroke, int blankLines) {
+    NewDocument(*this, layout_.fonts);
+    leftUpCorner = layout_.frame.corner(bookBinding);
+    title = filterChars(titleText, layout_.frame.titleMax);
+    strokeColor = stroke;
+    const int blank = BlankLines(blankLines);
+    const std::vector<std::string> lines = cut(text, *pdf);
+    const int pages = PageCount(lines.size(), blank);
+    for (int p = 0; p < pages && pdf->Ok(); ++p) drawAPage(lines, p, pages, blank);
+    WriteDocument(*this);
+}
+
+void RuredGeneratorEnPractice::drawAPage(const std::vector<std::string>& lines, int pageIndex, int pageCount,
+                                         int blankLines) {
+    drawPageFurniture(*this, pageIndex, pageCount, layout_.frame);
+    drawText(lines, pageIndex, BlankLines(blankLines));
+    drawRulings();
+    ResetPdfStyles(*pdf);
+}
+
+void RuredGeneratorEnPractice::drawText(const std::vector<std::string>& lines, int pageIndex, int blankLines) {
+    PdfWriter& p = *pdf;
+    const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y;
+    const size_t perPage = static_cast<size_t>(TextLinesPerPage(blankLines));
+    const size_t first = static_cast<size_t>(pageIndex) * perPage;
+    const size_t last = std::min(lines.size(), first + perPage);
+    for (size_t i = first; i < last; ++i) {
+        p.SetTextColor(strokeColor);
+        p.SetAlpha(kTextOpacity);
+        p.SetFont(layout_.textFont, layout_.fontSize);
+        // The measured rest keeps the blank before the mark.
+        const AlignedLine line = SplitAlignMark(lines[i]);
+        double x = x0 + layout_.textStart;
+        if (line.align == LineAlign::Right)
+            x = x0 + kAlignSpan - p.GetStringWidth(line.text);
+        else if (line.align == LineAlign::Centre)
+            x = x0 + (kAlignSpan - p.GetStringWidth(line.text)) / 2;
+        const double baseline =
+            y0 + layout_.firstBaseline + layout_.pitch * static_cast<double>(i - first) * (blankLines + 1);
+        p.Text(x, baseline, line.text);
+        ResetPdfStyles(p);
+    }
+}
+
+// The rulings lie over the text, drawn style by style; lines of different
+// styles never touch, so the order among them does not show.
+void RuredGeneratorEnPractice::drawRulings() {
+    PdfWriter& p = *pdf;
+    const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y, L = kStaveLength;
+    if (layout_.ruling == EnRuling::Staves) {
+        p.SetAlpha(kStaveOpacity);
+        p.SetDashPattern({}, 0);
+        p.SetLineWidth(kStaveLineWidth);
+        p.SetDrawColor(modelTextColor);
+        for (int a = 0; a < layout_.rulings; ++a) {
+            const double D = y0 + layout_.pitch * a;
+            p.Line(x0, D, x0 + L, D);
+            p.Line(x0 + kStaveInset, D + kStaveSpace, x0 + L - kStaveInset, D + kStaveSpace);
+            p.Line(x0, D + 3 * kStaveSpace, x0 + L, D + 3 * kStaveSpace);
+        }
+        // The third line, which the letters sit on.
+        p.SetLineWidth(kBaseLineWidth);
+        p.SetDrawColor(kBaseLineColor);
+        for (int a = 0; a < layout_.rulings; ++a) {
+            const double D = y0 + layout_.pitch * a;
+            p.Line(x0 + kStaveInset, D + 2 * kStaveSpace, x0 + L - kStaveInset, D + 2 * kStaveSpace);
+        }
+        return;
+    }
+    p.SetAlpha(1);
+    p.SetDashPattern({}, 0);
+    p.SetLineWidth(kRuleWidth);
+    p.SetDrawColor(kRuleColor);
+    for (int b = 0; b < layout_.rulings; ++b) p.Line(x0, y0 + layout_.pitch * b, x0 + L, y0 + layout_.pitch * b);
+    p.SetLineWidth(kGuideWidth);
+    p.SetDrawColor(modelTextColor);
+    p.SetAlpha(kGuideOpacity);
+    p.SetDashPattern({kGuideDash, kGuideDash}, 0);
+    for (int b = 0; b < layout_.rulings; ++b) {
+        const double y = y0 + layout_.pitch * b - kGuideAbove;
+        p.Line(x0, y, x0 + L, y);
+    }
+}
+
+}  // namespace rariro
