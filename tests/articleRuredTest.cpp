@@ -9,6 +9,7 @@
 
 #include "helper/articleRured.h"
 #include "helper/sheet.h"
+#include "helper/sheetPages.h"
 #include "support/pdfInspect.h"
 
 using namespace rariro;
@@ -349,6 +350,39 @@ TEST_F(ArticleSheets, SheetRequestPicksTemplateAndGridType) {
         for (const auto& f : testsupport::Fonts(pdf)) songti |= f.baseFont.find("RariroSongti") != std::string::npos;
         EXPECT_TRUE(songti);
     }
+}
+
+// The window asks before a huge sheet: the estimate counts the pages the
+// template writes, and the characters that show.
+TEST_F(ArticleSheets, EstimateMatchesTheWrittenSheet) {
+    struct Case { int index; int blank; std::string text; long characters; };
+    const Case cases[] = {
+        {0, 0, repeat("天地人\n", 40), 120},
+        {1, 2, repeat("春眠不觉晓，处处闻啼鸟。", 30), 360},
+        {4, 1, "Hello, world!  天\t地", 14},
+        {5, 0, "😀\n \u3000", 0},
+        {3, 9, repeat("一", 100), 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("index " + std::to_string(c.index) + " blank " + std::to_string(c.blank));
+        SheetRequest req = DefaultSheetRequest(SheetKind::Article);
+        req.templateIndex = c.index;
+        req.blankLines = c.blank;
+        req.text = c.text;
+        const SheetSize size = EstimateSheetSize(req);
+        const std::string path = dir + "/estimate.pdf";
+        GenerateSheet(req, path);
+        EXPECT_EQ(static_cast<size_t>(size.pages), testsupport::ReadPdfWordsFromFile(path).pages.size());
+        EXPECT_EQ(size.characters, c.characters);
+    }
+    SheetRequest huge = DefaultSheetRequest(SheetKind::Article);
+    huge.text = repeat("天", 100000);
+    huge.blankLines = 2;
+    // 100,002 cells of 12 a row: 8,334 rows, 6 text rows a page.
+    EXPECT_EQ(EstimateSheetSize(huge).pages, 1389);
+    EXPECT_EQ(EstimateSheetSize(huge).characters, 100000);
+    huge.templateIndex = 6;
+    EXPECT_EQ(EstimateSheetSize(huge).pages, -1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "helper/enPracticeRured.h"
 #include "helper/sheet.h"
+#include "helper/sheetPages.h"
 #include "support/pdfInspect.h"
 
 using namespace rariro;
@@ -319,6 +320,38 @@ TEST_F(EnglishSheets, SheetRequestRunsBothTemplates) {
         for (const Stroke& s : testsupport::Strokes(testsupport::PageContent(pdf, 0)))
             EXPECT_NE((RGB{s.r, s.g, s.b}), req.gridColor);
     }
+}
+
+// The window asks before a huge sheet: the estimate counts the pages the
+// template writes, and the characters that show.
+TEST_F(EnglishSheets, EstimateMatchesTheWrittenSheet) {
+    std::string sentences;
+    for (int i = 0; i < 50; ++i) sentences += "This is sentence number " + std::to_string(i) + ", written out.\n";
+    struct Case { int index; int blank; std::string text; long characters; };
+    const Case cases[] = {
+        {0, 1, sentences, -1},
+        {1, 2, sentences, -1},
+        {0, 0, "Good morning!>|\nHello|<\n|\n  \n", 17},
+        {1, 0, "😀", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("index " + std::to_string(c.index) + " blank " + std::to_string(c.blank));
+        SheetRequest req = DefaultSheetRequest(SheetKind::English);
+        req.templateIndex = c.index;
+        req.blankLines = c.blank;
+        req.text = c.text;
+        const SheetSize size = EstimateSheetSize(req);
+        const std::string path = dir + "/estimate.pdf";
+        GenerateSheet(req, path);
+        EXPECT_EQ(static_cast<size_t>(size.pages), testsupport::ReadPdfWordsFromFile(path).pages.size());
+        if (c.characters >= 0) {
+            EXPECT_EQ(size.characters, c.characters);
+        }
+    }
+    SheetRequest outside = DefaultSheetRequest(SheetKind::English);
+    outside.text = "a";
+    outside.templateIndex = 2;
+    EXPECT_EQ(EstimateSheetSize(outside).pages, -1);
 }
 
 }  // namespace

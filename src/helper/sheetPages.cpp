@@ -1,7 +1,10 @@
 #include "helper/sheetPages.h"
 
+#include "helper/articleRured.h"
+#include "helper/enPracticeRured.h"
 #include "helper/hanziRured.h"
 #include "helper/terms.h"
+#include "helper/textCut.h"
 
 namespace rariro {
 
@@ -19,10 +22,45 @@ int hanziRowsPerPage(int templateIndex) {
     }
 }
 
+// Characters that show on the sheet: all but blanks and alignment marks.
+long shownCharacters(const std::vector<std::string>& lines, bool marked) {
+    long n = 0;
+    for (const std::string& line : lines)
+        for (char32_t c : DecodeUtf8Lenient(marked ? SplitAlignMark(line).text : line)) n += !isUnicodeSpace(c);
+    return n;
+}
+
+// The passage and English sheets cut the text as their templates do.
+SheetSize textSheetSize(const SheetRequest& req) {
+    SheetSize size;
+    const int i = req.templateIndex;
+    if (req.kind == SheetKind::Article && i >= 0 && i <= 5) {
+        const RuredGeneratorArticleTemp1 large;
+        const RuredGeneratorArticleTemp1Mini mini;
+        const RuredGeneratorArticle& t = i < 3 ? static_cast<const RuredGeneratorArticle&>(large) : mini;
+        const std::vector<std::string> rows = t.Rows(req.text);
+        size.characters = shownCharacters(rows, false);
+        size.pages = t.PageCount(rows.size(), req.blankLines);
+    } else if (req.kind == SheetKind::English && i >= 0 && i <= 1) {
+        const RuredGeneratorEnPracticeTemp1 staves;
+        const RuredGeneratorEnPracticeTemp2 ruled;
+        const RuredGeneratorEnPractice& t = i == 0 ? static_cast<const RuredGeneratorEnPractice&>(staves) : ruled;
+        try {
+            const std::vector<std::string> lines = t.Lines(req.text);
+            size.characters = shownCharacters(lines, true);
+            size.pages = t.PageCount(lines.size(), req.blankLines);
+        } catch (const SheetError&) {
+            // The font cannot be loaded: the save will say so.
+        }
+    }
+    return size;
+}
+
 }  // namespace
 
 SheetSize EstimateSheetSize(const SheetRequest& req) {
     SheetSize size;
+    if (req.kind == SheetKind::Article || req.kind == SheetKind::English) return textSheetSize(req);
     if (req.kind != SheetKind::Hanzi) return size;
     const int rows = hanziRowsPerPage(req.templateIndex);
     if (rows <= 0) return size;

@@ -12,8 +12,9 @@ struct SheetSize {
 };
 
 // The page count and the number of characters a request's sheet will
-// hold, by the same term parsing and page split the template uses. Known
-// for the character sheets; other kinds give pages -1 and characters 0.
+// hold, cutting the text as the template does. Known for the character,
+// passage and English sheets (characters: those shown, blanks and
+// alignment marks left out); other kinds give pages -1 and characters 0.
 // Never fails (an index outside the template list gives pages -1).
 SheetSize EstimateSheetSize(const SheetRequest& req);
 
