@@ -1,0 +1,168 @@
+#include "helper/phoneticRured.h"
+
+#include <algorithm>
+
+namespace rariro {
+
+namespace {
+
+// ---- constants of the pinyin sheets ----
+const PhoneticLayout kTemp1Layout{
+    {{50, 82}, {37, 82}, 28, 522, 522, 740, 30}, 9, 10, 58, 8, 69, 27, 18, 17.5, 58, false, false};
+const PhoneticLayout kTemp2Layout{
+    {{60, 82}, {43, 82}, 28, 504, 504, 740, 30}, 12, 11, 42, 0, 63, 21, 13, 13.5, 53, true, true};
+
+const std::vector<std::string> kFonts{"puhuiti", "kaiti", "pinyin"};
+constexpr double kGap = 1;
+constexpr double kSquare = 42;
+constexpr double kCharSize = 29;
+// Neighbouring syllables stay at least a word space (a quarter of the
+// font size) apart.
+constexpr double kPinyinSpace = 0.25;
+const AnswerPageLayout kAnswerLayout{{43}};
+
+enum class LineStyle { Frame, Guide };
+
+void lineStyle(PdfWriter& pdf, LineStyle s, const RGB& grid) {
+    pdf.SetDrawColor(grid);
+    if (s == LineStyle::Frame) {
+        pdf.SetLineWidth(1);
+        pdf.SetAlpha(1);
+        pdf.SetDashPattern({}, 0);
+    } else {
+        pdf.SetLineWidth(0.5);
+        pdf.SetAlpha(0.5);
+        pdf.SetDashPattern({2.8, 2.8}, 0);
+    }
+}
+
+// A pinyin entry that shows nothing: none found, or an empty pair of braces.
+bool showsNothing(const std::string& pinyin) { return pinyin.empty() || pinyin == " "; }
+
+// The blocks of one page: blocks come in placement order, so by page.
+std::pair<std::vector<TermBlock>::const_iterator, std::vector<TermBlock>::const_iterator> blocksOfPage(
+    const std::vector<TermBlock>& blocks, int page) {
+    auto first = std::partition_point(blocks.begin(), blocks.end(), [page](const TermBlock& b) { return b.page() < page; });
+    auto last = std::partition_point(first, blocks.end(), [page](const TermBlock& b) { return b.page() <= page; });
+    return {first, last};
+}
+
+}  // namespace
+
+RuredGeneratorPhoneticTemp1::RuredGeneratorPhoneticTemp1() : RuredGeneratorPhoneticSheet(kTemp1Layout) {}
+RuredGeneratorPhoneticTemp2::RuredGeneratorPhoneticTemp2() : RuredGeneratorPhoneticSheet(kTemp2Layout) {}
+
+void RuredGeneratorPhoneticSheet::Save(const std::string& titleText, const std::string& subtitle,
+                                       const std::string& text) {
+    SaveAdv(titleText, subtitle, text, layout_.saveBookBinding, gridColorBlue);
+}
+
+std::vector<TermBlock> RuredGeneratorPhoneticSheet::layOut(const std::vector<Term>& terms) const {
+    return LayOutWords(terms, layout_.cellsPerRow, layout_.rowsPerPage, kGap);
+}
+
+PagesWithAnswers RuredGeneratorPhoneticSheet::Pages(const std::vector<Term>& terms) const {
+    const std::vector<TermBlock> blocks = layOut(terms);
+    const auto lines = AnswerLines(blocks, [](const Term&) { return std::string(); });
+    return {pageCountOf(blocks), AnswerPageCount(lines.size(), kAnswerLayout)};
+}
+
+void RuredGeneratorPhoneticSheet::SaveAdv(const std::string& titleText, const std::string& subtitle,
+                                          const std::string& text, bool bookBinding, const RGB& grid) {
+    NewDocument(*this, kFonts);
+    leftUpCorner = layout_.frame.corner(bookBinding);
+    title = filterChars(titleText, layout_.frame.titleMax);
+    const std::string sub = filterChars(subtitle, subtitleMaxChars);
+    gridColor = grid;
+
+    const std::vector<TermBlock> blocks = layOut(parserTerms(text));
+    const int pages = pageCountOf(blocks);
+    for (int p = 0; p < pages && pdf->Ok(); ++p) drawAPage(sub, blocks, p, pages);
+    drawAnswerPages(*pdf, AnswerLines(blocks, PinyinAnswerText), kAnswerLayout);
+    WriteDocument(*this);
+}
+
+void RuredGeneratorPhoneticSheet::drawAPage(const std::string& subtitle, const std::vector<TermBlock>& blocks,
+                                            int pageIndex, int pageCount) {
+    drawPageFurniture(*this, pageIndex, pageCount, layout_.frame, subtitle, layout_.frame.W);
+    const auto [first, last] = blocksOfPage(blocks, pageIndex);
+    for (auto b = first; b != last; ++b) {
+        drawBlock(*b);
+        ResetPdfStyles(*pdf);
+    }
+    drawGrid();
+    ResetPdfStyles(*pdf);
+}
+
+// Flagged characters get their pinyin on the staff; every character is
+// printed in its square.
+void RuredGeneratorPhoneticSheet::drawBlock(const TermBlock& block) {
+    PdfWriter& p = *pdf;
+    const double x0 = leftUpCorner.X;
+    const double top = leftUpCorner.Y + layout_.rowPitch * block.row();
+    const double P = layout_.columnPitch;
+    auto centre = [&](size_t i) { return x0 + P * (block.column() + static_cast<double>(i)) + P / 2; };
+    const Term& t = block.term;
+
+    p.SetTextColor(modelTextColor);
+    p.SetAlpha(1);
+    for (size_t i = 0; i < t.chars.size(); ++i) {
+        if (!t.printFlag[i] || showsNothing(t.pinyins[i])) continue;
+        // A long syllable is set smaller rather than run into its neighbour's.
+        const double room = P - kPinyinSpace * layout_.pinyinSize;
+        const double w = SetFontToFit(p, "pinyin", layout_.pinyinSize, t.pinyins[i], room);
+        p.Text(centre(i) - w / 2, top + layout_.pinyinBaseline, t.pinyins[i]);
+    }
+    p.SetFont("kaiti", kCharSize);
+    for (size_t i = 0; i < t.chars.size(); ++i) {
+        const std::string c = EncodeUtf8(t.chars[i]);
+        p.Text(centre(i) - p.GetStringWidth(c) / 2, top + layout_.charBaseline, c);
+    }
+}
+
+// The whole grid, every row, filled or not: all frame lines, then all
+// guide lines (every line has the grid colour, so only the styles' order
+// shows).
+void RuredGeneratorPhoneticSheet::drawGrid() {
+    PdfWriter& p = *pdf;
+    const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y;
+    const double W = layout_.frame.W, P = layout_.columnPitch, R = layout_.rowPitch, S = layout_.staffHeight;
+    const int rows = layout_.rowsPerPage, cols = layout_.cellsPerRow;
+    const double height = R * rows;
+    auto rowTop = [&](int t) { return y0 + R * t; };
+    auto squareLeft = [&](int k) { return x0 + P * k + layout_.squareInset; };
+
+    lineStyle(p, LineStyle::Frame, gridColor);
+    p.Line(x0, y0, x0 + W, y0);
+    p.Line(x0, y0 - 0.5, x0, y0 + height + 0.5);
+    p.Line(x0 + W, y0 - 0.5, x0 + W, y0 + height + 0.5);
+    for (int t = 0; t < rows; ++t) p.Line(x0, rowTop(t) + S, x0 + W, rowTop(t) + S);
+    for (int t = 0; t < rows; ++t) p.Line(x0, rowTop(t) + R, x0 + W, rowTop(t) + R);
+    if (layout_.touchingSquares) {
+        // The outer sides are the grid's edges; only the separators remain.
+        for (int t = 0; t < rows; ++t)
+            for (int k = 1; k < cols; ++k) p.Line(x0 + P * k, rowTop(t) + S, x0 + P * k, rowTop(t) + R);
+    } else {
+        for (int t = 0; t < rows; ++t)
+            for (int k = 0; k < cols; ++k) p.Line(squareLeft(k), rowTop(t) + S, squareLeft(k), rowTop(t) + R);
+        for (int t = 0; t < rows; ++t)
+            for (int k = 0; k < cols; ++k)
+                p.Line(squareLeft(k) + kSquare, rowTop(t) + S, squareLeft(k) + kSquare, rowTop(t) + R);
+    }
+
+    lineStyle(p, LineStyle::Guide, gridColor);
+    for (int t = 0; t < rows; ++t) p.Line(x0, rowTop(t) + S / 3, x0 + W, rowTop(t) + S / 3);
+    for (int t = 0; t < rows; ++t) p.Line(x0, rowTop(t) + 2 * S / 3, x0 + W, rowTop(t) + 2 * S / 3);
+    for (int t = 0; t < rows; ++t) {
+        const double middle = rowTop(t) + S + kSquare / 2;
+        for (int k = 0; k < cols; ++k) p.Line(squareLeft(k), middle, squareLeft(k) + kSquare, middle);
+    }
+    for (int t = 0; t < rows; ++t) {
+        for (int k = 0; k < cols; ++k) {
+            const double x = squareLeft(k) + kSquare / 2;
+            p.Line(x, rowTop(t) + S, x, rowTop(t) + R);
+        }
+    }
+}
+
+}  // namespace rariro

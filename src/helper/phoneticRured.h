@@ -1,0 +1,71 @@
+// Pinyin sheets: the typed words in field grids with a four-line pinyin
+// staff over every square; the pupil writes the pinyin, flagged characters
+// ("+") have theirs printed as a model. Answer pages with every word's
+// pinyin close the sheet. Two templates: wide-spaced squares (Temp1) and
+// touching squares (Temp2).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "helper/wordSheets.h"
+#include "helper/terms.h"
+#include "helper/utils.h"
+
+namespace rariro {
+
+// What distinguishes the two pinyin templates.
+struct PhoneticLayout {
+    FrameValues frame;  // W is also the grid width and the subtitle width
+    int cellsPerRow;
+    int rowsPerPage;
+    double columnPitch;     // P: column k is centred at x0 + P·k + P/2
+    double squareInset;     // left inset of a square in its column
+    double rowPitch;        // R: row t has its top at y0 + R·t
+    double staffHeight;     // S: staff from the row top, the square below it
+    double pinyinSize;      // "pinyin" font
+    double pinyinBaseline;  // below the row top
+    double charBaseline;    // "kaiti" 29, below the row top
+    bool touchingSquares;   // neighbouring squares share their sides
+    bool saveBookBinding;   // what Save uses
+};
+
+// The two pinyin templates share everything but their layout.
+class RuredGeneratorPhoneticSheet : public RuredGenerator {
+public:
+    explicit RuredGeneratorPhoneticSheet(const PhoneticLayout& layout) : layout_(layout) {}
+    // Writes the practice pages and the answer pages to OutputFileName.
+    // Title at most 28, subtitle at most 58 characters. Throws SheetError
+    // (a font that cannot be loaded, a failed write).
+    void SaveAdv(const std::string& title, const std::string& subtitle, const std::string& text, bool bookBinding,
+                 const RGB& grid);
+    // One practice page: furniture with the subtitle, the blocks of this
+    // page (blocks in placement order, as splitTermsByPage gives them), then
+    // the grid over them.
+    void drawAPage(const std::string& subtitle, const std::vector<TermBlock>& blocks, int pageIndex, int pageCount);
+    // SaveAdv with this template's book binding and the default grid colour.
+    void Save(const std::string& title, const std::string& subtitle, const std::string& text);
+    // Pages the sheet of these terms will have. Never fails.
+    PagesWithAnswers Pages(const std::vector<Term>& terms) const;
+    const PhoneticLayout& layout() const { return layout_; }
+
+private:
+    std::vector<TermBlock> layOut(const std::vector<Term>& terms) const;
+    void drawBlock(const TermBlock& block);
+    void drawGrid();
+    const PhoneticLayout& layout_;
+};
+
+// "田字格(大间距)": 9 squares a row, 16 points apart, 10 rows a page.
+class RuredGeneratorPhoneticTemp1 : public RuredGeneratorPhoneticSheet {
+public:
+    RuredGeneratorPhoneticTemp1();
+};
+
+// "田字格(小间距)": 12 touching squares a row, 11 rows a page.
+class RuredGeneratorPhoneticTemp2 : public RuredGeneratorPhoneticSheet {
+public:
+    RuredGeneratorPhoneticTemp2();
+};
+
+}  // namespace rariro

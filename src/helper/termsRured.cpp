@@ -1,0 +1,142 @@
+#include "helper/termsRured.h"
+
+#include <algorithm>
+
+namespace rariro {
+
+namespace {
+
+// ---- constants of the word sheets ----
+const TermsLayout kTemp1Layout{
+    {{60, 70}, {43, 70}, 28, 510, 504, 760, 30}, 12, 10, 42, 73, 13, 25, 29, 62, 2.8, 504, {{43, 298}}};
+const TermsLayout kTemp1MiniLayout{
+    {{60, 60}, {42, 60}, 28, 510, 510, 760, 30}, 17, 14, 30, 52, 10, 26, 20, 53, 2.71, 510, {{30, 298}}};
+
+const std::vector<std::string> kFonts{"puhuiti", "kaiti", "pinyin"};
+constexpr double kGap = 0.5;
+constexpr double kSquareTop = 31;  // below the row top
+// Neighbouring syllables stay at least a word space (a quarter of the
+// font size) apart.
+constexpr double kPinyinSpace = 0.25;
+
+void frameStyle(PdfWriter& pdf, const RGB& grid) {
+    pdf.SetDrawColor(grid);
+    pdf.SetLineWidth(1);
+    pdf.SetAlpha(1);
+    pdf.SetDashPattern({}, 0);
+}
+
+void guideStyle(PdfWriter& pdf, const RGB& grid, double dash) {
+    pdf.SetDrawColor(grid);
+    pdf.SetLineWidth(0.5);
+    pdf.SetAlpha(0.5);
+    pdf.SetDashPattern({dash, dash}, 0);
+}
+
+bool showsNothing(const std::string& pinyin) { return pinyin.empty() || pinyin == " "; }
+
+}  // namespace
+
+RuredGeneratorTermsTemp1::RuredGeneratorTermsTemp1() : RuredGeneratorTermsSheet(kTemp1Layout) {}
+RuredGeneratorTermsTemp1Mini::RuredGeneratorTermsTemp1Mini() : RuredGeneratorTermsSheet(kTemp1MiniLayout) {}
+
+void RuredGeneratorTermsSheet::Save(const std::string& titleText, const std::string& subtitle,
+                                    const std::string& text) {
+    SaveAdv(titleText, subtitle, text, false, gridColorBlue);
+}
+
+std::vector<TermBlock> RuredGeneratorTermsSheet::layOut(const std::vector<Term>& terms) const {
+    return LayOutWords(terms, layout_.cellsPerRow, layout_.rowsPerPage, kGap);
+}
+
+PagesWithAnswers RuredGeneratorTermsSheet::Pages(const std::vector<Term>& terms) const {
+    const std::vector<TermBlock> blocks = layOut(terms);
+    const auto lines = AnswerLines(blocks, [](const Term&) { return std::string(); });
+    return {pageCountOf(blocks), AnswerPageCount(lines.size(), layout_.answers)};
+}
+
+void RuredGeneratorTermsSheet::SaveAdv(const std::string& titleText, const std::string& subtitle,
+                                       const std::string& text, bool bookBinding, const RGB& grid) {
+    NewDocument(*this, kFonts);
+    leftUpCorner = layout_.frame.corner(bookBinding);
+    title = filterChars(titleText, layout_.frame.titleMax);
+    const std::string sub = filterChars(subtitle, subtitleMaxChars);
+    gridColor = grid;
+
+    const std::vector<TermBlock> blocks = layOut(parserTerms(text));
+    const int pages = pageCountOf(blocks);
+    for (int p = 0; p < pages && pdf->Ok(); ++p) drawAPage(sub, blocks, p, pages);
+    drawAnswerPages(*pdf, AnswerLines(blocks, CharactersAnswerText), layout_.answers);
+    WriteDocument(*this);
+}
+
+void RuredGeneratorTermsSheet::drawAPage(const std::string& subtitle, const std::vector<TermBlock>& blocks,
+                                         int pageIndex, int pageCount) {
+    drawPageFurniture(*this, pageIndex, pageCount, layout_.frame, subtitle, layout_.subtitleWidth);
+    // Blocks come in placement order, so the page's blocks are one run.
+    auto first = std::partition_point(blocks.begin(), blocks.end(),
+                                      [pageIndex](const TermBlock& b) { return b.page() < pageIndex; });
+    auto last = std::partition_point(first, blocks.end(),
+                                     [pageIndex](const TermBlock& b) { return b.page() <= pageIndex; });
+    for (auto b = first; b != last; ++b) {
+        drawBlockText(*b);
+        // The box goes over its own word's text.
+        drawBox(*b);
+        ResetPdfStyles(*pdf);
+    }
+}
+
+// Every character's pinyin above its square; flagged characters printed in
+// their squares, the others left for the pupil.
+void RuredGeneratorTermsSheet::drawBlockText(const TermBlock& block) {
+    PdfWriter& p = *pdf;
+    const double C = layout_.cell;
+    const double top = leftUpCorner.Y + layout_.rowPitch * block.row();
+    auto centre = [&](size_t i) { return leftUpCorner.X + C * (block.column() + static_cast<double>(i)) + C / 2; };
+    const Term& t = block.term;
+
+    p.SetTextColor(modelTextColor);
+    p.SetAlpha(1);
+    for (size_t i = 0; i < t.chars.size(); ++i) {
+        if (showsNothing(t.pinyins[i])) continue;
+        // A long syllable is set smaller rather than run into its neighbour's.
+        const double room = C - kPinyinSpace * layout_.pinyinSize;
+        const double w = SetFontToFit(p, "pinyin", layout_.pinyinSize, t.pinyins[i], room);
+        p.Text(centre(i) - w / 2, top + layout_.pinyinBaseline, t.pinyins[i]);
+    }
+    p.SetFont("kaiti", layout_.charSize);
+    for (size_t i = 0; i < t.chars.size(); ++i) {
+        if (!t.printFlag[i]) continue;
+        const std::string c = EncodeUtf8(t.chars[i]);
+        p.Text(centre(i) - p.GetStringWidth(c) / 2, top + layout_.charBaseline, c);
+    }
+}
+
+// One square per character: the outline in frame lines, the dashed centre
+// lines as guide lines, cell by cell from the left.
+void RuredGeneratorTermsSheet::drawBox(const TermBlock& block) {
+    const size_t n = block.term.chars.size();
+    // A word without characters (an empty piece of the text) has no box.
+    if (n == 0) return;
+    PdfWriter& p = *pdf;
+    const double C = layout_.cell;
+    const double left = leftUpCorner.X + C * block.column();
+    const double right = left + C * static_cast<double>(n);
+    const double top = leftUpCorner.Y + layout_.rowPitch * block.row() + kSquareTop;
+    const double bottom = top + C;
+
+    frameStyle(p, gridColor);
+    p.Line(left, top, left, bottom);
+    p.Line(left - 0.5, top, right + 0.5, top);
+    p.Line(left - 0.5, bottom, right + 0.5, bottom);
+    for (size_t I = 1; I <= n; ++I) {
+        const double x = left + C * static_cast<double>(I);
+        frameStyle(p, gridColor);
+        p.Line(x, top, x, bottom);
+        guideStyle(p, gridColor, layout_.guideDash);
+        p.Line(x - C, top + C / 2, x, top + C / 2);
+        p.Line(x - C / 2, top, x - C / 2, bottom);
+    }
+}
+
+}  // namespace rariro

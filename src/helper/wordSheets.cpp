@@ -1,0 +1,103 @@
+#include "helper/wordSheets.h"
+
+#include "helper/utf8.h"
+#include "helper/utils.h"
+
+namespace rariro {
+
+namespace {
+
+const std::string kHeader = "**** 参考答案（以下内容不用打印）****";
+constexpr double kHeaderSize = 18;
+constexpr double kHeaderBaseline = 52;
+constexpr double kLineSize = 13;
+constexpr double kFirstBaseline = 82;
+constexpr double kLinePitch = 18;
+// Clear space kept between a line and the next column.
+constexpr double kColumnGutter = 8;
+
+std::string rowLabel(int page, int row) {
+    return "P" + std::to_string(page + 1) + "-L" + std::to_string(row + 1) + ":";
+}
+
+// Room for a line of column `c`: up to the next column, or for the last
+// column up to a right margin as wide as the first column's left margin.
+double columnRoom(const AnswerPageLayout& layout, size_t c) {
+    const double right = c + 1 < layout.columnX.size() ? layout.columnX[c + 1] - kColumnGutter
+                                                       : PdfWriter::PageWidth - layout.columnX.front();
+    return right - layout.columnX[c];
+}
+
+}  // namespace
+
+std::vector<TermBlock> LayOutWords(const std::vector<Term>& terms, int cellsPerRow, int rowsPerPage, double gap) {
+    std::vector<Term> words;
+    words.reserve(terms.size());
+    for (const Term& t : terms)
+        if (!t.chars.empty()) words.push_back(t);
+    // An empty piece would leave a gap or, after the last word, start a
+    // further row or even page; only a text without words keeps one.
+    if (words.empty() && !terms.empty()) words.push_back(terms.front());
+    return splitTermsByPage(words, cellsPerRow, rowsPerPage, gap);
+}
+
+std::string PinyinAnswerText(const Term& t) {
+    std::string s;
+    for (size_t i = 0; i < t.pinyins.size(); ++i) {
+        if (i > 0) s += ' ';
+        s += t.pinyins[i];
+    }
+    return s;
+}
+
+std::string CharactersAnswerText(const Term& t) { return EncodeUtf8(t.chars); }
+
+std::vector<std::string> AnswerLines(const std::vector<TermBlock>& blocks, AnswerText text) {
+    std::vector<std::string> lines;
+    if (blocks.empty()) return lines;
+    std::string current = rowLabel(0, 0);
+    int page = 0, row = 0;
+    for (const TermBlock& b : blocks) {
+        // The page is compared too: with one row a page the row alone would
+        // never change.
+        if (b.page() != page || b.row() != row) {
+            lines.push_back(std::move(current));
+            page = b.page();
+            row = b.row();
+            current = rowLabel(page, row);
+        }
+        current += ' ';
+        current += text(b.term);
+    }
+    if (current.back() != ':') lines.push_back(std::move(current));
+    return lines;
+}
+
+int AnswerPageCount(size_t lines, const AnswerPageLayout& layout) {
+    const size_t perPage = static_cast<size_t>(layout.linesPerPage());
+    if (perPage == 0) return 0;
+    return static_cast<int>((lines + perPage - 1) / perPage);
+}
+
+void drawAnswerPages(PdfWriter& pdf, const std::vector<std::string>& lines, const AnswerPageLayout& layout) {
+    const int pages = AnswerPageCount(lines.size(), layout);
+    const size_t perPage = static_cast<size_t>(layout.linesPerPage());
+    for (int p = 0; p < pages && pdf.Ok(); ++p) {
+        pdf.AddPage();
+        ResetPdfStyles(pdf);
+        pdf.SetTextColor(0, 0, 0);
+        pdf.SetFont("kaiti", kHeaderSize);
+        pdf.Text((PdfWriter::PageWidth - pdf.GetStringWidth(kHeader)) / 2, kHeaderBaseline, kHeader);
+
+        const size_t perColumn = static_cast<size_t>(answerLinesPerColumn);
+        for (size_t k = 0; k < perPage; ++k) {
+            const size_t i = static_cast<size_t>(p) * perPage + k;
+            if (i >= lines.size()) break;
+            const size_t column = k / perColumn;
+            SetFontToFit(pdf, "puhuiti", kLineSize, lines[i], columnRoom(layout, column));
+            pdf.Text(layout.columnX[column], kFirstBaseline + kLinePitch * static_cast<double>(k % perColumn), lines[i]);
+        }
+    }
+}
+
+}  // namespace rariro

@@ -1,0 +1,63 @@
+// What the pinyin and word sheets share: the words of the text laid out
+// over the practice pages, and the answer pages that close the sheet, one
+// line per row of the practice pages ("P2-L5: ..."), under a header saying
+// that they need not be printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "helper/pdfWriter.h"
+#include "helper/terms.h"
+
+namespace rariro {
+
+// The terms laid out over rows of `cellsPerRow` cells, `rowsPerPage` rows
+// a page (splitTermsByPage). Pieces of the text without any character (a
+// blank or line break at either end, punctuation or Latin letters between
+// blanks) take no place; a text without any character keeps its first
+// empty term, so that its sheet still has a row and an answer line.
+// Never fails.
+std::vector<TermBlock> LayOutWords(const std::vector<Term>& terms, int cellsPerRow, int rowsPerPage, double gap);
+
+// What a block contributes to its answer line.
+using AnswerText = std::string (*)(const Term&);
+
+// The block's pinyin joined with single blanks (pinyin sheets).
+std::string PinyinAnswerText(const Term& t);
+// The block's characters as one string (word sheets).
+std::string CharactersAnswerText(const Term& t);
+
+// One line per row that holds blocks, in placement order: "P<page>-L<row>:"
+// (both from 1) followed, for every block of that row, by a blank and the
+// block's text. A word carried over to the next row continues on the next
+// line. No blocks, no lines. Never fails.
+std::vector<std::string> AnswerLines(const std::vector<TermBlock>& blocks, AnswerText text);
+
+inline constexpr int answerLinesPerColumn = 40;
+
+// Where the answer lines go: answerLinesPerColumn lines a column, the
+// columns left to right at these x positions (absolute: answer pages ignore
+// book binding).
+struct AnswerPageLayout {
+    std::vector<double> columnX;
+    int linesPerPage() const { return answerLinesPerColumn * static_cast<int>(columnX.size()); }
+};
+
+// The practice pages and the answer pages of a pinyin or word sheet.
+struct PagesWithAnswers {
+    int practice = 1;
+    int answers = 0;
+    int total() const { return practice + answers; }
+};
+
+// Answer pages needed for `lines` lines (0 for none).
+int AnswerPageCount(size_t lines, const AnswerPageLayout& layout);
+
+// Adds the answer pages to the document: the header, then the lines in
+// "puhuiti" 13, 18 points apart from y = 82. A line too long for its column
+// is set smaller so that it keeps clear of the next column and the page
+// edge. Failures are kept by the writer.
+void drawAnswerPages(PdfWriter& pdf, const std::vector<std::string>& lines, const AnswerPageLayout& layout);
+
+}  // namespace rariro
