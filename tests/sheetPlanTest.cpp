@@ -160,7 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"PunctuationOnly", SheetKind::Hanzi, 0, "。！？……", 1, 0},
         SizeCase{"WhitespaceOnly", SheetKind::Hanzi, 0, " \n\t ", 1, 0},
         SizeCase{"TemplateOutOfRange", SheetKind::Hanzi, 4, "天", -1, 0},
-        SizeCase{"OtherKindsCannotTellYet", SheetKind::Terms, 0, repeat("天", 5000), -1, 0}),
+        // word and pinyin sheets: practice pages plus answer pages
+        SizeCase{"WordSheetWithAnswerPages", SheetKind::Terms, 0, repeat("天", 5000), 42 + 6, 5000},
+        SizeCase{"PinyinSheetWithAnswerPages", SheetKind::Phonetic, 1, repeat("春天里 ", 123), 4 + 2, 369},
+        SizeCase{"WordSheetOfPunctuationOnly", SheetKind::Terms, 1, "。！？", 1 + 1, 0},
+        SizeCase{"PinyinTemplateOutOfRange", SheetKind::Phonetic, 2, "天", -1, 0},
+        SizeCase{"OtherKindsCannotTellYet", SheetKind::Math, 0, "", -1, 0}),
     [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

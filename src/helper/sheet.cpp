@@ -4,6 +4,8 @@
 #include "helper/enPracticeRured.h"
 #include "helper/hanziRured.h"
 #include "helper/mathQuizRured.h"
+#include "helper/phoneticRured.h"
+#include "helper/termsRured.h"
 
 namespace rariro {
 
@@ -137,6 +139,8 @@ bool TemplateAvailable(const std::string& templateName) {
     return templateName.rfind("RuredGeneratorHanziTemp", 0) == 0 ||
            templateName.rfind("RuredGeneratorArticleTemp", 0) == 0 ||
            templateName.rfind("RuredGeneratorEnPracticeTemp", 0) == 0 ||
+           templateName.rfind("RuredGeneratorTermsTemp", 0) == 0 ||
+           templateName.rfind("RuredGeneratorPhoneticTemp", 0) == 0 ||
            templateName.rfind("RuredGeneratorMathQuizTemp", 0) == 0;
 }
 
@@ -177,6 +181,14 @@ void GenerateSheet(const SheetRequest& req, const std::string& path) {
         tmpl.OutputFileName = path;
         return tmpl.SaveAdv(p.title, p.subtitle, p.levelKey, p.pages, p.bookBinding);
     }
+    auto runWords = [&](auto&& tmpl) {
+        tmpl.OutputFileName = path;
+        tmpl.SaveAdv(p.title, p.subtitle, p.text, p.bookBinding, grid);
+    };
+    if (p.templateName == "RuredGeneratorTermsTemp1") return runWords(RuredGeneratorTermsTemp1());
+    if (p.templateName == "RuredGeneratorTermsTemp1Mini") return runWords(RuredGeneratorTermsTemp1Mini());
+    if (p.templateName == "RuredGeneratorPhoneticTemp1") return runWords(RuredGeneratorPhoneticTemp1());
+    if (p.templateName == "RuredGeneratorPhoneticTemp2") return runWords(RuredGeneratorPhoneticTemp2());
     throw SheetError(std::string("The ") + SheetKindName(req.kind) + " sheets are not built yet.");
 }
 

@@ -3,8 +3,10 @@
 #include "helper/articleRured.h"
 #include "helper/enPracticeRured.h"
 #include "helper/hanziRured.h"
+#include "helper/phoneticRured.h"
 #include "helper/terms.h"
 #include "helper/textCut.h"
+#include "helper/termsRured.h"
 
 namespace rariro {
 
@@ -20,6 +22,16 @@ int hanziRowsPerPage(int templateIndex) {
         case 3: return 2;
         default: return 0;
     }
+}
+
+// Practice and answer pages of a word or pinyin sheet; -1 for an index
+// outside the form's list.
+int wordSheetPages(SheetKind kind, int templateIndex, const std::vector<Term>& terms) {
+    if (kind == SheetKind::Terms && templateIndex == 0) return RuredGeneratorTermsTemp1().Pages(terms).total();
+    if (kind == SheetKind::Terms && templateIndex == 1) return RuredGeneratorTermsTemp1Mini().Pages(terms).total();
+    if (kind == SheetKind::Phonetic && templateIndex == 0) return RuredGeneratorPhoneticTemp1().Pages(terms).total();
+    if (kind == SheetKind::Phonetic && templateIndex == 1) return RuredGeneratorPhoneticTemp2().Pages(terms).total();
+    return -1;
 }
 
 // Characters that show on the sheet: all but blanks and alignment marks.
@@ -60,6 +72,13 @@ SheetSize textSheetSize(const SheetRequest& req) {
 
 SheetSize EstimateSheetSize(const SheetRequest& req) {
     SheetSize size;
+    if (req.kind == SheetKind::Terms || req.kind == SheetKind::Phonetic) {
+        if (req.templateIndex < 0 || req.templateIndex > 1) return size;
+        const std::vector<Term> terms = parserTerms(req.text);
+        for (const Term& t : terms) size.characters += static_cast<long>(t.chars.size());
+        size.pages = wordSheetPages(req.kind, req.templateIndex, terms);
+        return size;
+    }
     if (req.kind == SheetKind::Article || req.kind == SheetKind::English) return textSheetSize(req);
     if (req.kind != SheetKind::Hanzi) return size;
     const int rows = hanziRowsPerPage(req.templateIndex);

@@ -13,8 +13,10 @@ struct SheetSize {
 
 // The page count and the number of characters a request's sheet will
 // hold, cutting the text as the template does. Known for the character,
-// passage and English sheets (characters: those shown, blanks and
-// alignment marks left out); other kinds give pages -1 and characters 0.
+// passage, word, pinyin and English sheets (the pages of word and pinyin
+// sheets include their answer pages; the characters of passage and English
+// sheets are those shown, blanks and alignment marks left out); other
+// kinds give pages -1 and characters 0.
 // Never fails (an index outside the template list gives pages -1).
 SheetSize EstimateSheetSize(const SheetRequest& req);
 
