@@ -269,6 +269,7 @@ TEST_F(PhoneticSheets, SubtitleMarkerRightAlignsDropsTheMarkerAndALongSubtitleFi
     std::string wide40, wide58;
     for (int i = 0; i < 58; ++i) (i < 40 ? wide40 : wide58) += "评";
     wide58 = wide40 + wide58;
+    // left, right: the expected ends of the shown text; -1 not checked, -2 centred.
     struct Case { int t; std::string subtitle, shown; double left, right; };
     const Case cases[] = {
         {1, "评价>|", "评价", -1, kTemp1.x0 + 522 - marker},
