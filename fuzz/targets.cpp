@@ -18,6 +18,7 @@
 #include "helper/pdfium.h"
 #include "helper/pinyin/pinyin.h"
 #include "helper/settings.h"
+#include "helper/sheet.h"
 #include "helper/terms.h"
 #include "helper/utf8.h"
 #include "helper/utils.h"
@@ -336,10 +337,45 @@ void Sheet(const uint8_t* data, size_t size) {
     check(in && std::string(head, 5) == "%PDF-", "a saved sheet that is no PDF");
 }
 
+void Request(const uint8_t* data, size_t size) {
+    static const std::string dbError = InitDB();
+    check(dbError.empty(), "the character database cannot be opened: " + dbError);
+    if (size < 4) return;
+    SheetRequest req;
+    req.kind = static_cast<SheetKind>(data[0] % 6);
+    req.templateIndex = data[1] % 6 - 1;  // -1 .. 4: one past every list, and one before
+    req.fontIndex = data[2] % 6 - 1;
+    req.blankLines = (data[2] / 6) % 5 - 1;
+    req.pagesIndex = data[3] % 4;  // math: 1, 3 or 10 pages, or an index out of range
+    req.bookBinding = (data[3] & 4) != 0;
+    if (data[3] & 8) {
+        req.gridColor = RGB{-7, 300, 128};
+        req.strokeColor = RGB{256, -1, 40};
+    }
+    const std::string rest = text(data + 4, size - 4);
+    const size_t a = rest.find('\n');
+    const size_t b = a == std::string::npos ? a : rest.find('\n', a + 1);
+    req.title = rest.substr(0, a);
+    if (a != std::string::npos) req.subtitle = rest.substr(a + 1, b == std::string::npos ? b : b - a - 1);
+    if (b != std::string::npos) req.text = rest.substr(b + 1);
+    const std::string path = scratch().file("request.pdf");
+    std::remove(path.c_str());
+    try {
+        GenerateSheet(req, path);
+    } catch (const SheetError&) {
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    char head[5] = {};
+    in.read(head, 5);
+    check(in && std::string(head, 5) == "%PDF-", "a saved sheet that is no PDF");
+}
+
 const std::vector<Target>& Targets() {
     static const std::vector<Target> targets = {
         {"terms", Terms},   {"parserPinyin", ParserPinyin}, {"pinyin", Pinyin},         {"strokes", Strokes},
         {"utf8", Utf8},     {"settings", Settings},         {"rasteriser", Rasteriser}, {"sheet", Sheet},
+        {"request", Request},
     };
     return targets;
 }

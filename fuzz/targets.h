@@ -55,5 +55,12 @@ void Rasteriser(const uint8_t* data, size_t size);
 // when it cannot be opened). Only SheetError may come out of SaveAdv.
 void Sheet(const uint8_t* data, size_t size);
 
+// Any sheet through GenerateSheet: bytes 0-3 pick the kind, the template,
+// the passage font and blank lines, the arithmetic page count and the book
+// binding (indices out of range included); the rest is the title, the
+// subtitle and the text, separated by line feeds. Only SheetError may come
+// out.
+void Request(const uint8_t* data, size_t size);
+
 }  // namespace fuzz
 }  // namespace rariro
