@@ -161,6 +161,29 @@ TEST_F(EnglishSheets, OnlyTheLastLineOfAWrappedParagraphIsCentred) {
     }
 }
 
+// Curly quotes, dashes and full-width marks are written with the
+// handwriting font's ASCII marks; Chinese, which it lacks, in kaiti, and
+// measured so (the right-aligned line still ends a blank short of x0 + 500).
+TEST_F(EnglishSheets, PunctuationAndChineseNeedNoMissingGlyphs) {
+    for (int t = 0; t < 2; ++t) {
+        const Geometry& g = geometry(t);
+        SCOPED_TRACE("template " + std::to_string(t));
+        const PdfPages doc = read(t, "I’m “here” — ok…\napple 苹果！>|");
+        for (const char* word : {"I'm", "\"here\"", "-", "ok..."}) only(doc, 0, word);
+        EXPECT_NEAR(only(doc, 0, "苹果!").x1, g.x0 + 500 - width(t, " "), 0.01);
+        EXPECT_NEAR(only(doc, 0, "apple").x1 + width(t, " "), only(doc, 0, "苹果!").x0, 0.01);
+
+        // Without a title, kaiti is in the file only for the Chinese.
+        auto usesKaiti = [](const std::string& pdf) {
+            bool kaiti = false;
+            for (const auto& f : testsupport::Fonts(pdf)) kaiti |= f.baseFont.find("RariroKaiti") != std::string::npos;
+            return kaiti;
+        };
+        EXPECT_TRUE(usesKaiti(write(t, "apple 苹果", 0, false, "")));
+        EXPECT_FALSE(usesKaiti(write(t, "apple “pie”", 0, false, "")));
+    }
+}
+
 TEST_F(EnglishSheets, EmptyAndBlankLinesTakeNoRuling) {
     const PdfPages doc = read(0, "a\r\n\r\n   \r\n\t\nb");
     EXPECT_NEAR(only(doc, 0, "b").y1 - only(doc, 0, "a").y1, 45.5, 0.01);

@@ -115,6 +115,21 @@ TEST(SplitAlignMark, ReadsTheMarkAtTheEnd) {
     }
 }
 
+TEST(AsciiPunctuation, TypographicAndFullWidthMarksBecomeAscii) {
+    struct Case { std::string in, out; };
+    const Case cases[] = {
+        {"I’m ‘here’", "I'm 'here'"},
+        {"“Hi” „bye‟", "\"Hi\" \"bye\""},
+        {"a–b—c−d‐e", "a-b-c-d-e"},
+        {"wait…", "wait..."},
+        {"Hello，world！（Fine。）、", "Hello,world!(Fine.),"},
+        {"Ａｚ０｜", "Az0|"},  // full-width letters, digits and the bar
+        {"café 苹果 《》", "café 苹果 《》"},  // kept
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AsciiPunctuation(c.in), c.out) << c.in;
+}
+
 // ---- English text into lines ----
 
 class EnglishLines : public ::testing::Test {

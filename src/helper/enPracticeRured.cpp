@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "helper/fontCoverage.h"
 #include "helper/textCut.h"
 
 namespace rariro {
@@ -19,6 +20,9 @@ const EnPracticeLayout kTemp2Layout{{{60, 70}, {43, 70}, 48, 504, 504, 750, 30},
                                     "hengshuiti", 18, 488, "   ", EnRuling::Lines, 27, 10 * kMm, 2, 0};
 
 constexpr double kTextOpacity = 0.9;
+// Characters the handwriting fonts lack (Chinese, say) are written in this
+// registered font rather than as missing-glyph boxes.
+const std::string kFallbackFont = "kaiti";
 // Right-aligned and centred lines are placed on this span from x0.
 constexpr double kAlignSpan = 500;
 
@@ -62,14 +66,34 @@ int RuredGeneratorEnPractice::PageCount(size_t lines, int blankLines) const {
     return std::max(1, static_cast<int>((lines + perPage - 1) / perPage));
 }
 
+std::vector<RuredGeneratorEnPractice::Run> RuredGeneratorEnPractice::runs(const std::string& s) const {
+    std::vector<Run> out;
+    for (char32_t c : DecodeUtf8Lenient(s)) {
+        const bool fallback = !isUnicodeSpace(c) && !FontCovers(layout_.textFont, c);
+        if (out.empty() || out.back().fallback != fallback) out.push_back({{}, fallback});
+        AppendUtf8(out.back().text, c);
+    }
+    return out;
+}
+
+double RuredGeneratorEnPractice::measure(PdfWriter& p, const std::string& s) const {
+    double w = 0;
+    for (const Run& r : runs(s)) {
+        p.SetFont(r.fallback ? kFallbackFont : layout_.textFont, layout_.fontSize);
+        w += p.GetStringWidth(r.text);
+    }
+    return w;
+}
+
 std::vector<std::string> RuredGeneratorEnPractice::cut(const std::string& text, PdfWriter& p) const {
-    p.SetFont(layout_.textFont, layout_.fontSize);
-    return CutEnstrToLines(filterChars(text, 0), layout_.prefix, p, layout_.wrapWidth);
+    const auto width = [this, &p](const std::string& s) { return measure(p, s); };
+    return CutEnstrToLines(AsciiPunctuation(filterChars(text, 0)), layout_.prefix, width, layout_.wrapWidth);
 }
 
 std::vector<std::string> RuredGeneratorEnPractice::Lines(const std::string& text) const {
     PdfWriter scratch;
     scratch.AddUTF8FontFromBytes(layout_.textFont, GetFontBytes(layout_.textFont));
+    scratch.AddUTF8FontFromBytes(kFallbackFont, GetFontBytes(kFallbackFont));
     std::vector<std::string> lines = cut(text, scratch);
     if (!scratch.Ok()) throw SheetError(scratch.Error());
     return lines;
@@ -105,17 +129,20 @@ void RuredGeneratorEnPractice::drawText(const std::vector<std::string>& lines, i
     for (size_t i = first; i < last; ++i) {
         p.SetTextColor(strokeColor);
         p.SetAlpha(kTextOpacity);
-        p.SetFont(layout_.textFont, layout_.fontSize);
         // The measured rest keeps the blank before the mark.
         const AlignedLine line = SplitAlignMark(lines[i]);
         double x = x0 + layout_.textStart;
         if (line.align == LineAlign::Right)
-            x = x0 + kAlignSpan - p.GetStringWidth(line.text);
+            x = x0 + kAlignSpan - measure(p, line.text);
         else if (line.align == LineAlign::Centre)
-            x = x0 + (kAlignSpan - p.GetStringWidth(line.text)) / 2;
+            x = x0 + (kAlignSpan - measure(p, line.text)) / 2;
         const double baseline =
             y0 + layout_.firstBaseline + layout_.pitch * static_cast<double>(i - first) * (blankLines + 1);
-        p.Text(x, baseline, line.text);
+        for (const Run& r : runs(line.text)) {
+            p.SetFont(r.fallback ? kFallbackFont : layout_.textFont, layout_.fontSize);
+            p.Text(x, baseline, r.text);
+            x += p.GetStringWidth(r.text);
+        }
         ResetPdfStyles(p);
     }
 }

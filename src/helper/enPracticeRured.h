@@ -43,7 +43,9 @@ public:
 
     const EnPracticeLayout& layout() const { return layout_; }
     // The lines a text gives in this template's font, measured in a scratch
-    // document. Throws SheetError when the font cannot be loaded.
+    // document. Typographic and full-width punctuation become ASCII marks;
+    // characters the font lacks are measured (and drawn) in "kaiti".
+    // Throws SheetError when a font cannot be loaded.
     std::vector<std::string> Lines(const std::string& text) const;
     // Blank rulings as drawn: clamped to 0..rulings-1, so a page holds a line.
     int BlankLines(int blankLines) const;
@@ -53,6 +55,14 @@ public:
     int PageCount(size_t lines, int blankLines) const;
 
 private:
+    // A stretch of a line in one font: the text font, or the fallback for
+    // characters the text font lacks.
+    struct Run {
+        std::string text;
+        bool fallback;
+    };
+    std::vector<Run> runs(const std::string& s) const;
+    double measure(PdfWriter& pdf, const std::string& s) const;
     std::vector<std::string> cut(const std::string& text, PdfWriter& pdf) const;
     void drawText(const std::vector<std::string>& lines, int pageIndex, int blankLines);
     void drawRulings();

@@ -125,9 +125,14 @@ AlignedLine SplitAlignMark(const std::string& line) {
 
 std::vector<std::string> CutEnstrToLines(const std::string& text, const std::string& prefix, PdfWriter& pdf,
                                          double width) {
+    return CutEnstrToLines(text, prefix, [&pdf](const std::string& s) { return pdf.GetStringWidth(s); }, width);
+}
+
+std::vector<std::string> CutEnstrToLines(const std::string& text, const std::string& prefix, const TextWidth& measure,
+                                         double width) {
     std::vector<std::string> out;
-    const double wW = pdf.GetStringWidth("W");
-    const double wS = pdf.GetStringWidth(" ");
+    const double wW = measure("W");
+    const double wS = measure(" ");
     const double fits = width + wW;
 
     for (std::u32string para : paragraphs(text)) {
@@ -149,13 +154,13 @@ std::vector<std::string> CutEnstrToLines(const std::string& text, const std::str
         for (size_t k = 0; k < ws.size(); ++k) {
             std::string word = utf8(ws[k]);
             if (k == 0 && mark != kMarkFlushLeft) word = prefix + word;
-            const double ww = pdf.GetStringWidth(word);
+            const double ww = measure(word);
             if (ww > fits) {
                 // No line holds it: cut it into pieces, each ending with "-".
                 if (!b.line.empty()) b.emit();
                 for (char32_t c : DecodeUtf8Lenient(word)) {
                     const std::string ch = EncodeUtf8(c);
-                    const double cw = pdf.GetStringWidth(ch);
+                    const double cw = measure(ch);
                     // A piece holds at least one character, however narrow the width.
                     if (!b.line.empty() && b.width + cw > width) b.emit("-");
                     b.append(ch, cw);
@@ -169,6 +174,27 @@ std::vector<std::string> CutEnstrToLines(const std::string& text, const std::str
             }
         }
         if (!b.line.empty()) b.emit(mark);
+    }
+    return out;
+}
+
+std::string AsciiPunctuation(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : DecodeUtf8Lenient(text)) {
+        switch (c) {
+            case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: out += '\''; continue;
+            case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033: out += '"'; continue;
+            case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212:
+                out += '-';
+                continue;
+            case 0x2026: out += "..."; continue;
+            case 0x3002: out += '.'; continue;
+            case 0x3001: out += ','; continue;
+            default: break;
+        }
+        if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFF01 - 0x21;
+        AppendUtf8(out, c);
     }
     return out;
 }

@@ -3,6 +3,7 @@
 // the alignment marks a typed line may end with.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,5 +57,19 @@ AlignedLine SplitAlignMark(const std::string& line);
 // paragraph's mark. Never fails (after a writer error all widths are 0).
 std::vector<std::string> CutEnstrToLines(const std::string& text, const std::string& prefix, PdfWriter& pdf,
                                          double width);
+
+// The same with the widths from `measure` (the advance width of a string
+// in points), for text drawn in more than one font.
+using TextWidth = std::function<double(const std::string&)>;
+std::vector<std::string> CutEnstrToLines(const std::string& text, const std::string& prefix, const TextWidth& measure,
+                                         double width);
+
+// Typographic and full-width punctuation as the ASCII marks that the
+// handwriting fonts have: curly quotes and primes as ' and ", dashes and
+// the minus sign as -, the ellipsis as ..., the ideographic full stop and
+// comma as . and ,, and the full-width forms U+FF01..U+FF5E (what a Chinese
+// input method types) as their ASCII letters, digits and marks. Everything
+// else is kept.
+std::string AsciiPunctuation(const std::string& text);
 
 }  // namespace rariro
