@@ -37,7 +37,8 @@ public:
     // OutputFileName. Throws SheetError (font or write failure).
     void SaveAdv(const std::string& text, int gridType, const std::string& fontKey, bool bookBinding,
                  const RGB& grid, const RGB& stroke, int blankLines);
-    // Draws page `pageIndex` of the sheet whose rows are `rows`.
+    // Draws page `pageIndex` of the sheet whose rows are `rows`: furniture,
+    // text, grid. Writer errors are kept by the writer for the save.
     void drawAPage(const std::vector<std::string>& rows, int pageIndex, int pageCount, int gridType,
                    const std::string& fontKey, int blankLines);
 
@@ -62,7 +63,8 @@ private:
 class RuredGeneratorArticleTemp1 : public RuredGeneratorArticle {
 public:
     RuredGeneratorArticleTemp1();
-    // Book binding off, the default colours, 2 blank lines.
+    // SaveAdv with book binding off, the default colours, 2 blank lines.
+    // Throws SheetError as SaveAdv does.
     void Save(const std::string& text, int gridType, const std::string& fontKey);
 };
 
@@ -70,7 +72,8 @@ public:
 class RuredGeneratorArticleTemp1Mini : public RuredGeneratorArticle {
 public:
     RuredGeneratorArticleTemp1Mini();
-    // Book binding off, the default colours, no blank lines.
+    // SaveAdv with book binding off, the default colours, no blank lines.
+    // Throws SheetError as SaveAdv does.
     void Save(const std::string& text, int gridType, const std::string& fontKey);
 };
 

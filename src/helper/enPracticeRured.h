@@ -38,7 +38,8 @@ public:
     // Throws SheetError (font or write failure).
     void SaveAdv(const std::string& title, const std::string& text, bool bookBinding, const RGB& stroke,
                  int blankLines);
-    // Draws page `pageIndex` of the sheet whose lines are `lines`.
+    // Draws page `pageIndex` of the sheet whose lines are `lines`: furniture,
+    // text, rulings. Writer errors are kept by the writer for the save.
     void drawAPage(const std::vector<std::string>& lines, int pageIndex, int pageCount, int blankLines);
 
     const EnPracticeLayout& layout() const { return layout_; }
@@ -73,7 +74,8 @@ private:
 class RuredGeneratorEnPracticeTemp1 : public RuredGeneratorEnPractice {
 public:
     RuredGeneratorEnPracticeTemp1();
-    // Book binding off, the default stroke colour, 1 blank ruling.
+    // SaveAdv with book binding off, the default stroke colour, 1 blank
+    // ruling. Throws SheetError as SaveAdv does.
     void Save(const std::string& title, const std::string& text);
 };
 
