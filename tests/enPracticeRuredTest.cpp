@@ -30,7 +30,7 @@ struct Geometry {
     double pitch, textStart, firstBaseline;
     const char* embedded;
 };
-const Geometry kTemp1{43, 52, "handwriting", 24, "  ", 17, 45.5, 8, 17, "RariroHandwriting"};
+const Geometry kTemp1{43, 52, "handwriting", 16, "  ", 17, 45.5, 8, 17, "RariroHandwriting"};
 const Geometry kTemp2{43, 70, "hengshuiti", 18, "   ", 27, 10 * kMm, 2, 0, "RariroHengshui"};
 const Geometry& geometry(int t) { return t == 0 ? kTemp1 : kTemp2; }
 

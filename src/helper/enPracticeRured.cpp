@@ -12,9 +12,15 @@ namespace {
 // ---- constants of the English sheets ----
 constexpr double kMm = 72 / 25.4;
 
+// The handwriting font's lowercase body is 0.537 em high: at 16 pt it
+// fills the stave's middle space (8.5 pt) as a pupil writes it, and the
+// ascenders stay under the top line. (At a larger size the letters spill
+// over the second line and the top line.)
+constexpr double kHandwritingSize = 16;
+
 const EnPracticeLayout kTemp1Layout{{{60, 52}, {43, 52}, 48, 504, 504, 770, 30},
                                     {"puhuiti", "kaiti", "handwriting"},
-                                    "handwriting", 24, 480, "  ", EnRuling::Staves, 17, 45.5, 8, 17};
+                                    "handwriting", kHandwritingSize, 480, "  ", EnRuling::Staves, 17, 45.5, 8, 17};
 const EnPracticeLayout kTemp2Layout{{{60, 70}, {43, 70}, 48, 504, 504, 750, 30},
                                     {"puhuiti", "kaiti", "hengshuiti"},
                                     "hengshuiti", 18, 488, "   ", EnRuling::Lines, 27, 10 * kMm, 2, 0};
