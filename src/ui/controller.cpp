@@ -32,18 +32,24 @@ void showBusy(RuredGeneratorUI& ui) {
     if (ui.previewWidget->isVisible()) ui.previewWidget->repaint();
 }
 
-// Asks before a character sheet that would run to many pages or stay
-// blank. Returns whether to go on.
+// Asks before a sheet that would run to many pages or stay blank. Returns
+// whether to go on.
 bool confirmSize(const SheetRequest& req) {
     const SheetSize size = EstimateSheetSize(req);
     if (size.pages > largeSheetPages)
         return prompts().confirm(
             QStringLiteral("这份字帖将有 %1 页，生成要花较长时间，文件也会很大。\n是否继续？").arg(size.pages));
     // White space alone counts as content: it makes a sheet of empty rows.
-    if (size.pages >= 0 && size.characters == 0 && !u8(req.text).trimmed().isEmpty())
+    if (size.pages >= 0 && size.characters == 0 && !u8(req.text).trimmed().isEmpty()) {
+        // The character, word and pinyin sheets take only common hanzi; the
+        // passage and English sheets take any text their fonts can show.
+        const bool hanziOnly =
+            req.kind == SheetKind::Hanzi || req.kind == SheetKind::Terms || req.kind == SheetKind::Phonetic;
         return prompts().confirm(
-            QStringLiteral("内容里没有能写进字帖的汉字（字帖只收常用汉字，表情符号、标点和字母都会略去），"
-                           "字帖将是空白的。\n是否继续？"));
+            hanziOnly ? QStringLiteral("内容里没有能写进字帖的汉字（字帖只收常用汉字，表情符号、标点和字母都会略去），"
+                                       "字帖将是空白的。\n是否继续？")
+                      : QStringLiteral("内容里没有能写进字帖的字（表情符号等会略去），字帖将是空白的。\n是否继续？"));
+    }
     return true;
 }
 
