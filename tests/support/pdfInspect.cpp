@@ -1,4 +1,5 @@
 #include "support/pdfInspect.h"
+#include "support/pdfLines.h"
 
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
@@ -147,71 +148,7 @@ std::vector<Fill> Fills(const std::string& content) {
     return out;
 }
 
-std::vector<Stroke> Strokes(const std::string& content) {
-    // Brackets become tokens of their own so that "[2.8" and "2.8]" split.
-    std::string spaced;
-    for (char c : content) {
-        if (c == '[' || c == ']') {
-            spaced += ' ';
-            spaced += c;
-            spaced += ' ';
-        } else {
-            spaced += c;
-        }
-    }
-    std::vector<Stroke> out, path;
-    std::istringstream in(spaced);
-    std::vector<double> nums, dash, array;
-    bool inArray = false;
-    double width = 1, px = 0, py = 0;
-    int rgb[3] = {0, 0, 0};
-    std::string tok;
-    while (in >> tok) {
-        char* end = nullptr;
-        const double v = std::strtod(tok.c_str(), &end);
-        if (end && *end == 0 && !tok.empty()) {
-            (inArray ? array : nums).push_back(v);
-            continue;
-        }
-        if (tok == "[") {
-            inArray = true;
-            array.clear();
-            continue;
-        }
-        if (tok == "]") {
-            inArray = false;
-            continue;
-        }
-        if (tok == "d") dash = array;
-        else if (tok == "w" && !nums.empty()) width = nums.back();
-        else if (tok == "RG" && nums.size() >= 3) {
-            for (int i = 0; i < 3; ++i)
-                rgb[i] = static_cast<int>(nums[nums.size() - 3 + static_cast<size_t>(i)] * 255 + 0.5);
-        } else if (tok == "m" && nums.size() >= 2) {
-            px = nums[nums.size() - 2];
-            py = nums[nums.size() - 1];
-        } else if (tok == "l" && nums.size() >= 2) {
-            const double x = nums[nums.size() - 2], y = nums[nums.size() - 1];
-            path.push_back({px, py, x, y, 0, {}, 0, 0, 0});
-            px = x;
-            py = y;
-        } else if (tok == "S" || tok == "s") {
-            for (Stroke& s : path) {
-                s.width = width;
-                s.dash = dash;
-                s.r = rgb[0];
-                s.g = rgb[1];
-                s.b = rgb[2];
-                out.push_back(s);
-            }
-            path.clear();
-        } else if (tok == "n" || tok == "f" || tok == "f*" || tok == "B" || tok == "b") {
-            path.clear();
-        }
-        nums.clear();
-    }
-    return out;
-}
+std::vector<Stroke> Strokes(const std::string& content) { return StrokedSegments(content); }
 
 std::vector<TextShow> TextShows(const std::string& content) {
     std::vector<TextShow> out;

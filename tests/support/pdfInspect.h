@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/pdfLines.h"
+
 namespace testsupport {
 
 struct Word {
@@ -49,12 +51,7 @@ std::vector<Fill> Fills(const std::string& content);
 // Stroked straight lines in the content (each m..l pair of a stroked path),
 // in page coordinates under the same assumption, with the line width, dash
 // array and stroke colour (0-255) in effect when the path was stroked.
-struct Stroke {
-    double x1, y1, x2, y2;
-    double width;
-    std::vector<double> dash;  // empty: solid
-    int r, g, b;
-};
+using Stroke = Segment;
 std::vector<Stroke> Strokes(const std::string& content);
 
 // Text in the content: the fill colour (0-255) in effect at each text
