@@ -131,23 +131,6 @@ public:
     }
 };
 
-// Hands the steps to a real page.
-class PageCanvas : public StrokeCanvas {
-public:
-    explicit PageCanvas(PdfWriter& pdf) : pdf_(pdf) {}
-    void SetAlpha(double a) override { pdf_.SetAlpha(a); }
-    void SetFillColor(int r, int g, int b) override { pdf_.SetFillColor(r, g, b); }
-    void MoveTo(double x, double y) override { pdf_.MoveTo(x, y); }
-    void LineTo(double x, double y) override { pdf_.LineTo(x, y); }
-    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override {
-        pdf_.CurveTo(x1, y1, x2, y2, x3, y3);
-    }
-    void FillPath() override { pdf_.FillPath(); }
-    void SetError(const std::string& message) override { pdf_.SetError(message); }
-
-private:
-    PdfWriter& pdf_;
-};
 
 int numbersNeeded(unsigned char cmd) {
     switch (std::toupper(cmd)) {
@@ -239,7 +222,7 @@ void Strokes(const uint8_t* data, size_t size) {
     // error, never crash.
     PdfWriter pdf;
     pdf.AddPage();
-    PageCanvas canvas(pdf);
+    PdfStrokeCanvas canvas(pdf);
     DrawStrokeSteps(canvas, strokes, 167, 76, 19, 4);
     const std::string bytes = pdf.OutputBytes();
     check(bytes.empty() != pdf.Ok(), "the writer gave bytes and an error, or neither");

@@ -159,22 +159,6 @@ bool strokePath(StrokeCanvas& c, const StrokeOutline& stroke, double bx, double 
     return true;
 }
 
-class PdfCanvas : public StrokeCanvas {
-public:
-    explicit PdfCanvas(PdfWriter& pdf) : pdf_(pdf) {}
-    void SetAlpha(double alpha) override { pdf_.SetAlpha(alpha); }
-    void SetFillColor(int r, int g, int b) override { pdf_.SetFillColor(r, g, b); }
-    void MoveTo(double x, double y) override { pdf_.MoveTo(x, y); }
-    void LineTo(double x, double y) override { pdf_.LineTo(x, y); }
-    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override {
-        pdf_.CurveTo(x1, y1, x2, y2, x3, y3);
-    }
-    void FillPath() override { pdf_.FillPath(); }
-    void SetError(const std::string& message) override { pdf_.SetError(message); }
-
-private:
-    PdfWriter& pdf_;
-};
 
 }  // namespace
 
@@ -218,7 +202,7 @@ THanzi DrawStrokes(StrokeCanvas& canvas, double x, double y, const std::string& 
 }
 
 THanzi DrawStrokes(PdfWriter& pdf, double x, double y, const std::string& hanzi, int perLine, int maxSteps) {
-    PdfCanvas canvas(pdf);
+    PdfStrokeCanvas canvas(pdf);
     return DrawStrokes(canvas, x, y, hanzi, perLine, maxSteps);
 }
 

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "helper/db.h"
+#include "helper/pdfWriter.h"
 
 namespace rariro {
-
-class PdfWriter;
 
 // One segment of a stroke outline: JSON {"c": code, "a": [numbers]}.
 struct SVGBasicSegmentType {
@@ -43,6 +42,24 @@ public:
     virtual void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) = 0;
     virtual void FillPath() = 0;  // non-zero rule, no outline
     virtual void SetError(const std::string& message) = 0;
+};
+
+// The canvas of a PDF page.
+class PdfStrokeCanvas : public StrokeCanvas {
+public:
+    explicit PdfStrokeCanvas(PdfWriter& pdf) : pdf_(pdf) {}
+    void SetAlpha(double alpha) override { pdf_.SetAlpha(alpha); }
+    void SetFillColor(int r, int g, int b) override { pdf_.SetFillColor(r, g, b); }
+    void MoveTo(double x, double y) override { pdf_.MoveTo(x, y); }
+    void LineTo(double x, double y) override { pdf_.LineTo(x, y); }
+    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override {
+        pdf_.CurveTo(x1, y1, x2, y2, x3, y3);
+    }
+    void FillPath() override { pdf_.FillPath(); }
+    void SetError(const std::string& message) override { pdf_.SetError(message); }
+
+private:
+    PdfWriter& pdf_;
 };
 
 // Draws the stroke-order steps of `strokes` with the first box at (x, y):
