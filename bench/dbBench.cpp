@@ -3,6 +3,8 @@
 // 20-stroke character into a page.
 #include <benchmark/benchmark.h>
 
+#include "support/benchMain.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -84,9 +86,4 @@ BENCHMARK(BM_DecodeStrokes20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+RARIRO_BENCHMARK_MAIN()

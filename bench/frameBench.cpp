@@ -1,6 +1,8 @@
 // Writing a sheet's worth of page furniture and CJK text through the frame.
 #include <benchmark/benchmark.h>
 
+#include "support/benchMain.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -75,9 +77,4 @@ BENCHMARK(BM_FinishOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+RARIRO_BENCHMARK_MAIN()

@@ -2,6 +2,8 @@
 // sheets from level key to PDF file.
 #include <benchmark/benchmark.h>
 
+#include "support/benchMain.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -74,9 +76,4 @@ BENCHMARK(BM_Temp4OnePage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+RARIRO_BENCHMARK_MAIN()

@@ -2,6 +2,8 @@
 // the four templates, and the answer lines on their own.
 #include <benchmark/benchmark.h>
 
+#include "support/benchMain.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -69,9 +71,4 @@ BENCHMARK(BM_HundredWordsAnswerLines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+RARIRO_BENCHMARK_MAIN()

@@ -3,6 +3,8 @@
 // 50 English sentences on each English template; the cutting on its own.
 #include <benchmark/benchmark.h>
 
+#include "support/benchMain.h"
+
 #include <QCoreApplication>
 
 #include <sys/resource.h>
@@ -132,9 +134,4 @@ BENCHMARK(BM_CutEnstrToLines50Sentences)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 // The fonts resolve from the program data folder beside the executable.
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+RARIRO_BENCHMARK_MAIN()
