@@ -1,6 +1,6 @@
 // A warm preview inside the running program, for a 12-character character
-// sheet: from the request to the image loaded (write the PDF, render page 1
-// into the PNG, load it), its two halves on their own, and the whole
+// sheet: from the request to the image shown (write the PDF, render page 1),
+// the writing and the render-into-PNG-and-load on their own, and the whole
 // "预览" click on an offscreen window (form, controller, scene). Target: a
 // warm preview under 100 ms.
 #include <benchmark/benchmark.h>
@@ -41,10 +41,11 @@ const PreviewFiles& files() { return PreviewFilesOfThisProcess(); }
 void BM_PreviewRequestToImage(benchmark::State& state) {
     const SheetRequest req = twelveCharacters();
     for (auto _ : state) {
+        // What the window waits for: the sheet written and page 1 rendered
+        // (its PNG hand-over file is written in the background).
         GenerateSheet(req, files().pdf);
-        if (!RenderCoverPageImage(files().pdf, files().png).empty()) state.SkipWithError("render failed");
         QImage image;
-        if (!image.load(QString::fromStdString(files().png), "png")) state.SkipWithError("load failed");
+        if (!RenderCoverPageToImage(files().pdf, image).empty()) state.SkipWithError("render failed");
         benchmark::DoNotOptimize(image.constBits());
     }
 }

@@ -84,6 +84,7 @@ protected:
             written.push_back({req, path, ui->previewWidget->currentIndex()});
             GenerateSheet(req, path);
         };
+        FinishPreviewImageFile();  // an earlier test's image file is written by now
         ::unlink(files().pdf.c_str());
         ::unlink(files().png.c_str());
     }

@@ -347,8 +347,9 @@ void CloseDocument(Document& doc) {
 
 }  // namespace pdfium
 
-std::string RenderCoverPageImage(const std::string& pdfPath, const std::string& pngPath, QImage* rendered) {
+std::string RenderCoverPageToImage(const std::string& pdfPath, QImage& image) {
     using namespace pdfium;
+    image = QImage();
     std::string data;
     if (!ReadWholeFile(pdfPath, data)) {
         std::fprintf(stderr, "%s\nError due to\n", ErrorName(FPDF_ERR_FILE).c_str());
@@ -363,24 +364,32 @@ std::string RenderCoverPageImage(const std::string& pdfPath, const std::string& 
         FPDF_DestroyLibrary();
         return name;
     }
-    QImage image;
     err = RenderCoverPage(doc, kPreviewWidth, image);
     CloseDocument(doc);
     FPDF_DestroyLibrary();
     if (!err.empty()) {
         std::fprintf(stderr, "%s\nError due to\n", err.c_str());
-        return err;
+        image = QImage();
     }
-    // zlib level 1: the file only hands the page over to the preview view.
+    return err;
+}
+
+std::string WritePreviewPng(const QImage& image, const std::string& pngPath) {
+    // zlib level 1: the file only hands the page over.
     std::string png;
     if (!EncodePng(image, png, 1)) {
         std::fprintf(stderr, "PNG encoding failed\n");
         return "PNG encoding failed";
     }
-    err = WriteFileAtomically(pngPath, png);
+    std::string err = WriteFileAtomically(pngPath, png);
     if (!err.empty()) std::fprintf(stderr, "%s\n", err.c_str());
-    else if (rendered) *rendered = std::move(image);
     return err;
+}
+
+std::string RenderCoverPageImage(const std::string& pdfPath, const std::string& pngPath) {
+    QImage image;
+    std::string err = RenderCoverPageToImage(pdfPath, image);
+    return err.empty() ? WritePreviewPng(image, pngPath) : err;
 }
 
 }  // namespace rariro

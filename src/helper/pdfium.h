@@ -123,9 +123,13 @@ inline constexpr int kPreviewWidth = 1200;
 // no image is written and an existing file at `pngPath` stays as it was.
 // Returns an empty string on success, else what failed: the error's name,
 // "PNG encoding failed", or the file error.
-// When `rendered` is given, it also receives the image the file holds, so a
-// caller that shows the page need not decode the file again.
-std::string RenderCoverPageImage(const std::string& pdfPath, const std::string& pngPath,
-                                 QImage* rendered = nullptr);
+std::string RenderCoverPageImage(const std::string& pdfPath, const std::string& pngPath);
+
+// The two halves of RenderCoverPageImage. The first renders page 1 into
+// `image` (null on failure, with the same diagnostics); the second encodes an
+// image as PNG and writes it whole. WritePreviewPng touches no shared state,
+// so it may run on another thread.
+std::string RenderCoverPageToImage(const std::string& pdfPath, QImage& image);
+std::string WritePreviewPng(const QImage& image, const std::string& pngPath);
 
 }  // namespace rariro

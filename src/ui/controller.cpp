@@ -10,7 +10,10 @@
 #include <QStatusBar>
 
 #include <exception>
+#include <future>
 #include <utility>
+
+#include <spdlog/spdlog.h>
 
 #include "helper/pdfium.h"
 #include "helper/previewFiles.h"
@@ -24,6 +27,12 @@ namespace rariro {
 namespace {
 
 QString u8(const std::string& s) { return QString::fromStdString(s); }
+
+// The background write of the last preview's image file.
+std::future<void>& pendingPng() {
+    static std::future<void> pending;
+    return pending;
+}
 
 // Shows the busy page now: the controller runs without returning to the
 // event loop, so the page would otherwise appear only after the work.
@@ -105,13 +114,16 @@ void genPhonetic(RuredGeneratorUI& ui, bool save) { generate(ui, SheetKind::Phon
 void genEnPractice(RuredGeneratorUI& ui, bool save) { generate(ui, SheetKind::English, save); }
 void genMathQuiz(RuredGeneratorUI& ui, bool save) { generate(ui, SheetKind::Math, save); }
 
+void FinishPreviewImageFile() {
+    if (pendingPng().valid()) pendingPng().wait();
+}
+
 void showPreviewImage(RuredGeneratorUI& ui, const std::string& pdfPath) {
+    FinishPreviewImageFile();
     showBusy(ui);
     const PreviewFiles& files = PreviewFilesOfThisProcess();
-    // The image written to the PNG file comes back in memory, the same
-    // pixels the file holds, so it need not be decoded again.
     QImage image;
-    std::string error = files.ok() ? RenderCoverPageImage(pdfPath, files.png, &image) : files.error;
+    std::string error = files.ok() ? RenderCoverPageToImage(pdfPath, image) : files.error;
     if (error.empty() && image.isNull()) error = "the preview image cannot be read";
     if (!error.empty()) {
         // Not the previous page: it would pass for the new one.
@@ -122,13 +134,19 @@ void showPreviewImage(RuredGeneratorUI& ui, const std::string& pdfPath) {
     // The page is drawn on a transparent background, so an earlier page
     // left beneath would show through it; and each would hold 8 MB.
     delete ui.previewPage;
-    // Moved in: the conversion may then reuse the image's memory.
-    ui.previewPage = new QGraphicsPixmapItem(QPixmap::fromImage(std::move(image)));
+    ui.previewPage = new QGraphicsPixmapItem(QPixmap::fromImage(image));
     // The view shows the page scaled (0.4 at first): smooth scaling keeps
     // the thin grid lines from dropping out.
     ui.previewPage->setTransformationMode(Qt::SmoothTransformation);
     ui.previewScene->addItem(ui.previewPage);
     ui.previewWidget->setCurrentIndex(previewView);
+    // The PNG file is only a hand-over of the page: encoding it (a fifth of
+    // a preview's time) need not hold up the view. One writer at a time, so
+    // the file always ends as the newest page.
+    pendingPng() = std::async(std::launch::async, [page = std::move(image), png = files.png] {
+        const std::string err = WritePreviewPng(page, png);
+        if (!err.empty()) spdlog::warn("preview image not written: {}", err);
+    });
 }
 
 }  // namespace rariro

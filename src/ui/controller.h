@@ -37,8 +37,12 @@ void genMathQuiz(RuredGeneratorUI& ui, bool save);
 // while it renders into this process's preview image, then the image on
 // the view (replacing the previous page; zoom and scroll position stay). If
 // the page cannot be rendered or read, the panel goes to its idle page and
-// a warning box says why.
+// a warning box says why. The page is shown from memory; the preview image
+// file is written (whole) in the background, a failure there only logged.
 void showPreviewImage(RuredGeneratorUI& ui, const std::string& pdfPath);
+
+// Waits until the preview image file of the last preview is written.
+void FinishPreviewImageFile();
 
 // What writes a sheet; GenerateSheet unless a test replaces it (and puts
 // it back). Throws SheetError (or any std::exception) on failure.
