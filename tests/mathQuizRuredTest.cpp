@@ -164,7 +164,7 @@ TEST_F(QuizSheets, NumberedFormulasAfterCircledLabels) {
                 ASSERT_EQ(found.size(), 1u) << "label " << i;
                 const Word& label = found[0];
                 EXPECT_NEAR(label.x0, kX0 + 130 * (i % 4), 0.01) << i;
-                const Word& first = doc.find(p, circledAny(0))[0];
+                const Word first = doc.find(p, circledAny(0))[0];  // a copy: find returns a temporary
                 EXPECT_NEAR(label.y1 - first.y1, 124 * (i / 4), 0.01) << i;
                 // The formula follows its label on the same baseline.
                 auto next = std::find_if(page.begin(), page.end(), [&](const Word& w) {
@@ -175,7 +175,7 @@ TEST_F(QuizSheets, NumberedFormulasAfterCircledLabels) {
             }
             EXPECT_TRUE(doc.find(p, circledAny(24)).empty());
             // The first row sits on the origin's baseline.
-            const Word& first = doc.find(p, circledAny(0))[0];
+            const Word first = doc.find(p, circledAny(0))[0];  // a copy: find returns a temporary
             EXPECT_LT(first.y0, kNumberedY0);
             EXPECT_GT(first.y1, kNumberedY0);
         }
