@@ -131,7 +131,6 @@ public:
     }
 };
 
-
 int numbersNeeded(unsigned char cmd) {
     switch (std::toupper(cmd)) {
         case 'M': case 'L': return 2;
