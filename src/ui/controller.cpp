@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QScrollBar>
 #include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
@@ -133,6 +135,7 @@ void showPreviewImage(RuredGeneratorUI& ui, const std::string& pdfPath) {
     }
     // The page is drawn on a transparent background, so an earlier page
     // left beneath would show through it; and each would hold 8 MB.
+    const bool firstPage = ui.previewPage == nullptr;
     delete ui.previewPage;
     ui.previewPage = new QGraphicsPixmapItem(QPixmap::fromImage(image));
     // The view shows the page scaled (0.4 at first): smooth scaling keeps
@@ -140,6 +143,9 @@ void showPreviewImage(RuredGeneratorUI& ui, const std::string& pdfPath) {
     ui.previewPage->setTransformationMode(Qt::SmoothTransformation);
     ui.previewScene->addItem(ui.previewPage);
     ui.previewWidget->setCurrentIndex(previewView);
+    // The first page opens at its top (the title), not at the middle where
+    // the view starts; later pages keep whatever the user scrolled to.
+    if (firstPage) ui.previewView->verticalScrollBar()->setValue(ui.previewView->verticalScrollBar()->minimum());
     // The PNG file is only a hand-over of the page: encoding it (a fifth of
     // a preview's time) need not hold up the view. One writer at a time, so
     // the file always ends as the newest page.
