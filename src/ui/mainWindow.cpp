@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -256,8 +257,12 @@ QString fileSaveAs() {
 
 void CheckUpgrade(RuredGeneratorUI& ui, bool silent) {
     if (silent) {
+        // Started once the event loop runs, so setting up the network (TLS
+        // included) does not delay the first window either.
         RuredGeneratorUI* u = &ui;
-        WebCheckAsync(ui.window.get(), [u](int result) { ShowUpgradeResult(*u, result, true); });
+        QTimer::singleShot(0, ui.window.get(), [u] {
+            WebCheckAsync(u->window.get(), [u](int result) { ShowUpgradeResult(*u, result, true); });
+        });
         return;
     }
     ShowUpgradeResult(ui, WebCheck(), false);
