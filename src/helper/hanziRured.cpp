@@ -111,9 +111,10 @@ Point RuredGeneratorHanziRows::rowOrigin(int row) const {
 
 void RuredGeneratorHanziRows::drawAPage(const std::vector<TermBlock>& blocks, int pageIndex, int pageCount) {
     drawPageFurniture(*this, pageIndex, pageCount, layout_.frame);
-    for (const TermBlock& b : blocks) {
-        if (b.page() != pageIndex || b.term.chars.empty()) continue;
-        drawRowContent(b);
+    const auto [first, last] = BlocksOfPage(blocks, pageIndex);
+    for (auto b = first; b != last; ++b) {
+        if (b->term.chars.empty()) continue;
+        drawRowContent(*b);
         ResetPdfStyles(*pdf);
     }
     drawGrid();
@@ -243,9 +244,10 @@ void RuredGeneratorHanziTemp4::SaveAdv(const std::string& title, const std::stri
 
 void RuredGeneratorHanziTemp4::drawAPage(const std::vector<TermBlock>& blocks, int pageIndex, int pageCount) {
     drawPageFurniture(*this, pageIndex, pageCount, kTemp4Frame);
-    for (const TermBlock& b : blocks) {
-        if (b.page() != pageIndex || b.term.chars.empty()) continue;
-        drawSlot(b.term.chars.front(), leftUpCorner.Y + kSlotPitch * b.row());
+    const auto [first, last] = BlocksOfPage(blocks, pageIndex);
+    for (auto b = first; b != last; ++b) {
+        if (b->term.chars.empty()) continue;
+        drawSlot(b->term.chars.front(), leftUpCorner.Y + kSlotPitch * b->row());
         ResetPdfStyles(*pdf);
     }
     for (int s = 0; s < 2; ++s) drawSlotGrid(leftUpCorner.Y + kSlotPitch * s);

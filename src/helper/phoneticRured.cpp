@@ -40,13 +40,6 @@ void lineStyle(PdfWriter& pdf, LineStyle s, const RGB& grid) {
 bool showsNothing(const std::string& pinyin) { return pinyin.empty() || pinyin == " "; }
 
 // The blocks of one page: blocks come in placement order, so by page.
-std::pair<std::vector<TermBlock>::const_iterator, std::vector<TermBlock>::const_iterator> blocksOfPage(
-    const std::vector<TermBlock>& blocks, int page) {
-    auto first = std::partition_point(blocks.begin(), blocks.end(), [page](const TermBlock& b) { return b.page() < page; });
-    auto last = std::partition_point(first, blocks.end(), [page](const TermBlock& b) { return b.page() <= page; });
-    return {first, last};
-}
-
 }  // namespace
 
 RuredGeneratorPhoneticTemp1::RuredGeneratorPhoneticTemp1() : RuredGeneratorPhoneticSheet(kTemp1Layout) {}
@@ -85,7 +78,7 @@ void RuredGeneratorPhoneticSheet::SaveAdv(const std::string& titleText, const st
 void RuredGeneratorPhoneticSheet::drawAPage(const std::string& subtitle, const std::vector<TermBlock>& blocks,
                                             int pageIndex, int pageCount) {
     drawPageFurniture(*this, pageIndex, pageCount, layout_.frame, subtitle, layout_.frame.W);
-    const auto [first, last] = blocksOfPage(blocks, pageIndex);
+    const auto [first, last] = BlocksOfPage(blocks, pageIndex);
     for (auto b = first; b != last; ++b) {
         drawBlock(*b);
         ResetPdfStyles(*pdf);

@@ -237,6 +237,13 @@ std::vector<TermBlock> splitTermsByPage(const std::vector<Term>& terms, int cell
     return blocks;
 }
 
+std::pair<std::vector<TermBlock>::const_iterator, std::vector<TermBlock>::const_iterator> BlocksOfPage(
+    const std::vector<TermBlock>& blocks, int page) {
+    auto first = std::partition_point(blocks.begin(), blocks.end(), [page](const TermBlock& b) { return b.page() < page; });
+    auto last = std::partition_point(first, blocks.end(), [page](const TermBlock& b) { return b.page() <= page; });
+    return {first, last};
+}
+
 int pageCountOf(const std::vector<TermBlock>& blocks) {
     return blocks.empty() ? 1 : blocks.back().page() + 1;
 }

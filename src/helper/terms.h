@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rariro {
@@ -51,5 +52,11 @@ std::vector<TermBlock> splitTermsByPage(const std::vector<Term>& terms, int cell
 
 // Pages needed for the blocks: the last block's page + 1, at least 1.
 int pageCountOf(const std::vector<TermBlock>& blocks);
+
+// The blocks placed on `page`: one run, since blocks come in placement
+// order (found by binary search, so drawing every page of a long sheet
+// stays linear). The iterators point into `blocks`.
+std::pair<std::vector<TermBlock>::const_iterator, std::vector<TermBlock>::const_iterator> BlocksOfPage(
+    const std::vector<TermBlock>& blocks, int page);
 
 }  // namespace rariro

@@ -73,11 +73,7 @@ void RuredGeneratorTermsSheet::SaveAdv(const std::string& titleText, const std::
 void RuredGeneratorTermsSheet::drawAPage(const std::string& subtitle, const std::vector<TermBlock>& blocks,
                                          int pageIndex, int pageCount) {
     drawPageFurniture(*this, pageIndex, pageCount, layout_.frame, subtitle, layout_.subtitleWidth);
-    // Blocks come in placement order, so the page's blocks are one run.
-    auto first = std::partition_point(blocks.begin(), blocks.end(),
-                                      [pageIndex](const TermBlock& b) { return b.page() < pageIndex; });
-    auto last = std::partition_point(first, blocks.end(),
-                                     [pageIndex](const TermBlock& b) { return b.page() <= pageIndex; });
+    const auto [first, last] = BlocksOfPage(blocks, pageIndex);
     for (auto b = first; b != last; ++b) {
         drawBlockText(*b);
         // The box goes over its own word's text.
