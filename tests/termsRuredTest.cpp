@@ -388,10 +388,8 @@ TEST_F(WordSheets, NothingOverlapsOrLeavesThePage) {
                 }
                 for (size_t j = i + 1; j < words.size(); ++j) {
                     const Word& b = words[j];
-                    const bool apart = a.x1 <= b.x0 + kEps || b.x1 <= a.x0 + kEps ||
-                                       (answers ? std::fabs(a.y1 - b.y1) > 1
-                                                : a.y1 <= b.y0 + kEps || b.y1 <= a.y0 + kEps);
-                    EXPECT_TRUE(apart) << a.text << " overlaps " << b.text << " on page " << p;
+                    EXPECT_TRUE(testsupport::WordsApart(a, b, kEps, answers))
+                        << a.text << " overlaps " << b.text << " on page " << p;
                 }
             }
         }

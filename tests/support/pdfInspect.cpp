@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 
+#include <cmath>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <fstream>
@@ -21,6 +22,11 @@
 #include <sstream>
 
 namespace testsupport {
+
+bool WordsApart(const Word& a, const Word& b, double eps, bool sameLineOnly) {
+    if (a.x1 <= b.x0 + eps || b.x1 <= a.x0 + eps) return true;
+    return sameLineOnly ? std::fabs(a.y1 - b.y1) > 1 : (a.y1 <= b.y0 + eps || b.y1 <= a.y0 + eps);
+}
 
 std::vector<Word> PdfPages::find(size_t page, const std::string& t) const {
     std::vector<Word> out;

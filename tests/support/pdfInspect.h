@@ -15,6 +15,11 @@ struct Word {
     double cx() const { return (x0 + x1) / 2; }
 };
 
+// Whether two words on a page do not overlap, with `eps` points of slack.
+// With `sameLineOnly`, words overlap only when their baselines agree within
+// a point (lines of text such as answer lists); otherwise boxes count.
+bool WordsApart(const Word& a, const Word& b, double eps, bool sameLineOnly = false);
+
 struct PdfPages {
     bool ok = false;
     std::vector<std::vector<Word>> pages;
