@@ -1,0 +1,46 @@
+// A sheet's pages on demand, and writing a sheet with progress and a way to
+// stop. The window and the batch command use these; neither waits for a
+// whole sheet just to show one page.
+#pragma once
+
+#include <QImage>
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "helper/sheet.h"
+
+namespace rariro {
+
+// Thrown when the work was stopped through SheetProgress::cancel. Nothing
+// was written; an earlier file at the target stays as it was.
+class SheetCancelled : public SheetError {
+public:
+    SheetCancelled() : SheetError("cancelled") {}
+};
+
+// Progress of long work. `onPage`, when set, is called from the working
+// thread after each page with (pages done, pages in all). `cancel`, when
+// set, is read between pages; once true the work stops with SheetCancelled.
+struct SheetProgress {
+    std::function<void(int done, int total)> onPage;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// Writes the sheet as GenerateSheet(req, path) does, reporting progress and
+// stopping when asked. Throws SheetError, or SheetCancelled.
+void GenerateSheet(const SheetRequest& req, const std::string& path, const SheetProgress& progress);
+
+// The number of pages the sheet will have, answer pages included. Throws
+// SheetError as GenerateSheet does.
+int SheetPageCount(const SheetRequest& req);
+
+// Page `pageIndex` (from 0) of the sheet, `widthPx` pixels wide (height
+// from the page's proportions), on white, as a PDF viewer would show the
+// written file. Throws SheetError (a page index out of range included) or
+// SheetCancelled. Safe to call from a worker thread.
+QImage RenderSheetPage(const SheetRequest& req, int pageIndex, int widthPx,
+                       const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace rariro
