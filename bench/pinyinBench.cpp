@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "helper/pinyin/phrases_dict.h"
+#include "helper/pinyin/lexicon.h"
 #include "helper/pinyin/pinyin.h"
 #include "helper/pinyin/pinyin_dict.h"
 #include "helper/utf8.h"
@@ -26,16 +26,25 @@ std::string unspacedText(size_t chars) {
     return text;
 }
 
-// Building both maps and the segmenter from the compiled-in lists, as at start-up.
+// Building the character map and the segmenter over the lexicon from the
+// compiled-in data, as on first use.
 void BM_LoadDictionaries(benchmark::State& state) {
     for (auto _ : state) {
         CharReadingMap chars = LoadPinyinDict();
-        PhraseMap phrases = LoadPhrasesDict();
-        Segment segment = NewSegment2(phrases);
+        Segment segment(LoadLexicon());
         benchmark::DoNotOptimize(chars.size() + segment.Size());
     }
 }
 BENCHMARK(BM_LoadDictionaries)->Unit(benchmark::kMillisecond);
+
+// The lexicon alone (the segmenter's words and their map).
+void BM_LoadLexicon(benchmark::State& state) {
+    for (auto _ : state) {
+        Segment segment(LoadLexicon());
+        benchmark::DoNotOptimize(segment.Size());
+    }
+}
+BENCHMARK(BM_LoadLexicon)->Unit(benchmark::kMillisecond);
 
 void BM_PinyinWord(benchmark::State& state) {
     InitPinyin();
@@ -52,6 +61,15 @@ void BM_PinyinUnspaced(benchmark::State& state) {
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_PinyinUnspaced)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_PinyinUnspacedTextbook(benchmark::State& state) {
+    InitPinyin();
+    PinyinOptions options;
+    options.style = PinyinStyle::Textbook;
+    const std::string text = unspacedText(10000);
+    for (auto _ : state) benchmark::DoNotOptimize(Pinyin(text, options));
+}
+BENCHMARK(BM_PinyinUnspacedTextbook)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,18 +1,78 @@
-// rariro-cli pinyin TEXT: shows the syllables a sheet prints for a text.
+// rariro-cli pinyin [--pinyin-style 本音|课文] [--dict FILE] TEXT: shows the
+// syllables a sheet prints for a text, one token per character separated by
+// single spaces (an empty token for a character without a syllable), so a
+// script can line them up with the characters.
 #include <cstdio>
 #include <string>
 
 #include "cli/commands.h"
 #include "helper/pinyin/pinyin.h"
+#include "helper/pinyin/wordList.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "Usage: rariro-cli pinyin [--pinyin-style 本音|课文] [--dict FILE] TEXT\n"
+                 "  --pinyin-style 本音  一/不 in citation tones, as the dictionary writes words (default)\n"
+                 "  --pinyin-style 课文  一/不 with the tone changes the first readers print\n"
+                 "  --dict FILE          the teacher's word list (\"银行 yín háng\", one a line), used first\n");
+    return 2;
+}
+
+}  // namespace
+
+// Loads a word list given with --dict into *options. Reports every bad line
+// with its number and returns false when there is any: a list with mistakes
+// is never used halfway.
+bool loadDictOption(const std::string& path, rariro::PinyinOptions* options) {
+    std::string error;
+    const rariro::WordList list = rariro::ReadWordListFile(path, &error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    for (const rariro::WordListProblem& p : list.problems)
+        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), p.line, p.message.c_str());
+    if (!list.problems.empty()) return false;
+    options->words = rariro::WordListSegment(list.words);
+    return true;
+}
 
 int cmdPinyin(const CliArgs& args) {
-    if (args.size() != 1 || args[0] == "--help") {
-        std::fprintf(stderr, "Usage: rariro-cli pinyin TEXT\n");
-        return 2;
+    rariro::PinyinOptions options;
+    std::string text;
+    bool haveText = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help") return usage();
+        if (a == "--pinyin-style" && i + 1 < args.size()) {
+            bool ok = false;
+            options.style = rariro::PinyinStyleFromName(args[++i], &ok);
+            if (!ok) {
+                std::fprintf(stderr, "Unknown pinyin style \"%s\": 本音 or 课文\n", args[i].c_str());
+                return 2;
+            }
+        } else if (a == "--dict" && i + 1 < args.size()) {
+            if (!loadDictOption(args[++i], &options)) return 1;
+        } else if (a == "--cut" && i + 1 < args.size()) {
+            // For checking the data: the words the segmenter finds, separated by |.
+            std::string cut;
+            for (const rariro::WordPtr& w : rariro::SharedSegment().MatchDict(args[++i], options.words.get()))
+                cut += (cut.empty() ? "" : "|") + w->Text;
+            std::printf("%s\n", cut.c_str());
+            return 0;
+        } else if (!haveText) {
+            text = a;
+            haveText = true;
+        } else {
+            return usage();
+        }
     }
+    if (!haveText) return usage();
     std::string line;
     bool first = true;
-    for (const std::string& syllable : rariro::Pinyin(args[0])) {
+    for (const std::string& syllable : rariro::Pinyin(text, options)) {
         if (!first) line += ' ';
         line += syllable;
         first = false;

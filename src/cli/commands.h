@@ -14,3 +14,10 @@ int cmdSample(const CliArgs& args);
 int cmdRender(const CliArgs& args);
 int cmdPinyin(const CliArgs& args);
 int cmdInfo(const CliArgs& args);
+
+namespace rariro {
+struct PinyinOptions;
+}
+// Loads the word list of --dict FILE into *options; false (bad lines reported
+// with their numbers on standard error) when the file has any bad line.
+bool loadDictOption(const std::string& path, rariro::PinyinOptions* options);

@@ -1,5 +1,6 @@
 #include "helper/pinyin/mmseg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -29,6 +30,62 @@ size_t charLength(std::string_view s, size_t i) {
 }
 
 }  // namespace
+
+namespace {
+
+uint64_t hashText(std::string_view s) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h ^ (h >> 29);
+}
+
+}  // namespace
+
+void WordTable::reserve(size_t n) {
+    size_t cap = 16;
+    while (cap < 2 * n) cap *= 2;
+    if (cap > slots_.size()) rehash(cap);
+    words_.reserve(n);
+}
+
+void WordTable::rehash(size_t capacity) {
+    slots_.assign(capacity, 0);
+    const size_t mask = capacity - 1;
+    for (size_t i = 0; i < words_.size(); ++i) {
+        size_t at = hashText(words_[i]->Text) & mask;
+        while (slots_[at]) at = (at + 1) & mask;
+        slots_[at] = static_cast<uint32_t>(i + 1);
+    }
+}
+
+void WordTable::insertOrAssign(WordPtr w) {
+    if (2 * (words_.size() + 1) > slots_.size()) rehash(slots_.empty() ? 16 : slots_.size() * 2);
+    const size_t mask = slots_.size() - 1;
+    size_t at = hashText(w->Text) & mask;
+    while (slots_[at]) {
+        WordPtr& old = words_[slots_[at] - 1];
+        if (old->Text == w->Text) {
+            old = std::move(w);
+            return;
+        }
+        at = (at + 1) & mask;
+    }
+    slots_[at] = static_cast<uint32_t>(words_.size() + 1);
+    words_.push_back(std::move(w));
+}
+
+const WordPtr* WordTable::find(std::string_view text) const {
+    if (slots_.empty()) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hashText(text) & mask; slots_[at]; at = (at + 1) & mask) {
+        const WordPtr& w = words_[slots_[at] - 1];
+        if (w->Text == text) return &w;
+    }
+    return nullptr;
+}
 
 WordPtr NewWord(std::string text, int64_t freq, std::string py) {
     return std::make_shared<const Word>(Word{std::move(text), freq, std::move(py)});
@@ -62,15 +119,26 @@ int64_t Chunk::Freq() const {
     return f;
 }
 
+void Segment::add(WordPtr w) {
+    if (w->Text.empty()) return;
+    const std::string_view text(w->Text);  // the word owns the key's bytes
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); i += charLength(text, i)) ++chars;
+    WordMap.insertOrAssign(std::move(w));
+    if (text.size() > maxKeyBytes) maxKeyBytes = text.size();
+    if (chars > maxKeyChars) maxKeyChars = chars;
+}
+
 Segment::Segment(const std::unordered_map<std::string_view, std::string_view>& phrases) {
     WordMap.reserve(phrases.size());
-    for (const auto& [key, value] : phrases) {
-        if (key.empty()) continue;
-        WordPtr w = NewWord(std::string(key), 0, std::string(value));
-        const std::string_view text(w->Text);  // the word owns the key's bytes
-        WordMap.emplace(text, std::move(w));
-        if (text.size() > maxKeyBytes) maxKeyBytes = text.size();
-    }
+    for (const auto& [key, value] : phrases) add(NewWord(std::string(key), 0, std::string(value)));
+}
+
+Segment::Segment(std::vector<Word> words) {
+    // One allocation holds every word; each WordPtr shares it.
+    auto store = std::make_shared<const std::vector<Word>>(std::move(words));
+    WordMap.reserve(store->size());
+    for (const Word& w : *store) add(WordPtr(store, &w));
 }
 
 Segment NewSegment2(const std::unordered_map<std::string_view, std::string_view>& phrases) {
@@ -78,8 +146,8 @@ Segment NewSegment2(const std::unordered_map<std::string_view, std::string_view>
 }
 
 WordPtr Segment::Get(std::string_view text) const {
-    const auto it = WordMap.find(text);
-    return it == WordMap.end() ? nullptr : it->second;
+    const WordPtr* w = WordMap.find(text);
+    return w ? *w : nullptr;
 }
 
 std::vector<WordPtr> Segment::MatchWords(std::string_view text) const {
@@ -116,19 +184,30 @@ std::vector<Chunk> Segment::Chunks(std::string_view text) const {
     return chunks;
 }
 
-size_t Segment::filterIndex(const std::vector<Chunk>& candidates) {
-    if (candidates.empty()) throw std::invalid_argument("Filter: no candidate chunks");
-    std::vector<size_t> kept(candidates.size());
-    for (size_t i = 0; i < kept.size(); ++i) kept[i] = i;
+namespace {
+
+// The four measures of one candidate chunk.
+struct Measures {
+    size_t length;
+    double average;
+    double variance;
+    int64_t freq;
+};
+
+// Index of the candidate the four rules choose (see Segment::Filter).
+size_t chooseIndex(const Measures* m, size_t count) {
+    std::vector<size_t> kept(count);
+    for (size_t i = 0; i < count; ++i) kept[i] = i;
+    std::vector<size_t> next;
 
     // Keeps the candidates whose measure is best, in their order; `better`
     // is strict, equal values are kept alongside. `start` seeds the running
     // best (0 for the maximum rules, the first candidate for the minimum one).
     auto keepBest = [&](auto measure, auto start, auto better) {
         auto best = start;
-        std::vector<size_t> next;
+        next.clear();
         for (size_t i : kept) {
-            const auto v = measure(candidates[i]);
+            const auto v = measure(m[i]);
             if (better(v, best)) {
                 best = v;
                 next.assign(1, i);
@@ -141,15 +220,52 @@ size_t Segment::filterIndex(const std::vector<Chunk>& candidates) {
     };
     const auto greater = [](auto a, auto b) { return a > b; };
 
-    keepBest([](const Chunk& c) { return c.Length(); }, size_t{0}, greater);
+    keepBest([](const Measures& c) { return c.length; }, size_t{0}, greater);
     if (kept.size() == 1) return kept[0];
-    keepBest([](const Chunk& c) { return c.AverageLength(); }, 0.0, greater);
+    keepBest([](const Measures& c) { return c.average; }, 0.0, greater);
     if (kept.size() == 1) return kept[0];
-    keepBest([](const Chunk& c) { return c.Variance(); }, candidates[kept[0]].Variance(),
+    keepBest([](const Measures& c) { return c.variance; }, m[kept[0]].variance,
              [](double a, double b) { return a < b; });
     if (kept.size() == 1) return kept[0];
-    keepBest([](const Chunk& c) { return c.Freq(); }, int64_t{0}, greater);
+    keepBest([](const Measures& c) { return c.freq; }, int64_t{0}, greater);
     return kept[0];
+}
+
+// The measures of words of the given byte lengths and weights, computed as
+// Chunk computes them (same order of operations, so ties stay ties).
+Measures measure(const size_t* lens, const int64_t* freqs, size_t n) {
+    size_t length = 0;
+    int64_t freq = 0;
+    for (size_t k = 0; k < n; ++k) {
+        length += lens[k];
+        freq += freqs[k];
+    }
+    const double mean = static_cast<double>(length) / static_cast<double>(n);
+    double sum = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const double d = static_cast<double>(lens[k]) - mean;
+        sum += d * d;
+    }
+    return Measures{length, mean, std::sqrt(sum / static_cast<double>(n)), freq};
+}
+
+}  // namespace
+
+size_t Segment::filterIndex(const std::vector<Chunk>& candidates) {
+    if (candidates.empty()) throw std::invalid_argument("Filter: no candidate chunks");
+    std::vector<Measures> m;
+    m.reserve(candidates.size());
+    for (const Chunk& c : candidates) {
+        size_t lens[3];
+        int64_t freqs[3];
+        const size_t n = c.Words.size() < 3 ? c.Words.size() : 3;
+        for (size_t k = 0; k < n; ++k) {
+            lens[k] = c.Words[k]->Text.size();
+            freqs[k] = c.Words[k]->Freq;
+        }
+        m.push_back(measure(lens, freqs, n));
+    }
+    return chooseIndex(m.data(), m.size());
 }
 
 Chunk Segment::Filter(const std::vector<Chunk>& candidates) const {
@@ -162,14 +278,87 @@ std::string Segment::firstWord(std::string_view text) const {
     return chunks[filterIndex(chunks)].Words.front()->Text;
 }
 
-std::vector<WordPtr> Segment::MatchDict(std::string_view text) const {
+std::vector<WordPtr> Segment::MatchDict(std::string_view text) const { return MatchDict(text, nullptr); }
+
+std::vector<WordPtr> Segment::MatchDict(std::string_view text, const Segment* overlay) const {
+    // The same choice as Filter(Chunks(rest)) at every step, without building
+    // the chunks: the words that begin at each character are looked up once
+    // for the whole text, and the candidates are measured in place.
     std::vector<WordPtr> words;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const std::vector<Chunk> chunks = Chunks(text.substr(pos));
-        const WordPtr& w = chunks[filterIndex(chunks)].Words.front();
-        pos += w->Text.size();
-        words.push_back(w);
+    if (text.empty()) return words;
+    std::vector<size_t> off;  // byte offset of every character, and the end
+    for (size_t i = 0; i < text.size(); i += charLength(text, i)) off.push_back(i);
+    const size_t n = off.size();
+    off.push_back(text.size());
+
+    // Words beginning at character i: match[first[i] .. first[i+1]), shortest
+    // first, as (end character, word); a null word is the unmatched character.
+    struct Match {
+        size_t end;
+        const WordPtr* word;
+    };
+    std::vector<Match> match;
+    std::vector<size_t> first(n + 1);
+    const size_t longest = std::max(maxKeyChars, overlay ? overlay->maxKeyChars : 0);
+    for (size_t i = 0; i < n; ++i) {
+        first[i] = match.size();
+        for (size_t j = i + 1; j <= n && j - i <= longest; ++j) {
+            const std::string_view key = text.substr(off[i], off[j] - off[i]);
+            const WordPtr* w = nullptr;
+            if (overlay) {
+                w = overlay->WordMap.find(key);
+            }
+            if (!w && j - i <= maxKeyChars) {
+                w = WordMap.find(key);
+            }
+            if (w) match.push_back(Match{j, w});
+        }
+        if (match.size() == first[i]) match.push_back(Match{i + 1, nullptr});
+    }
+    first[n] = match.size();
+
+    std::vector<Measures> cands;
+    std::vector<size_t> candFirst;  // the first word's match index, per candidate
+    const auto bytes = [&](size_t from, size_t to) { return off[to] - off[from]; };
+    const auto freqOf = [](const Match& m) { return m.word ? (*m.word)->Freq : int64_t{0}; };
+    size_t i = 0;
+    while (i < n) {
+        cands.clear();
+        candFirst.clear();
+        for (size_t a = first[i]; a < first[i + 1]; ++a) {
+            const Match& m1 = match[a];
+            if (m1.end >= n) {
+                const size_t l[1] = {bytes(i, m1.end)};
+                const int64_t f[1] = {freqOf(m1)};
+                cands.push_back(measure(l, f, 1));
+                candFirst.push_back(a);
+                continue;
+            }
+            for (size_t b = first[m1.end]; b < first[m1.end + 1]; ++b) {
+                const Match& m2 = match[b];
+                if (m2.end < n) {
+                    for (size_t c = first[m2.end]; c < first[m2.end + 1]; ++c) {
+                        const Match& m3 = match[c];
+                        const size_t l[3] = {bytes(i, m1.end), bytes(m1.end, m2.end), bytes(m2.end, m3.end)};
+                        const int64_t f[3] = {freqOf(m1), freqOf(m2), freqOf(m3)};
+                        cands.push_back(measure(l, f, 3));
+                        candFirst.push_back(a);
+                    }
+                } else {
+                    const size_t l[2] = {bytes(i, m1.end), bytes(m1.end, m2.end)};
+                    const int64_t f[2] = {freqOf(m1), freqOf(m2)};
+                    cands.push_back(measure(l, f, 2));
+                    candFirst.push_back(a);
+                }
+            }
+        }
+        const Match& chosen = match[candFirst[chooseIndex(cands.data(), cands.size())]];
+        if (chosen.word) {
+            words.push_back(*chosen.word);
+        } else {
+            words.push_back(NewWord(std::string(text.substr(off[i], off[i + 1] - off[i])), 0, std::string()));
+        }
+        i = chosen.end;
     }
     return words;
 }

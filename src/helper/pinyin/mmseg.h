@@ -8,6 +8,10 @@
 // at that position, so a phrase that follows an unknown character is still
 // found (我去银行 reads 银行 as a phrase); and a match never looks further than
 // the longest phrase, so segmenting costs time linear in the text's length.
+//
+// The shared segmenter is built from the lexicon: the common words of the
+// language, so the chunk rules see where real words end, each with a
+// frequency weight for the fourth rule (see FreqWeight in lexicon.h).
 #pragma once
 
 #include <cstddef>
@@ -23,7 +27,7 @@ namespace rariro {
 // One word: a phrase of the map, or an unmatched character (empty PY).
 struct Word {
     std::string Text;  // the word's characters, UTF-8
-    int64_t Freq = 0;  // frequency weight for the last filter rule; 0 for all our words
+    int64_t Freq = 0;  // frequency weight for the last filter rule; 0 when unknown
     std::string PY;    // the phrase's syllables separated by spaces; empty when unmatched
 };
 
@@ -51,6 +55,23 @@ struct Chunk {
 // Makes a chunk of the given words.
 Chunk NewChunk(std::vector<WordPtr> words);
 
+// Words by their text: an open-addressing hash table over one array of words,
+// so that loading a lexicon of a hundred thousand words allocates little.
+class WordTable {
+public:
+    void reserve(size_t n);
+    // Stores the word under its Text, replacing a word of the same text.
+    void insertOrAssign(WordPtr w);
+    // The word stored under exactly this text, or null.
+    const WordPtr* find(std::string_view text) const;
+    size_t size() const { return words_.size(); }
+
+private:
+    void rehash(size_t capacity);
+    std::vector<WordPtr> words_;
+    std::vector<uint32_t> slots_;  // 0 empty, else index into words_ + 1
+};
+
 // A segmenter over one phrase map. Read-only after construction, so any
 // number of threads may use one segment at once.
 class Segment {
@@ -60,6 +81,9 @@ public:
     // Takes a word for every entry of the map (Text = key, Freq 0, PY = value);
     // empty keys are skipped.
     explicit Segment(const std::unordered_map<std::string_view, std::string_view>& phrases);
+    // Takes the given words; a later word replaces an earlier one of the same
+    // text; words with an empty text are skipped.
+    explicit Segment(std::vector<Word> words);
 
     // The phrase word stored under exactly this text, or null.
     WordPtr Get(std::string_view text) const;
@@ -89,6 +113,11 @@ public:
     // chunk is taken and the rest is segmented again. Empty for an empty text.
     std::vector<WordPtr> MatchDict(std::string_view text) const;
 
+    // MatchDict with a second segmenter whose words come first: a word of
+    // `overlay` replaces this segmenter's word of the same text and joins the
+    // candidates where this one has none (the teacher's own word list).
+    std::vector<WordPtr> MatchDict(std::string_view text, const Segment* overlay) const;
+
     // The texts of MatchDict(text).
     std::vector<std::string> Cut(std::string_view text) const;
 
@@ -98,11 +127,14 @@ public:
 private:
     // Index into candidates of the chunk the four rules choose.
     static size_t filterIndex(const std::vector<Chunk>& candidates);
+    void add(WordPtr w);
 
     // Phrase text -> its word; the keys view the words' own Text.
-    std::unordered_map<std::string_view, WordPtr> WordMap;
-    // Length in bytes of the longest phrase: no longer prefix can match.
+    WordTable WordMap;
+    // Length in bytes and in characters of the longest phrase: no longer
+    // prefix can match.
     size_t maxKeyBytes = 0;
+    size_t maxKeyChars = 0;
 };
 
 // Builds a segmenter from a phrase map (text -> syllables).

@@ -1,0 +1,277 @@
+#include "helper/pinyin/contextRules.h"
+
+#include <string_view>
+#include <unordered_map>
+
+#include "helper/utf8.h"
+
+namespace rariro {
+namespace {
+
+// Where a rule's target must stand.
+enum class Scope {
+    Word,      // the target is a whole segmented word (not part of a longer word)
+    Anywhere,  // the target characters anywhere, also inside a word
+};
+
+// What a rule asks of one side of the target.
+enum class Cond {
+    Any,       // nothing
+    Han,       // a Chinese character stands next to the target
+    LongWord,  // the neighbouring word has two or more Chinese characters
+    OneOf,     // the neighbouring word is one of `list`
+    Begins,    // the text next to the target starts (after) / ends (before) with one of `list`
+    Same,      // after only: the text after starts with the character just before the target
+};
+
+struct Side {
+    Cond cond = Cond::Any;
+    const char* list = "";    // words, separated by spaces
+    const char* except = "";  // the rule does not fire when the text next to the target
+                              // starts (after) / ends (before) with one of these
+};
+
+struct ContextRule {
+    const char* target;
+    Scope scope;
+    Side before, after;
+    const char* reading;  // the target's syllables, separated by spaces
+    const char* reason;
+};
+
+#define NUMERALS "一 二 三 四 五 六 七 八 九 十 两 几 百 千 万 半 零 〇"
+
+// The table. For one place the first rule that fits wins, so a narrow rule
+// stands before the broad one for the same target.
+const ContextRule kRules[] = {
+    // ---- particles ----
+    {"地", Scope::Word, {Cond::LongWord, "", "块 片 的 之 了 在 到 种 是 和 满 这 那 土 草 田 大 各 外 本 当"},
+     {Cond::Han}, "de",
+     "the adverbial particle after a word (认真地写, 慢慢地走); after a measure word or 的 it stays the noun dì"},
+    {"得", Scope::Word, {}, {Cond::Begins, "了 到 奖 分 知 意 病 手"}, "dé",
+     "得 before 了/到/奖… is 'obtain' (他得了第一名), not the complement particle"},
+    {"得", Scope::Word,
+     {Cond::OneOf, "我 你 他 她 它 我们 你们 他们 她们 咱们 大家 谁 就 还 也 都 总 又 可 才 非 那 这"}, {Cond::Han},
+     "děi", "'must' after a subject or an adverb: 我得走了, 你得早点睡"},
+    {"得", Scope::Word, {Cond::Han}, {}, "de", "the complement particle after a verb or adjective: 跑得快"},
+
+    // ---- verbs whose reading changes with an object ----
+    {"教", Scope::Word, {}, {Cond::Han, "", "室 育 师 授 学 训 材 练 导 科 堂 会 徒"}, "jiāo",
+     "the verb 'teach' with an object (教我们唱歌); 教室, 教育 and other nouns read jiào"},
+    {"数", Scope::Word, {Cond::Any, "", NUMERALS " 多 少 人 岁 次 分 总 算 无 有 心 倍 的"}, {Cond::Han, "", "学 字 据 量 目 码 值 额"},
+     "shǔ", "the verb 'count' with an object (数星星); a number or amount (人数, 数学) reads shù"},
+    {"种", Scope::Word, {Cond::Any, "", NUMERALS " 这 那 哪 各 每 某 此 品 物 火 有 一些 多 同 人 兵 该 良 稻 麦 菜 树"},
+     {Cond::Han, "", "子 类 族 植 种 的 了 方 什 东 情 样 事 是"}, "zhòng",
+     "the verb 'plant' with an object (种树, 种花); after a numeral or 这/那 it is the measure zhǒng"},
+    {"调", Scope::Word, {}, {Cond::Begins, "到 走 往 动 来 去 换 离 任 入 出 回 查"}, "diào",
+     "'transfer, move': 调到北京; 调 before an adjective (调小) is tiáo 'adjust'"},
+    {"扇", Scope::Word, {}, {Cond::Begins, "扇 风 着 了 动 一 起 几"}, "shān",
+     "the verb 'fan' (扇扇子); the fan itself is shàn"},
+    {"盛", Scope::Word, {}, {Cond::Begins, "饭 汤 水 粥 菜 满 一 碗 了 上 好 着"}, "chéng",
+     "'fill a bowl' (盛饭); shèng is 'flourishing'"},
+    {"磨", Scope::Word, {}, {Cond::Begins, "面 豆 米 麦 坊 盘 房"}, "mò",
+     "the mill and what it grinds (磨面); mó is 'rub, sharpen'"},
+    {"转", Scope::Word, {}, {Cond::Begins, "圈 来转去 个 悠 盘 着圈"}, "zhuàn",
+     "turning round (转圈); zhuǎn is 'turn to another direction'"},
+    {"子", Scope::Word, {Cond::Begins, "结果"}, {}, "zi", "the light suffix of 果子 after 结果 'bear fruit'"},
+    {"结", Scope::Word, {}, {Cond::Begins, "果 瓜 籽 穗 满 出"}, "jiē", "plants bearing fruit: 结果实, 结瓜"},
+    {"结果", Scope::Word, {}, {Cond::Begins, "子 实 了 啦"}, "jiē guǒ",
+     "'bear fruit' when 子/实/了 follows (结果子); else the noun jié guǒ 'result'"},
+    {"倒", Scope::Word, {}, {Cond::Begins, "水 茶 酒 一 杯 进 入 掉 垃圾 满 点 些 汤 牛奶 果汁 出来"}, "dào",
+     "'pour' (倒一杯茶, 倒水); dǎo is 'fall over' (摔倒)"},
+    {"一", Scope::Anywhere, {Cond::Han}, {Cond::Same}, "yi",
+     "light between a repeated verb: 看一看, 数一数"},
+
+    // ---- measure words after numerals ----
+    {"行", Scope::Anywhere, {Cond::Begins, NUMERALS " 第二 首"}, {Cond::Any, "", "人 动 走 驶 程 李 星 列 为 礼 车 进 者"},
+     "háng", "a line of text or a row (两行字, 一行白鹭); 一行人 'a party' stays xíng"},
+    {"重", Scope::Anywhere, {Cond::Begins, NUMERALS}, {Cond::Any, "", "量 要 视 大 点 于 新 复 伤 庆 阳 担 心 力"},
+     "chóng", "a layer after a numeral: 一重山, 万重山"},
+    {"只", Scope::Anywhere, {Cond::Begins, NUMERALS " 每 这 那 哪"}, {Cond::Han, "", "是 有 要 能 好 见 会 得 不 怕"},
+     "zhī", "the measure word for animals and one of a pair: 三只小猫; 只是/只有 'only' stay zhǐ"},
+    {"个", Scope::Anywhere, {Cond::Begins, NUMERALS " 每 半"}, {}, "gè",
+     "the measure word after a numeral keeps its tone (一个, 两个); 这个/那个 are light in the data"},
+    {"场", Scope::Anywhere, {Cond::Begins, NUMERALS}, {Cond::Begins, "雨 大雨 雪 大雪 暴雨 风 病 大病 梦 透雨 春雨"},
+     "cháng", "a spell of weather or illness: 一场大雨 (a match or a show is chǎng)"},
+};
+
+struct DecodedRule {
+    std::vector<char32_t> target;
+    std::vector<std::vector<char32_t>> beforeList, beforeExcept, afterList, afterExcept;
+    std::vector<std::string> reading;
+    const ContextRule* rule;
+};
+
+std::vector<std::vector<char32_t>> splitList(const char* list) {
+    std::vector<std::vector<char32_t>> out;
+    std::vector<char32_t> cur;
+    for (char32_t c : DecodeUtf8(list)) {
+        if (c == U' ') {
+            if (!cur.empty()) out.push_back(cur);
+            cur.clear();
+        } else {
+            cur.push_back(c);
+        }
+    }
+    if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+
+std::vector<std::string> splitSyllables(const char* s) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (const char* p = s; *p; ++p) {
+        if (*p == ' ') {
+            out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += *p;
+        }
+    }
+    out.push_back(cur);
+    return out;
+}
+
+struct RuleIndex {
+    std::vector<DecodedRule> rules;
+    std::unordered_map<char32_t, std::vector<size_t>> byFirst;  // first target char -> rules, table order
+};
+
+const RuleIndex& ruleIndex() {
+    static const RuleIndex index = [] {
+        RuleIndex ix;
+        for (const ContextRule& r : kRules) {
+            DecodedRule d;
+            d.target = DecodeUtf8(r.target);
+            d.beforeList = splitList(r.before.list);
+            d.beforeExcept = splitList(r.before.except);
+            d.afterList = splitList(r.after.list);
+            d.afterExcept = splitList(r.after.except);
+            d.reading = splitSyllables(r.reading);
+            d.rule = &r;
+            ix.byFirst[d.target.front()].push_back(ix.rules.size());
+            ix.rules.push_back(std::move(d));
+        }
+        return ix;
+    }();
+    return index;
+}
+
+// Whether the slots before `at` end with one of the words (characters).
+bool endsWithOneOf(const std::vector<PinyinSlot>& s, size_t at, const std::vector<std::vector<char32_t>>& words) {
+    for (const auto& w : words) {
+        if (w.size() > at) continue;
+        bool ok = true;
+        for (size_t k = 0; k < w.size() && ok; ++k) ok = s[at - w.size() + k].ch == w[k];
+        if (ok) return true;
+    }
+    return false;
+}
+
+// Whether the slots from `at` on begin with one of the words.
+bool beginsWithOneOf(const std::vector<PinyinSlot>& s, size_t at, const std::vector<std::vector<char32_t>>& words) {
+    for (const auto& w : words) {
+        if (at + w.size() > s.size()) continue;
+        bool ok = true;
+        for (size_t k = 0; k < w.size() && ok; ++k) ok = s[at + k].ch == w[k];
+        if (ok) return true;
+    }
+    return false;
+}
+
+bool wordIs(const std::vector<PinyinSlot>& s, const PinyinWordRange& r, const std::vector<std::vector<char32_t>>& words) {
+    for (const auto& w : words) {
+        if (w.size() != r.to - r.from) continue;
+        bool ok = true;
+        for (size_t k = 0; k < w.size() && ok; ++k) ok = s[r.from + k].ch == w[k];
+        if (ok) return true;
+    }
+    return false;
+}
+
+bool allHan(const std::vector<PinyinSlot>& s, const PinyinWordRange& r) {
+    for (size_t k = r.from; k < r.to; ++k)
+        if (!IsHanChar(s[k].ch)) return false;
+    return true;
+}
+
+bool beforeFits(const DecodedRule& d, const std::vector<PinyinSlot>& s, const std::vector<PinyinWordRange>& words,
+                size_t from) {
+    if (endsWithOneOf(s, from, d.beforeExcept)) return false;
+    const bool han = from > 0 && IsHanChar(s[from - 1].ch);
+    switch (d.rule->before.cond) {
+        case Cond::Any: return true;
+        case Cond::Han: return han;
+        case Cond::LongWord: {
+            if (!han) return false;
+            const PinyinWordRange& w = words[s[from - 1].word];
+            return w.to == from && w.to - w.from >= 2 && allHan(s, w);
+        }
+        case Cond::OneOf: {
+            if (!han) return false;
+            const PinyinWordRange& w = words[s[from - 1].word];
+            return w.to == from && wordIs(s, w, d.beforeList);
+        }
+        case Cond::Begins: return endsWithOneOf(s, from, d.beforeList);
+        case Cond::Same: return false;
+    }
+    return false;
+}
+
+bool afterFits(const DecodedRule& d, const std::vector<PinyinSlot>& s, const std::vector<PinyinWordRange>& words,
+               size_t to, size_t from) {
+    if (beginsWithOneOf(s, to, d.afterExcept)) return false;
+    const bool han = to < s.size() && IsHanChar(s[to].ch);
+    switch (d.rule->after.cond) {
+        case Cond::Any: return true;
+        case Cond::Han: return han;
+        case Cond::LongWord: {
+            if (!han) return false;
+            const PinyinWordRange& w = words[s[to].word];
+            return w.from == to && w.to - w.from >= 2 && allHan(s, w);
+        }
+        case Cond::OneOf: {
+            if (!han) return false;
+            const PinyinWordRange& w = words[s[to].word];
+            return w.from == to && wordIs(s, w, d.afterList);
+        }
+        case Cond::Begins: return beginsWithOneOf(s, to, d.afterList);
+        case Cond::Same: return han && from > 0 && s[to].ch == s[from - 1].ch;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsHanChar(char32_t c) {
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x20000 && c <= 0x3FFFF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || c == 0x3007;
+}
+
+size_t ContextRuleCount() { return std::size(kRules); }
+
+void ApplyContextRules(std::vector<PinyinSlot>& slots, const std::vector<PinyinWordRange>& words) {
+    const RuleIndex& ix = ruleIndex();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const auto it = ix.byFirst.find(slots[i].ch);
+        if (it == ix.byFirst.end()) continue;
+        for (size_t ri : it->second) {
+            const DecodedRule& d = ix.rules[ri];
+            const size_t end = i + d.target.size();
+            if (end > slots.size()) continue;
+            bool match = true;
+            for (size_t k = 0; k < d.target.size() && match; ++k)
+                match = slots[i + k].ch == d.target[k] && !slots[i + k].locked;
+            if (!match) continue;
+            if (d.rule->scope == Scope::Word) {
+                const PinyinWordRange& w = words[slots[i].word];
+                if (w.from != i || w.to != end) continue;
+            }
+            if (!beforeFits(d, slots, words, i) || !afterFits(d, slots, words, end, i)) continue;
+            for (size_t k = 0; k < d.target.size() && k < d.reading.size(); ++k) slots[i + k].syllable = d.reading[k];
+            break;
+        }
+    }
+}
+
+}  // namespace rariro

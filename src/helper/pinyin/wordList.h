@@ -1,0 +1,73 @@
+// The teacher's own word list: words with the readings the teacher wants on
+// every sheet ("银行 yín háng", one a line, UTF-8), used before the built-in
+// data. Kept as "words.txt" in the settings folder; the command-line tool
+// takes one with --dict FILE.
+//
+// A line is a word of Chinese characters, blanks, and one syllable per
+// character, separated by blanks. A syllable is a valid pinyin syllable, with
+// a tone mark or a tone number (yin2 → yín; v or u: for ü); no mark is the
+// light tone. The 儿 of an erhua word may be written as "r": it then joins the
+// syllable before it (一会儿 yí huì r prints yí huìr). Empty lines and lines
+// starting with # are skipped.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "helper/pinyin/mmseg.h"
+
+namespace rariro {
+
+struct UserWord {
+    std::string text;                    // the characters
+    std::vector<std::string> syllables;  // one per character, tone marks
+};
+
+struct WordListProblem {
+    int line = 0;         // 1-based
+    std::string message;  // what is wrong, in plain words
+};
+
+struct WordList {
+    std::vector<UserWord> words;            // the good lines, in order; a later line replaces an earlier one
+    std::vector<WordListProblem> problems;  // every bad line, with its number
+};
+
+// The syllable in tone marks when it is a valid pinyin syllable ("yin2" and
+// "yín" give "yín", "lv4" gives "lǜ"), else an empty string.
+std::string NormalizeSyllable(std::string_view syllable);
+
+// Checks one word and its syllables (separated by blanks). Returns an empty
+// string and fills *word when they are good, else the reason.
+std::string CheckUserWord(std::string_view text, std::string_view syllables, UserWord* word);
+
+// Parses the text of a word list.
+WordList ParseWordList(std::string_view content);
+
+// Reads a word list file. A missing file is an empty list; a file that cannot
+// be read sets *error (and gives an empty list).
+WordList ReadWordListFile(const std::string& path, std::string* error);
+
+// Writes the words as a word list file, whole (a new file renamed over the
+// old one; the folder is made when missing). Returns an empty string, or a
+// message naming the file and why it could not be written.
+std::string WriteWordListFile(const std::string& path, const std::vector<UserWord>& words);
+
+// The line a word is written as: "银行 yín háng".
+std::string FormatUserWord(const UserWord& word);
+
+// "<settings folder>/words.txt", beside app.dat.
+std::string WordListFilePath();
+
+// A segmenter over the words, for PinyinOptions::words; null for no words.
+std::shared_ptr<const Segment> WordListSegment(const std::vector<UserWord>& words);
+
+// The segmenter for the word list file at `path`, read once and kept while
+// the file's size and modification time stay the same; null for an empty
+// path or a file without good words. Bad lines are left out here: the
+// dialog and the command-line tool report them.
+std::shared_ptr<const Segment> CachedWordListSegment(const std::string& path);
+
+}  // namespace rariro
