@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "helper/db.h"
 #include "helper/logger.h"
@@ -16,9 +17,13 @@
 int main(int argc, char* argv[]) {
     // The constant tables and the logger come before anything else. The
     // tables are built now, so that the first sheet does not wait for them;
-    // the font table and any others build themselves on first use.
+    // the font table and any others build themselves on first use. The pinyin
+    // lexicon loads beside the window's start (a first sheet waits for it).
+    struct Joined {
+        std::thread t;
+        ~Joined() { t.join(); }
+    } pinyinLoader{std::thread(rariro::InitPinyin)};
     rariro::builtinHanzi();
-    rariro::InitPinyin();
     rariro::InitLogger();
 
     // Without any display QApplication aborts with a core dump; say why instead.

@@ -29,7 +29,9 @@ const char* kUsage =
     "  --pages N            arithmetic pages: 1, 3 or 10\n"
     "  --binding            book-binding margin\n"
     "  --grid-color R,G,B   grid colour (default 27,95,150)\n"
-    "  --stroke-color R,G,B trace colour (default 234,120,120)\n";
+    "  --stroke-color R,G,B trace colour (default 234,120,120)\n"
+    "  --pinyin-style STYLE pinyin convention: 本音 (default) or 课文\n"
+    "  --dict FILE          the teacher's word list (\"银行 yín háng\", one a line), used first\n";
 
 int usageError(const std::string& why) {
     std::fprintf(stderr, "rariro-cli sheet: %s\n%s", why.c_str(), kUsage);
@@ -124,6 +126,14 @@ int cmdSheet(const CliArgs& args) {
             if (!parseColor(v, req.gridColor)) return usageError("bad --grid-color, expected R,G,B in 0..255");
         } else if (a == "--stroke-color") {
             if (!parseColor(v, req.strokeColor)) return usageError("bad --stroke-color, expected R,G,B in 0..255");
+        } else if (a == "--pinyin-style") {
+            bool ok = false;
+            req.pinyinStyle = PinyinStyleFromName(v, &ok);
+            if (!ok) return usageError("--pinyin-style takes 本音 or 课文");
+        } else if (a == "--dict") {
+            PinyinOptions checked;  // every bad line reported; a list with mistakes is not used
+            if (!loadDictOption(v, &checked)) return 1;
+            req.wordListPath = v;
         } else {
             return usageError("unknown option '" + a + "'");
         }

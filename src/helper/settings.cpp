@@ -51,6 +51,7 @@ Settings ReadSettingsFile(const std::string& path) {
     s.BookBinding = store.value("bookBinding", false).toBool();
     s.GridColor = readColor(store, "gridColorR", "gridColorG", "gridColorB", gridColorBlue);
     s.StrokeColor = readColor(store, "strokeColorR", "strokeColorG", "strokeColorB", defaultStrokeColor);
+    s.PinyinConvention = PinyinStyleFromName(store.value("pinyinStyle").toString().toStdString());
     return s;
 }
 
@@ -77,7 +78,7 @@ std::string SaveSettings(const Settings& s) {
     // The keys go into a new file beside the old one, which replaces it only
     // once QSettings has written it without error: its status then speaks of
     // this write alone, not of anything wrong with the old file, and a
-    // failure leaves the old file as it was. The seven keys are all the file
+    // failure leaves the old file as it was. The eight keys are all the file
     // holds, so nothing else of the old file needs to be carried over.
     std::string tmp = folder + "/.app.dat.XXXXXX";
     const int fd = ::mkstemp(tmp.data());
@@ -92,6 +93,8 @@ std::string SaveSettings(const Settings& s) {
         store.setValue("strokeColorR", s.StrokeColor.R);
         store.setValue("strokeColorG", s.StrokeColor.G);
         store.setValue("strokeColorB", s.StrokeColor.B);
+        store.setValue("pinyinStyle",
+                       s.PinyinConvention == PinyinStyle::Textbook ? "textbook" : "dictionary");
         store.sync();
         if (store.status() != QSettings::NoError) {
             ::unlink(tmp.c_str());

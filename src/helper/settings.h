@@ -10,6 +10,7 @@
 #include <string>
 
 #include "helper/pdfWriter.h"
+#include "helper/pinyin/pinyin.h"
 #include "helper/utils.h"
 
 namespace rariro {
@@ -18,6 +19,8 @@ struct Settings {
     bool BookBinding = false;
     RGB GridColor = gridColorBlue;
     RGB StrokeColor = defaultStrokeColor;
+    // How the sheets print pinyin: 本音 (the default) or 课文.
+    PinyinStyle PinyinConvention = PinyinStyle::Dictionary;
 };
 
 // The settings of this run: loaded by InitSettings, changed by SaveSettings.
@@ -43,12 +46,13 @@ void InitSettingsFrom(const std::string& file, const std::string& seed);
 
 // The settings an INI file holds. Keys "bookBinding" (bool, default false),
 // "gridColorR/G/B" and "strokeColorR/G/B" (integers, defaults the default
-// colours). A value that is no integer counts as 0; a component outside
+// colours), "pinyinStyle" ("dictionary" for 本音, "textbook" for 课文; any
+// other value gives 本音). A value that is no integer counts as 0; a component outside
 // 0-255 resets its whole colour to the default. A missing file gives the
 // defaults.
 Settings ReadSettingsFile(const std::string& path);
 
-// Makes `s` the settings of this run and writes all seven keys to the file
+// Makes `s` the settings of this run and writes all eight keys to the file
 // InitSettings chose, whole (a new file renamed over the old one; its
 // folder is made when missing; whatever else the old file held is dropped).
 // Returns an empty string when the

@@ -5,6 +5,7 @@
 #include "helper/hanziRured.h"
 #include "helper/mathQuizRured.h"
 #include "helper/phoneticRured.h"
+#include "helper/pinyin/wordList.h"
 #include "helper/termsRured.h"
 
 namespace rariro {
@@ -144,8 +145,17 @@ bool TemplateAvailable(const std::string& templateName) {
            templateName.rfind("RuredGeneratorMathQuizTemp", 0) == 0;
 }
 
+PinyinOptions SheetPinyinOptions(const SheetRequest& req) {
+    PinyinOptions o;
+    o.style = req.pinyinStyle;
+    o.words = CachedWordListSegment(req.wordListPath);
+    return o;
+}
+
 void GenerateSheet(const SheetRequest& req, const std::string& path) {
     const SheetPlan p = PlanSheet(req);
+    // One convention and one word list for every pinyin of the sheet.
+    const PinyinOptionsScope pinyinScope(SheetPinyinOptions(req));
     if (p.templateName.empty()) throw SheetError("No such template");
     // Copies of the colours: nothing a template does reaches the caller's.
     const RGB grid = p.gridColor, stroke = p.strokeColor;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "helper/pdfWriter.h"
+#include "helper/pinyin/pinyin.h"
 #include "helper/utils.h"
 
 namespace rariro {
@@ -25,7 +26,12 @@ struct SheetRequest {
     bool bookBinding = false;
     RGB gridColor = gridColorBlue;
     RGB strokeColor = defaultStrokeColor;
+    PinyinStyle pinyinStyle = PinyinStyle::Dictionary;  // how the sheet prints pinyin
+    std::string wordListPath;  // the teacher's word list, used before the built-in data; empty: none
 };
+
+// The pinyin options of a request, for a PinyinOptionsScope around its sheet.
+PinyinOptions SheetPinyinOptions(const SheetRequest& req);
 
 // What a request resolves to: the template and the arguments it gets.
 struct SheetPlan {

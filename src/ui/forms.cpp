@@ -1,5 +1,7 @@
 #include "ui/forms.h"
 
+#include "helper/pinyin/wordList.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -131,6 +133,8 @@ SheetRequest ReadForm(const FormAll& f, SheetKind kind, const Settings& current)
     r.bookBinding = current.BookBinding;
     r.gridColor = current.GridColor;
     r.strokeColor = current.StrokeColor;
+    r.pinyinStyle = current.PinyinConvention;
+    r.wordListPath = WordListFilePath();
     switch (kind) {
         case SheetKind::Hanzi:
             r.title = plain(f.g1Title);

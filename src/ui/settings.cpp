@@ -13,6 +13,7 @@
 
 #include "helper/settings.h"
 #include "ui/prompts.h"
+#include "ui/wordListDialog.h"
 
 namespace rariro {
 
@@ -64,6 +65,18 @@ void ShowSettings() {
     // The ideographic space makes the label as wide as the other two.
     form->addRow(QStringLiteral("\u3000描红颜色:"), d.StrokeColorGroup);
 
+    d.PinyinStyleGroup = buttonGroup({&d.PyRadioBtnDictionary, &d.PyRadioBtnTextbook}, {"本音", "课文"});
+    d.PyRadioBtnDictionary->setToolTip(QStringLiteral("一、不标本调，轻声按词典（一会儿 yī huìr）"));
+    d.PyRadioBtnTextbook->setToolTip(QStringLiteral("一、不按课文标变调（一个 yí gè，一起 yì qǐ）"));
+    (settings.PinyinConvention == PinyinStyle::Textbook ? d.PyRadioBtnTextbook : d.PyRadioBtnDictionary)
+        ->setChecked(true);
+    d.WordListButton = new QPushButton(QStringLiteral("我的词表…"));
+    QObject::connect(d.WordListButton, &QPushButton::clicked, dialog, [dialog] { ShowWordListDialog(dialog); });
+    auto* pinyinRow = new QHBoxLayout;
+    pinyinRow->addWidget(d.PinyinStyleGroup);
+    pinyinRow->addWidget(d.WordListButton);
+    form->addRow(QStringLiteral("拼音标注:"), pinyinRow);
+
     auto* cancel = new QPushButton(QStringLiteral("取消"));
     auto* ok = new QPushButton(QStringLiteral("确定"));
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::close);
@@ -89,6 +102,7 @@ void submitSettings() {
                   : d.GcRadioBtnRed->isChecked() ? gridColorTable[2]
                                                  : gridColorTable[0];
     s.StrokeColor = d.ScRadioBtnRed->isChecked() ? defaultStrokeColor : grayColor;
+    s.PinyinConvention = d.PyRadioBtnTextbook->isChecked() ? PinyinStyle::Textbook : PinyinStyle::Dictionary;
     const std::string error = SaveSettings(s);
     d.dialog->close();
     if (!error.empty())

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QDialog;
+class QPushButton;
 class QRadioButton;
 class QWidget;
 
@@ -23,6 +24,10 @@ struct settingsDialog {
     QWidget* StrokeColorGroup = nullptr;
     QRadioButton* ScRadioBtnRed = nullptr;
     QRadioButton* ScRadioBtnGray = nullptr;
+    QWidget* PinyinStyleGroup = nullptr;  // 本音 / 课文
+    QRadioButton* PyRadioBtnDictionary = nullptr;
+    QRadioButton* PyRadioBtnTextbook = nullptr;
+    QPushButton* WordListButton = nullptr;  // opens the teacher's word list
 };
 
 // The record of the dialog opened last; null before the first opening.
@@ -35,7 +40,7 @@ settingsDialog* currentSettingsDialog();
 void ShowSettings();
 
 // Stores the open dialog's choices in the settings and the settings file
-// (all seven keys) and closes it. A file that cannot be written is
+// (all eight keys) and closes it. A file that cannot be written is
 // reported in a warning box; the new settings then hold for this run.
 void submitSettings();
 

@@ -1,0 +1,55 @@
+// The teacher's word list dialog ("我的词表"), opened from the settings
+// dialog: the words with their pinyin in a table; a word and its syllables
+// are added or changed (each syllable checked as a pinyin syllable, one per
+// character) and removed. Every change writes the whole file at once. Lines
+// of the file that cannot be read are listed with their numbers.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include <string>
+#include <vector>
+
+#include "helper/pinyin/wordList.h"
+
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+namespace rariro {
+
+class WordListDialog : public QDialog {
+public:
+    // Reads the list at `path` (the settings folder's words.txt by default).
+    explicit WordListDialog(QWidget* parent, std::string path = WordListFilePath());
+
+    // Adds the word, or changes its syllables when it is in the list, and
+    // writes the file. Returns an empty string, or why nothing was changed
+    // (also shown in the dialog).
+    std::string addOrChange(const QString& word, const QString& syllables);
+    // Removes the word and writes the file; false when it is not in the list.
+    bool remove(const QString& word);
+
+    const std::vector<UserWord>& words() const { return words_; }
+    QLabel* problemsLabel() const { return problems_; }
+    QLabel* messageLabel() const { return message_; }
+    QTableWidget* table() const { return table_; }
+
+private:
+    void refill();
+    std::string save();
+
+    std::string path_;
+    std::vector<UserWord> words_;
+    QTableWidget* table_ = nullptr;
+    QLineEdit* word_ = nullptr;
+    QLineEdit* pinyin_ = nullptr;
+    QLabel* message_ = nullptr;
+    QLabel* problems_ = nullptr;
+};
+
+// Opens the dialog, modal to `parent`, without waiting; it deletes itself when closed.
+WordListDialog* ShowWordListDialog(QWidget* parent);
+
+}  // namespace rariro
