@@ -174,9 +174,10 @@ TEST_F(SettingsDialogTest, HelpMenuOpensAModalDialogWithTheRowsAndButtons) {
     auto* form = d->dialog->findChild<QFormLayout*>();
     ASSERT_NE(form, nullptr);
     const std::pair<const char*, QWidget*> rows[] = {
-        {"装订线留白:", d->BookBinding}, {"田字格颜色:", d->GridColorGroup}, {"\u3000描红颜色:", d->StrokeColorGroup}};
-    ASSERT_EQ(form->rowCount(), 3);
-    for (int i = 0; i < 3; ++i) {
+        {"装订线留白:", d->BookBinding}, {"田字格颜色:", d->GridColorGroup}, {"\u3000描红颜色:", d->StrokeColorGroup},
+        {"拼音标注:", d->PinyinStyleGroup}};
+    ASSERT_EQ(form->rowCount(), 4);
+    for (int i = 0; i < 4; ++i) {
         auto* label = qobject_cast<QLabel*>(form->itemAt(i, QFormLayout::LabelRole)->widget());
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text().toStdString(), rows[i].first);

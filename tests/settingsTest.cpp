@@ -115,7 +115,7 @@ TEST_F(SettingsTest, TheDataFoldersCopySeedsOnlyAMissingUserFile) {
     EXPECT_EQ(settings.StrokeColor, grayColor);
 }
 
-TEST_F(SettingsTest, SaveWritesAllSevenKeysAndTheRunUsesThemAtOnce) {
+TEST_F(SettingsTest, SaveWritesAllEightKeysAndTheRunUsesThemAtOnce) {
     InitSettingsFrom(file, "");
     Settings s;
     s.BookBinding = true;
@@ -127,9 +127,9 @@ TEST_F(SettingsTest, SaveWritesAllSevenKeysAndTheRunUsesThemAtOnce) {
     const QSettings back(QString::fromStdString(file), QSettings::IniFormat);
     const std::pair<const char*, const char*> keys[] = {
         {"bookBinding", "true"},  {"gridColorR", "156"},   {"gridColorG", "48"},  {"gridColorB", "48"},
-        {"strokeColorR", "150"}, {"strokeColorG", "150"}, {"strokeColorB", "150"},
+        {"strokeColorR", "150"}, {"strokeColorG", "150"}, {"strokeColorB", "150"}, {"pinyinStyle", "dictionary"},
     };
-    EXPECT_EQ(back.allKeys().size(), 7);
+    EXPECT_EQ(back.allKeys().size(), 8);
     for (const auto& [key, value] : keys) EXPECT_EQ(back.value(key).toString().toStdString(), value) << key;
     const std::string text = ReadFile(file);
     EXPECT_EQ(text.rfind("[General]\n", 0), 0u) << text;

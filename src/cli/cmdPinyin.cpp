@@ -13,7 +13,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "Usage: rariro-cli pinyin [--pinyin-style 本音|课文] [--dict FILE] TEXT\n"
+                 "Usage: rariro-cli pinyin TEXT\n"
+                 "       rariro-cli pinyin [--pinyin-style 本音|课文] [--dict FILE] TEXT\n"
                  "  --pinyin-style 本音  一/不 in citation tones, as the dictionary writes words (default)\n"
                  "  --pinyin-style 课文  一/不 with the tone changes the first readers print\n"
                  "  --dict FILE          the teacher's word list (\"银行 yín háng\", one a line), used first\n");

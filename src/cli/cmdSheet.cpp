@@ -8,6 +8,7 @@
 #include "helper/db.h"
 #include "helper/fileUtils.h"
 #include "helper/pdfium.h"
+#include "helper/pinyin/pinyin.h"
 #include "helper/sheet.h"
 
 using namespace rariro;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "helper/pdfWriter.h"
-#include "helper/pinyin/pinyin.h"
+#include "helper/pinyin/pinyinStyle.h"
 #include "helper/utils.h"
 
 namespace rariro {

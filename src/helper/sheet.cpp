@@ -5,6 +5,7 @@
 #include "helper/hanziRured.h"
 #include "helper/mathQuizRured.h"
 #include "helper/phoneticRured.h"
+#include "helper/pinyin/pinyin.h"
 #include "helper/pinyin/wordList.h"
 #include "helper/termsRured.h"
 
@@ -145,17 +146,22 @@ bool TemplateAvailable(const std::string& templateName) {
            templateName.rfind("RuredGeneratorMathQuizTemp", 0) == 0;
 }
 
-PinyinOptions SheetPinyinOptions(const SheetRequest& req) {
+namespace {
+
+// The pinyin options of a request, for a PinyinOptionsScope around its sheet.
+PinyinOptions sheetPinyinOptions(const SheetRequest& req) {
     PinyinOptions o;
     o.style = req.pinyinStyle;
     o.words = CachedWordListSegment(req.wordListPath);
     return o;
 }
 
+}  // namespace
+
 void GenerateSheet(const SheetRequest& req, const std::string& path) {
     const SheetPlan p = PlanSheet(req);
     // One convention and one word list for every pinyin of the sheet.
-    const PinyinOptionsScope pinyinScope(SheetPinyinOptions(req));
+    const PinyinOptionsScope pinyinScope(sheetPinyinOptions(req));
     if (p.templateName.empty()) throw SheetError("No such template");
     // Copies of the colours: nothing a template does reaches the caller's.
     const RGB grid = p.gridColor, stroke = p.strokeColor;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "helper/pdfWriter.h"
-#include "helper/pinyin/pinyin.h"
+#include "helper/pinyin/pinyinStyle.h"
 #include "helper/utils.h"
 
 namespace rariro {
@@ -29,9 +29,6 @@ struct SheetRequest {
     PinyinStyle pinyinStyle = PinyinStyle::Dictionary;  // how the sheet prints pinyin
     std::string wordListPath;  // the teacher's word list, used before the built-in data; empty: none
 };
-
-// The pinyin options of a request, for a PinyinOptionsScope around its sheet.
-PinyinOptions SheetPinyinOptions(const SheetRequest& req);
 
 // What a request resolves to: the template and the arguments it gets.
 struct SheetPlan {

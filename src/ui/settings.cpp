@@ -72,10 +72,8 @@ void ShowSettings() {
         ->setChecked(true);
     d.WordListButton = new QPushButton(QStringLiteral("我的词表…"));
     QObject::connect(d.WordListButton, &QPushButton::clicked, dialog, [dialog] { ShowWordListDialog(dialog); });
-    auto* pinyinRow = new QHBoxLayout;
-    pinyinRow->addWidget(d.PinyinStyleGroup);
-    pinyinRow->addWidget(d.WordListButton);
-    form->addRow(QStringLiteral("拼音标注:"), pinyinRow);
+    d.PinyinStyleGroup->layout()->addWidget(d.WordListButton);
+    form->addRow(QStringLiteral("拼音标注:"), d.PinyinStyleGroup);
 
     auto* cancel = new QPushButton(QStringLiteral("取消"));
     auto* ok = new QPushButton(QStringLiteral("确定"));

@@ -22,6 +22,7 @@ enum class Cond {
     OneOf,     // the neighbouring word is one of `list`
     Begins,    // the text next to the target starts (after) / ends (before) with one of `list`
     Same,      // after only: the text after starts with the character just before the target
+    Repeated,  // before only: the text before ends with a repetition, AA or A一A (慢慢, 一步一步)
 };
 
 struct Side {
@@ -45,6 +46,8 @@ struct ContextRule {
 // stands before the broad one for the same target.
 const ContextRule kRules[] = {
     // ---- particles ----
+    {"地", Scope::Word, {Cond::Repeated}, {Cond::Han}, "de",
+     "after a repetition the particle is certain: 一片一片地落下, 高高兴兴地走 (这片地 is no repetition)"},
     {"地", Scope::Word, {Cond::LongWord, "", "块 片 的 之 了 在 到 种 是 和 满 这 那 土 草 田 大 各 外 本 当"},
      {Cond::Han}, "de",
      "the adverbial particle after a word (认真地写, 慢慢地走); after a measure word or 的 it stays the noun dì"},
@@ -60,6 +63,10 @@ const ContextRule kRules[] = {
      "the verb 'teach' with an object (教我们唱歌); 教室, 教育 and other nouns read jiào"},
     {"数", Scope::Word, {Cond::Any, "", NUMERALS " 多 少 人 岁 次 分 总 算 无 有 心 倍 的"}, {Cond::Han, "", "学 字 据 量 目 码 值 额"},
      "shǔ", "the verb 'count' with an object (数星星); a number or amount (人数, 数学) reads shù"},
+    {"数", Scope::Anywhere, {}, {Cond::Begins, "一数 了数"}, "shǔ", "the verb repeated: 数一数, 数了数"},
+    {"数", Scope::Anywhere, {Cond::Begins, "数一 数了"}, {}, "shǔ", "the second half of 数一数, 数了数"},
+    {"钻", Scope::Word, {}, {Cond::Han, "", "石 头 井 机 孔 戒 台"}, "zuān",
+     "the verb 'get through, bore' (钻出来, 钻进洞里); the drill itself (钻头) is zuàn"},
     {"种", Scope::Word, {Cond::Any, "", NUMERALS " 这 那 哪 各 每 某 此 品 物 火 有 一些 多 同 人 兵 该 良 稻 麦 菜 树"},
      {Cond::Han, "", "子 类 族 植 种 的 了 方 什 东 情 样 事 是"}, "zhòng",
      "the verb 'plant' with an object (种树, 种花); after a numeral or 这/那 it is the measure zhǒng"},
@@ -69,7 +76,7 @@ const ContextRule kRules[] = {
      "the verb 'fan' (扇扇子); the fan itself is shàn"},
     {"盛", Scope::Word, {}, {Cond::Begins, "饭 汤 水 粥 菜 满 一 碗 了 上 好 着"}, "chéng",
      "'fill a bowl' (盛饭); shèng is 'flourishing'"},
-    {"磨", Scope::Word, {}, {Cond::Begins, "面 豆 米 麦 坊 盘 房"}, "mò",
+    {"磨", Scope::Anywhere, {}, {Cond::Begins, "面 豆 米 麦 坊 盘 房"}, "mò",
      "the mill and what it grinds (磨面); mó is 'rub, sharpen'"},
     {"转", Scope::Word, {}, {Cond::Begins, "圈 来转去 个 悠 盘 着圈"}, "zhuàn",
      "turning round (转圈); zhuǎn is 'turn to another direction'"},
@@ -93,6 +100,8 @@ const ContextRule kRules[] = {
      "the measure word after a numeral keeps its tone (一个, 两个); 这个/那个 are light in the data"},
     {"场", Scope::Anywhere, {Cond::Begins, NUMERALS}, {Cond::Begins, "雨 大雨 雪 大雪 暴雨 风 病 大病 梦 透雨 春雨"},
      "cháng", "a spell of weather or illness: 一场大雨 (a match or a show is chǎng)"},
+    {"场", Scope::Anywhere, {Cond::Begins, NUMERALS}, {Cond::Han}, "chǎng",
+     "a match, a show or a scene after a numeral: 一场比赛 (the sources' 一场 reads cháng)"},
 };
 
 struct DecodedRule {
@@ -214,6 +223,10 @@ bool beforeFits(const DecodedRule& d, const std::vector<PinyinSlot>& s, const st
         }
         case Cond::Begins: return endsWithOneOf(s, from, d.beforeList);
         case Cond::Same: return false;
+        case Cond::Repeated:
+            return (from >= 2 && IsHanChar(s[from - 1].ch) && s[from - 1].ch == s[from - 2].ch) ||
+                   (from >= 3 && IsHanChar(s[from - 1].ch) && s[from - 2].ch == U'一' &&
+                    s[from - 1].ch == s[from - 3].ch);
     }
     return false;
 }
@@ -236,7 +249,10 @@ bool afterFits(const DecodedRule& d, const std::vector<PinyinSlot>& s, const std
             return w.from == to && wordIs(s, w, d.afterList);
         }
         case Cond::Begins: return beginsWithOneOf(s, to, d.afterList);
-        case Cond::Same: return han && from > 0 && s[to].ch == s[from - 1].ch;
+        // 看一看, but not the counted 一朵一朵.
+        case Cond::Same:
+            return han && from > 0 && s[to].ch == s[from - 1].ch && !(from >= 2 && s[from - 2].ch == U'一');
+        case Cond::Repeated: return false;
     }
     return false;
 }

@@ -28,16 +28,9 @@
 #include <vector>
 
 #include "helper/pinyin/mmseg.h"
+#include "helper/pinyin/pinyinStyle.h"
 
 namespace rariro {
-
-enum class PinyinStyle { Dictionary, Textbook };
-
-// "本音" or "课文" (also "dictionary" / "textbook"); anything else gives the
-// default, 本音, and sets *ok to false when ok is given.
-PinyinStyle PinyinStyleFromName(std::string_view name, bool* ok = nullptr);
-// "本音" or "课文".
-const char* PinyinStyleName(PinyinStyle style);
 
 struct PinyinOptions {
     PinyinStyle style = PinyinStyle::Dictionary;

@@ -1,0 +1,320 @@
+// The readings that depend on context (one table per rule class, each with a
+// case where the rule must not fire), the two conventions on the same texts,
+// and the teacher's word list: its precedence, every kind of bad line, the
+// file written whole, the dialog and --dict.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSettings>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "helper/pinyin/contextRules.h"
+#include "helper/pinyin/pinyin.h"
+#include "helper/pinyin/wordList.h"
+#include "helper/settings.h"
+#include "support/pdfInspect.h"
+#include "ui/settings.h"
+#include "ui/wordListDialog.h"
+
+using namespace rariro;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+Strings split(const std::string& s) {
+    Strings out;
+    size_t start = 0;
+    while (true) {
+        const size_t at = s.find(' ', start);
+        out.push_back(s.substr(start, at - start));
+        if (at == std::string::npos) return out;
+        start = at + 1;
+    }
+}
+
+struct Case {
+    const char* text;
+    const char* syllables;  // one per character, single spaces
+};
+
+void expectReadings(const std::vector<Case>& cases, PinyinStyle style = PinyinStyle::Dictionary) {
+    PinyinOptions o;
+    o.style = style;
+    for (const Case& c : cases) EXPECT_EQ(Pinyin(c.text, o), split(c.syllables)) << c.text;
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
+
+}  // namespace
+
+TEST(PinyinContextTest, Particles) {
+    expectReadings({
+        {"他开心地笑了", "tā kāi xīn de xiào le"},
+        {"弟弟飞快地跑", "dì di fēi kuài de pǎo"},
+        {"这片地很肥", "zhè piàn dì hěn féi"},  // the noun after a measure word: no particle
+        {"雪花一朵一朵地飘", "xuě huā yī duǒ yī duǒ de piāo"},
+        {"鸟飞得很高", "niǎo fēi de hěn gāo"},
+        {"明天我得早起", "míng tiān wǒ děi zǎo qǐ"},
+        {"他得了一朵小红花", "tā dé le yī duǒ xiǎo hóng huā"},  // 'obtain', not 'must'
+    });
+}
+
+TEST(PinyinContextTest, VerbsWithAnObject) {
+    expectReadings({
+        {"爸爸教我下棋", "bà ba jiāo wǒ xià qí"},
+        {"教室很干净", "jiào shì hěn gān jìng"},  // the noun: the rule must not fire
+        {"我们来数苹果", "wǒ men lái shǔ píng guǒ"},
+        {"人数很多", "rén shù hěn duō"},
+        {"我数了数", "wǒ shǔ le shǔ"},
+        {"老鼠钻进洞里", "lǎo shǔ zuān jìn dòng lǐ"},
+        {"钻石很亮", "zuàn shí hěn liàng"},
+        {"奶奶种菜", "nǎi nai zhòng cài"},
+        {"三种水果", "sān zhǒng shuǐ guǒ"},
+        {"叔叔调到上海", "shū shu diào dào shàng hǎi"},
+        {"他很调皮", "tā hěn tiáo pí"},
+        {"奶奶扇风", "nǎi nai shān fēng"},
+        {"哥哥盛汤", "gē ge chéng tāng"},
+        {"桃花盛开", "táo huā shèng kāi"},
+        {"他们磨豆腐", "tā men mò dòu fu"},
+        {"陀螺转个不停", "tuó luó zhuàn gè bù tíng"},
+        {"他转身就走", "tā zhuǎn shēn jiù zǒu"},
+        {"黄瓜结瓜了", "huáng guā jiē guā le"},
+        {"树上结果子", "shù shàng jiē guǒ zi"},
+        {"结果很好", "jié guǒ hěn hǎo"},
+        {"倒水", "dào shuǐ"},
+        {"他摔倒了", "tā shuāi dǎo le"},
+        {"你看一看", "nǐ kàn yi kàn"},
+    });
+}
+
+TEST(PinyinContextTest, MeasureWordsAfterNumerals) {
+    expectReadings({
+        {"三行诗", "sān háng shī"},
+        {"一行人", "yī xíng rén"},  // a party of people: the rule must not fire
+        {"千重浪", "qiān chóng làng"},
+        {"书包很重", "shū bāo hěn zhòng"},
+        {"两只手", "liǎng zhī shǒu"},
+        {"我只有铅笔", "wǒ zhǐ yǒu qiān bǐ"},
+        {"五个人", "wǔ gè rén"},
+        {"这个苹果", "zhè ge píng guǒ"},
+        {"一场雪", "yī cháng xuě"},
+        {"一场比赛", "yī chǎng bǐ sài"},
+    });
+}
+
+// Words the segmenter must cut as words, and light tones the dictionary requires.
+TEST(PinyinContextTest, WordsAndLightTones) {
+    expectReadings({
+        {"要好好练字", "yào hǎo hǎo liàn zì"},
+        {"这种鸟", "zhè zhǒng niǎo"},
+        {"大城市", "dà chéng shì"},
+        {"我和朋友商量", "wǒ hé péng you shāng liang"},
+        {"买东西", "mǎi dōng xi"},
+        {"东西南北", "dōng xī nán běi"},
+        {"讲故事", "jiǎng gù shi"},
+    });
+}
+
+TEST(PinyinContextTest, EveryRuleIsCovered) {
+    // The cases above cover each rule of the table; a new rule needs its own case.
+    EXPECT_EQ(ContextRuleCount(), 27u);
+}
+
+// The same texts in both conventions: 一 and 不 differ, nothing else.
+TEST(PinyinContextTest, Conventions) {
+    const struct {
+        const char* text;
+        const char* dictionary;
+        const char* textbook;
+    } cases[] = {
+        {"一个人", "yī gè rén", "yí gè rén"},
+        {"一起走", "yī qǐ zǒu", "yì qǐ zǒu"},
+        {"一天", "yī tiān", "yì tiān"},
+        {"一年级", "yī nián jí", "yī nián jí"},  // ordinal
+        {"第一名", "dì yī míng", "dì yī míng"},
+        {"统一", "tǒng yī", "tǒng yī"},  // end of a word
+        {"一二三", "yī èr sān", "yī èr sān"},  // counting
+        {"不对", "bù duì", "bú duì"},
+        {"不好", "bù hǎo", "bù hǎo"},
+        {"不是", "bù shì", "bú shì"},
+        {"看一看", "kàn yi kàn", "kàn yi kàn"},  // light in both
+        {"对不起", "duì bu qǐ", "duì bu qǐ"},
+        {"一会儿", "yī huìr ", "yí huìr "},  // 儿 joins the syllable before it
+        {"花儿", "huār ", "huār "},
+        {"女儿", "nǚ ér", "nǚ ér"},  // no erhua
+    };
+    PinyinOptions d, t;
+    t.style = PinyinStyle::Textbook;
+    for (const auto& c : cases) {
+        EXPECT_EQ(Pinyin(c.text, d), split(c.dictionary)) << c.text;
+        EXPECT_EQ(Pinyin(c.text, t), split(c.textbook)) << c.text;
+    }
+    // The thread's options, as a sheet sets them.
+    {
+        PinyinOptionsScope scope(t);
+        EXPECT_EQ(Pinyin("不对"), split("bú duì"));
+    }
+    EXPECT_EQ(Pinyin("不对"), split("bù duì"));
+}
+
+TEST(PinyinContextTest, StyleNames) {
+    bool ok = false;
+    EXPECT_EQ(PinyinStyleFromName("课文", &ok), PinyinStyle::Textbook);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(PinyinStyleFromName("textbook", &ok), PinyinStyle::Textbook);
+    EXPECT_EQ(PinyinStyleFromName("本音", &ok), PinyinStyle::Dictionary);
+    EXPECT_EQ(PinyinStyleFromName("bogus", &ok), PinyinStyle::Dictionary);
+    EXPECT_FALSE(ok);
+}
+
+TEST(PinyinContextTest, SettingsKeepTheConvention) {
+    const std::string dir = testsupport::MakeTempDir();
+    const std::string file = dir + "/app.dat";
+    writeFile(file, "[General]\npinyinStyle=textbook\n");
+    EXPECT_EQ(ReadSettingsFile(file).PinyinConvention, PinyinStyle::Textbook);
+    writeFile(file, "[General]\npinyinStyle=something-else\n");
+    EXPECT_EQ(ReadSettingsFile(file).PinyinConvention, PinyinStyle::Dictionary);  // unknown: the default
+    InitSettingsFrom(file, "");
+    Settings s;
+    s.PinyinConvention = PinyinStyle::Textbook;
+    EXPECT_EQ(SaveSettings(s), "");
+    EXPECT_EQ(ReadSettingsFile(file).PinyinConvention, PinyinStyle::Textbook);
+    settings = Settings{};
+}
+
+TEST(PinyinContextTest, SyllablesOfTheWordList) {
+    const struct {
+        const char* in;
+        const char* out;  // empty: not a syllable
+    } cases[] = {
+        {"yín", "yín"}, {"yin2", "yín"}, {"LV4", "lǜ"}, {"nu:3", "nǚ"}, {"de5", "de"},
+        {"guo", "guo"}, {"xiong1", "xiōng"}, {"hxng", ""}, {"yín2", ""}, {"abc", ""}, {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NormalizeSyllable(c.in), c.out) << c.in;
+}
+
+// Every kind of bad line is reported with its number; good lines stay usable.
+TEST(PinyinContextTest, WordListBadLines) {
+    const WordList list = ParseWordList(
+        "\xEF\xBB\xBF# my words\n"
+        "银行 yín háng\n"
+        "\n"
+        "银行卡\n"                 // 4: no syllables
+        "abc a b c\n"             // 5: not Chinese
+        "长城 cháng\n"            // 6: too few syllables
+        "长城 chang2 cheng2 ya\n"  // 7: too many
+        "重庆 chóng qxng\n"        // 8: not a syllable
+        "行长 hang2 zhang3\n"
+        "行长 háng zhǎng\n");     // a later line replaces an earlier one
+    ASSERT_EQ(list.problems.size(), 5u);
+    const int lines[] = {4, 5, 6, 7, 8};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(list.problems[i].line, lines[i]) << list.problems[i].message;
+    EXPECT_NE(list.problems[4].message.find("qxng"), std::string::npos);
+    ASSERT_EQ(list.words.size(), 2u);
+    EXPECT_EQ(FormatUserWord(list.words[0]), "银行 yín háng");
+    EXPECT_EQ(FormatUserWord(list.words[1]), "行长 háng zhǎng");
+}
+
+// The teacher's words come before the lexicon, the rules and the convention.
+TEST(PinyinContextTest, WordListComesFirst) {
+    const WordList list = ParseWordList("银行 yín xíng\n一个 yī gè\n会儿 huì r\n");
+    ASSERT_TRUE(list.problems.empty());
+    PinyinOptions o;
+    o.style = PinyinStyle::Textbook;
+    o.words = WordListSegment(list.words);
+    EXPECT_EQ(Pinyin("我去银行", o), split("wǒ qù yín xíng"));
+    EXPECT_EQ(Pinyin("一个", o), split("yī gè"));  // as written, though 课文 would say yí
+    EXPECT_EQ(Pinyin("不对", o), split("bú duì"));  // the rest still follows the convention
+    PinyinOptions plain;
+    EXPECT_EQ(Pinyin("我去银行", plain), split("wǒ qù yín háng"));
+}
+
+TEST(PinyinContextTest, WordListFileWrittenWhole) {
+    const std::string dir = testsupport::MakeTempDir();
+    const std::string file = dir + "/sub/words.txt";  // the folder is made
+    writeFile(dir + "/old.txt", "");
+    std::vector<UserWord> words(2);
+    ASSERT_EQ(CheckUserWord("银行", "yin2 hang2", &words[0]), "");
+    ASSERT_EQ(CheckUserWord("长城", "cháng chéng", &words[1]), "");
+    ASSERT_EQ(WriteWordListFile(file, words), "");
+    std::string error;
+    WordList back = ReadWordListFile(file, &error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(back.words.size(), 2u);
+    EXPECT_EQ(FormatUserWord(back.words[0]), "银行 yín háng");
+    words.pop_back();
+    ASSERT_EQ(WriteWordListFile(file, words), "");
+    EXPECT_EQ(ReadWordListFile(file, &error).words.size(), 1u);  // replaced, not appended
+    EXPECT_TRUE(ReadWordListFile(dir + "/missing.txt", &error).words.empty());
+    EXPECT_NE(WriteWordListFile(dir + "/old.txt/x.txt", words), "");  // a file where the folder should be
+}
+
+TEST(PinyinContextTest, WordListDialogAddsChangesRemoves) {
+    const std::string dir = testsupport::MakeTempDir();
+    const std::string file = dir + "/words.txt";
+    writeFile(file, "银行 yín háng\n坏行 xxx yyy\n");
+    WordListDialog d(nullptr, file);
+    EXPECT_NE(d.problemsLabel()->text().indexOf(QStringLiteral("第 2 行")), -1) << d.problemsLabel()->text().toStdString();
+    EXPECT_NE(d.addOrChange(QStringLiteral("重庆"), QStringLiteral("chong qing qing")), "");
+    EXPECT_EQ(d.words().size(), 1u);
+    EXPECT_EQ(testsupport::ReadFile(file), "银行 yín háng\n坏行 xxx yyy\n");  // nothing written
+    EXPECT_EQ(d.addOrChange(QStringLiteral("重庆"), QStringLiteral("chong2 qing4")), "");
+    EXPECT_EQ(d.addOrChange(QStringLiteral("银行"), QStringLiteral("yín xíng")), "");  // changed
+    std::string error;
+    WordList saved = ReadWordListFile(file, &error);
+    EXPECT_TRUE(saved.problems.empty());
+    ASSERT_EQ(saved.words.size(), 2u);
+    EXPECT_EQ(FormatUserWord(saved.words[0]), "银行 yín xíng");
+    EXPECT_EQ(FormatUserWord(saved.words[1]), "重庆 chóng qìng");
+    EXPECT_TRUE(d.remove(QStringLiteral("银行")));
+    EXPECT_FALSE(d.remove(QStringLiteral("银行")));
+    EXPECT_EQ(ReadWordListFile(file, &error).words.size(), 1u);
+}
+
+TEST(PinyinContextTest, CliStyleAndDict) {
+    int status = -1;
+    EXPECT_EQ(testsupport::RunCli("pinyin --pinyin-style 课文 一起", &status), "yì qǐ\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(testsupport::RunCli("pinyin 一会儿好", &status), "yī huìr  hǎo\n");  // one token per character
+    testsupport::RunCli("pinyin --pinyin-style 古文 一起", &status);
+    EXPECT_EQ(status, 2);
+
+    const std::string dir = testsupport::MakeTempDir();
+    writeFile(dir + "/good.txt", "银行 yín xíng\n");
+    EXPECT_EQ(testsupport::RunCli("pinyin --dict " + dir + "/good.txt 去银行", &status), "qù yín xíng\n");
+    EXPECT_EQ(status, 0);
+    writeFile(dir + "/bad.txt", "银行 yín xíng\n\n长城 chang\n");
+    const std::string out = testsupport::RunCli("pinyin --dict " + dir + "/bad.txt 去银行", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("bad.txt:3:"), std::string::npos) << out;
+    testsupport::RunCli("sheet terms --dict " + dir + "/bad.txt --text 银行 -o " + dir + "/x.pdf", &status);
+    EXPECT_EQ(status, 1);
+}
+
+TEST(PinyinContextTest, SettingsDialogStoresTheConvention) {
+    const std::string file = testsupport::MakeTempDir() + "/app.dat";
+    InitSettingsFrom(file, "");
+    ShowSettings();
+    settingsDialog* d = currentSettingsDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->PyRadioBtnDictionary->isChecked());  // the default
+    ASSERT_NE(d->WordListButton, nullptr);
+    d->PyRadioBtnTextbook->setChecked(true);
+    submitSettings();
+    EXPECT_EQ(settings.PinyinConvention, PinyinStyle::Textbook);
+    EXPECT_EQ(ReadSettingsFile(file).PinyinConvention, PinyinStyle::Textbook);
+    ShowSettings();
+    EXPECT_TRUE(currentSettingsDialog()->PyRadioBtnTextbook->isChecked());
+    currentSettingsDialog()->dialog->close();
+    settings = Settings{};
+}
