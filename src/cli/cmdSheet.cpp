@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
 #include "cli/commands.h"
@@ -9,6 +8,7 @@
 #include "helper/fileUtils.h"
 #include "helper/pdfium.h"
 #include "helper/sheet.h"
+#include "helper/sheetPages.h"
 
 using namespace rariro;
 
@@ -22,14 +22,33 @@ const char* kUsage =
     "  --title TEXT         sheet title\n"
     "  --subtitle TEXT      subtitle (word and pinyin sheets)\n"
     "  --text TEXT          the content\n"
-    "  --text-file FILE     the content from a file ('-' for standard input)\n"
+    "  --text-file FILE     the content from a file ('-' for standard input), at most 8 MB\n"
     "  --font KEY           passage font: kaiti, songti, puhuiti, shoushuti\n"
     "  --blank N            blank lines after each line: 0, 1 or 2\n"
     "  --level KEY          arithmetic level: lv1 lv2 lv3 lv4 lv6 lv8 lv9 lv17 lv18\n"
     "  --pages N            arithmetic pages: 1, 3 or 10\n"
     "  --binding            book-binding margin\n"
     "  --grid-color R,G,B   grid colour (default 27,95,150)\n"
-    "  --stroke-color R,G,B trace colour (default 234,120,120)\n";
+    "  --stroke-color R,G,B trace colour (default 234,120,120)\n"
+    "  --max-pages N        refuse a sheet of more than N pages (default 1000)\n";
+
+// Bounds of what one command may take on: a text beyond this many bytes is
+// refused before any work, and so is a sheet beyond --max-pages pages
+// (1,000 by default: far more than anyone prints, far less than would
+// keep the machine busy for many minutes).
+constexpr size_t kMaxTextBytes = 8u << 20;
+constexpr int kDefaultMaxPages = 1000;
+
+// Standard input up to the limit; false when there is more.
+bool readStdinLimited(std::string& out) {
+    out.clear();
+    char buf[1 << 16];
+    while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0) {
+        out.append(buf, static_cast<size_t>(std::cin.gcount()));
+        if (out.size() > kMaxTextBytes) return false;
+    }
+    return true;
+}
 
 int usageError(const std::string& why) {
     std::fprintf(stderr, "rariro-cli sheet: %s\n%s", why.c_str(), kUsage);
@@ -76,6 +95,7 @@ int cmdSheet(const CliArgs& args) {
     if (!ok) return usageError("unknown KIND '" + args[0] + "'");
     SheetRequest req = DefaultSheetRequest(kind);
     std::string out, preview;
+    int maxPages = kDefaultMaxPages;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
@@ -102,9 +122,12 @@ int cmdSheet(const CliArgs& args) {
             req.text = v;
         } else if (a == "--text-file") {
             if (v == "-") {
-                req.text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-            } else if (!ReadWholeFile(v, req.text)) {
-                std::fprintf(stderr, "Cannot read [%s]\n", v.c_str());
+                if (!readStdinLimited(req.text)) {
+                    std::fprintf(stderr, "Cannot read standard input: larger than %zu bytes\n", kMaxTextBytes);
+                    return 1;
+                }
+            } else if (const std::string e = ReadFileLimited(v, kMaxTextBytes, req.text); !e.empty()) {
+                std::fprintf(stderr, "%s\n", e.c_str());
                 return 1;
             }
         } else if (a == "--font") {
@@ -120,6 +143,8 @@ int cmdSheet(const CliArgs& args) {
             int n = 0;
             if (!parseInt(v, n) || (n != 1 && n != 3 && n != 10)) return usageError("--pages takes 1, 3 or 10");
             req.pagesIndex = n == 1 ? 0 : (n == 3 ? 1 : 2);
+        } else if (a == "--max-pages") {
+            if (!parseInt(v, maxPages) || maxPages < 1) return usageError("--max-pages takes a whole number from 1");
         } else if (a == "--grid-color") {
             if (!parseColor(v, req.gridColor)) return usageError("bad --grid-color, expected R,G,B in 0..255");
         } else if (a == "--stroke-color") {
@@ -129,6 +154,17 @@ int cmdSheet(const CliArgs& args) {
         }
     }
     if (out.empty()) return usageError("missing -o OUT.pdf");
+    // Paths first: a sheet of many pages should not be made only to find
+    // that it cannot be saved, and the preview must not overwrite the sheet.
+    if (!preview.empty() && SameOutputFile(out, preview))
+        return usageError("the sheet and its preview cannot be the same file [" + out + "]");
+    for (const std::string& path : {out, preview}) {
+        if (path.empty()) continue;
+        if (const std::string e = CheckOutputPath(path); !e.empty()) {
+            std::fprintf(stderr, "%s\n", e.c_str());
+            return 1;
+        }
+    }
     if (kind != SheetKind::Math && req.text.empty()) {
         std::fprintf(stderr, "请输入要生成字帖的内容。\n");
         return 1;
@@ -138,6 +174,13 @@ int cmdSheet(const CliArgs& args) {
     if (!TemplateAvailable(tmpl)) {
         std::fprintf(stderr, "rariro-cli: %s sheets are not built yet\n", SheetKindName(kind));
         return 2;
+    }
+    if (const SheetSize size = EstimateSheetSize(req); size.pages > maxPages) {
+        std::fprintf(stderr,
+                     "The text needs %d pages, more than the limit of %d; make the text shorter or allow more "
+                     "with --max-pages %d.\n",
+                     size.pages, maxPages, size.pages);
+        return 1;
     }
     if (const std::string e = InitDB(); !e.empty()) {
         std::fprintf(stderr, "%s\n", e.c_str());

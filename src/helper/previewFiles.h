@@ -24,9 +24,10 @@ struct PreviewFiles {
 
 // This process's preview files: the private folder "rariro-preview" in the
 // user's runtime folder ($XDG_RUNTIME_DIR) or else in the user's cache
-// folder, or failing both a fresh private folder under /tmp. Made on the
-// first call; later calls return the same. error says why when no private
-// folder could be made.
+// folder, or failing both a fresh private folder under $TMPDIR or /tmp
+// (removed when the program ends). Made on the first call; later calls
+// return the same record, made again when the folder has disappeared
+// meanwhile. error says why when no private folder could be made.
 const PreviewFiles& PreviewFilesOfThisProcess();
 
 // Creates `privateDir` with mode 0700 if it is missing, checks that it is a
