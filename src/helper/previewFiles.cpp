@@ -106,9 +106,6 @@ void removeTree(const std::string& path) {
     }
 }
 
-void removeFallbackFolders() {
-    for (const std::string& dir : fallbackFolders()) removeTree(dir);
-}
 
 PreviewFiles openFallback(PreviewFiles f) {
     const char* tmp = std::getenv("TMPDIR");
@@ -118,7 +115,7 @@ PreviewFiles openFallback(PreviewFiles f) {
         return f;
     }
     static std::once_flag registered;
-    std::call_once(registered, [] { std::atexit(removeFallbackFolders); });
+    std::call_once(registered, [] { std::atexit(RemovePreviewFallbackFolders); });
     fallbackFolders().push_back(tmpl);
     return OpenPreviewFiles(tmpl);
 }
@@ -131,6 +128,11 @@ bool stillThere(const PreviewFiles& f) {
 }
 
 }  // namespace
+
+void RemovePreviewFallbackFolders() {
+    for (const std::string& dir : fallbackFolders()) removeTree(dir);
+    fallbackFolders().clear();
+}
 
 const PreviewFiles& PreviewFilesOfThisProcess() {
     static std::mutex m;

@@ -30,6 +30,10 @@ struct PreviewFiles {
 // meanwhile. error says why when no private folder could be made.
 const PreviewFiles& PreviewFilesOfThisProcess();
 
+// Removes the folders PreviewFilesOfThisProcess made under the temporary
+// folder. Runs at exit (registered when the first is made).
+void RemovePreviewFallbackFolders();
+
 // Creates `privateDir` with mode 0700 if it is missing, checks that it is a
 // real folder owned by this user (a looser mode is tightened) and takes the
 // first free slot in it. Fails, with error naming the folder and the

@@ -165,7 +165,8 @@ std::shared_ptr<const std::string> GetFontBytes(const std::string& family) {
             const ReadStatus st = ReadFileLimited(tried, static_cast<size_t>(-1) / 2, bytes, why);
             if (st == ReadStatus::Missing) continue;
             if (st != ReadStatus::Ok) {
-                skipped.push_back({tried, why});
+                const std::string prefix = "Cannot read [" + tried + "]: ";
+                skipped.push_back({tried, why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why});
                 continue;
             }
         }
@@ -181,10 +182,11 @@ std::shared_ptr<const std::string> GetFontBytes(const std::string& family) {
         cache.emplace(family, FontEntry{shared, tried, std::move(skipped)});
         return shared;
     }
-    if (!skipped.empty())
-        throw SheetError("Err loadding font [" + family + "] from [" + skipped.back().path + "]: " +
-                         skipped.back().why + ".");
-    throw SheetError("Err loadding font [" + family + "] from [" + tried + "].");
+    // Named: the last file tried (the one we ship), with what is wrong with
+    // it when it is there but damaged.
+    const bool lastDamaged = !skipped.empty() && skipped.back().path == tried;
+    throw SheetError("Err loadding font [" + family + "] from [" + tried + "]" +
+                     (lastDamaged ? ": " + skipped.back().why : std::string()) + ".");
 }
 
 std::string filterChars(const std::string& text, int maximum) {

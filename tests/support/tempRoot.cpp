@@ -16,6 +16,11 @@ std::string& rootPath() {
     return root;
 }
 
+pid_t& owner() {
+    static pid_t pid = 0;
+    return pid;
+}
+
 // Depth first; folders are opened up first so that a test's read-only
 // folder does not keep its contents. Stays on the root's file system.
 void removeTree(const std::string& path, dev_t device) {
@@ -45,6 +50,7 @@ const std::string& TestRoot() {
         char tmpl[] = "/tmp/rariro-test-XXXXXX";
         if (!::mkdtemp(tmpl)) std::abort();
         rootPath() = tmpl;
+        owner() = ::getpid();
         ::setenv("TMPDIR", tmpl, 1);
         std::atexit(RemoveTestRoot);
     });
@@ -53,7 +59,7 @@ const std::string& TestRoot() {
 
 void RemoveTestRoot() {
     const std::string root = rootPath();
-    if (root.empty()) return;
+    if (root.empty() || ::getpid() != owner()) return;  // not in a forked child
     struct stat st;
     if (::lstat(root.c_str(), &st) == 0) removeTree(root, st.st_dev);
 }
