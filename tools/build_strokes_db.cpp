@@ -10,8 +10,10 @@
 //     x' = x * 17 / 1024,   y' = (900 - y) * 17 / 1024
 // and each stroke becomes a JSON array of segments {"c": code, "a": [numbers]}
 // with two decimals. The table is t_hanzi(id, hanzi, bishun) with an index on
-// hanzi. The output is written to a temporary file and renamed over the
-// target only when complete. Exit status 1 with a message on any failure.
+// hanzi. The finished file is stamped with its CRC-32 (see stampChecksum),
+// which the program checks when it opens the database. The output is
+// written to a temporary file and renamed over the target only when
+// complete. Exit status 1 with a message on any failure.
 #include <sqlite3.h>
 #include <zlib.h>
 
