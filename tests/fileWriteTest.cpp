@@ -120,6 +120,22 @@ TEST(OutputPath, OnlyRegularFilesAreWrittenAndWhatTheyWereIsKept) {
     }
 }
 
+// Our own hand-over files (the preview image) never follow a link planted
+// at their name, yet a FIFO there is refused all the same.
+TEST(OutputPath, HandOverFilesReplaceALinkAndRefuseAFifo) {
+    const std::string dir = testsupport::MakeTempDir();
+    writeFile(dir + "/victim", "keep me");
+    ASSERT_EQ(::symlink("victim", (dir + "/link").c_str()), 0);
+    EXPECT_EQ(WriteFileAtomically(dir + "/link", "new", AtLink::Replace), "");
+    EXPECT_TRUE(S_ISREG(statOf(dir + "/link").st_mode));
+    EXPECT_EQ(ReadFile(dir + "/link"), "new");
+    EXPECT_EQ(ReadFile(dir + "/victim"), "keep me");
+
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    EXPECT_EQ(WriteFileAtomically(dir + "/fifo", "new", AtLink::Replace),
+              "Cannot write [" + dir + "/fifo]: it is a FIFO (named pipe), not a regular file");
+}
+
 TEST(OutputPath, SameFileHoweverItIsNamed) {
     const std::string dir = testsupport::MakeTempDir();
     writeFile(dir + "/a.pdf", "x");

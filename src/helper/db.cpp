@@ -5,7 +5,9 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <future>
+#include <system_error>
 #include <unistd.h>
 
 #include "helper/hanzi_table.h"
@@ -79,17 +81,18 @@ constexpr size_t kUserVersionAt = 60, kApplicationIdAt = 68, kHeaderSize = 100;
 }  // namespace
 
 std::string CheckStrokeDatabase(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return "Cannot read the character database [" + path + "]: " + std::strerror(errno);
     std::string buf(1 << 20, '\0');
     size_t total = 0;
     uLong crc = crc32(0L, Z_NULL, 0);
     uint32_t stored = 0;
-    bool marked = false, failed = false;
+    bool marked = false;
+    int failed = 0;
     for (;;) {
         const ssize_t n = ::read(fd, buf.data(), buf.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failed = true;
+        if (n < 0) failed = errno;
         if (n <= 0) break;
         auto* bytes = reinterpret_cast<unsigned char*>(buf.data());
         if (total == 0) {
@@ -105,7 +108,7 @@ std::string CheckStrokeDatabase(const std::string& path) {
         total += static_cast<size_t>(n);
     }
     ::close(fd);
-    if (failed) return "Cannot read the character database [" + path + "]: " + std::strerror(errno);
+    if (failed) return "Cannot read the character database [" + path + "]: " + std::strerror(failed);
     // A file without the mark (a test fixture, a database made by hand)
     // carries no checksum to hold it against.
     if (!marked) return {};
@@ -141,11 +144,23 @@ const HanziTable& builtinHanzi() {
 std::string InitDB() { return InitDB(GetProjectDir() + "/res10.dat"); }
 
 namespace {
+// SQLite would wait on a FIFO for ever; a folder or device is no database.
+std::string notARegularFile(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "it is not a regular file";
+    return {};
+}
+
 // Reading the whole file takes longer than start-up may wait, so the check
 // runs beside it; the first lookup waits for its answer.
 void StartIntegrityCheck(Store& s) {
-    s.check = std::async(std::launch::async, CheckStrokeDatabase, s.path);
-    s.checked = false;
+    try {
+        s.check = std::async(std::launch::async, CheckStrokeDatabase, s.path);
+        s.checked = false;
+    } catch (const std::system_error&) {  // no thread to be had: check now
+        s.checkResult = CheckStrokeDatabase(s.path);
+        s.checked = true;
+    }
 }
 }  // namespace
 
@@ -156,6 +171,7 @@ std::string InitDB(const std::string& path) {
         s.close();
         return "Cannot open the character database [" + path + "]: " + why;
     };
+    if (const std::string why = notARegularFile(path); !why.empty()) return fail(why);
     // Read-only: the program never writes the file, and a missing file must
     // fail here instead of being created empty.
     if (sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)

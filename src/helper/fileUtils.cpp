@@ -165,12 +165,22 @@ bool SameOutputFile(const std::string& a, const std::string& b) {
     return canonical(ta) == canonical(tb);
 }
 
-std::string WriteFileAtomically(const std::string& path, const std::string& bytes) {
-    if (const std::string bad = CheckOutputPath(path); !bad.empty()) return bad;
-    std::string target;
+std::string WriteFileAtomically(const std::string& path, const std::string& bytes, AtLink atLink) {
+    std::string target = path;
     bool exists = false;
     struct stat st;
-    if (const std::string why = resolve(path, target, exists, st); !why.empty()) return failure(path, why);
+    if (atLink == AtLink::WriteThrough) {
+        if (const std::string bad = CheckOutputPath(path); !bad.empty()) return bad;
+        if (const std::string why = resolve(path, target, exists, st); !why.empty()) return failure(path, why);
+    } else {
+        if (path.empty()) return failure(path, "no file name");
+        if (::lstat(path.c_str(), &st) == 0) {
+            if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return failure(path, kindOf(st.st_mode));
+            exists = S_ISREG(st.st_mode);  // a link is replaced like a missing file
+        } else if (errno != ENOENT) {
+            return failure(path, errno);
+        }
+    }
     if (exists && st.st_nlink > 1) return rewriteInPlace(path, target, bytes);
 
     std::string tmp;

@@ -35,7 +35,14 @@ bool SameOutputFile(const std::string& a, const std::string& b);
 //
 // Returns an empty string on success, else a message naming the path and
 // the system's reason.
-std::string WriteFileAtomically(const std::string& path, const std::string& bytes);
+// What a symbolic link at the path means for WriteFileAtomically.
+enum class AtLink {
+    WriteThrough,  // the link's target is written; the link stays (files the user names)
+    Replace,       // the link itself is replaced by the file (our own hand-over files, where a
+                   // planted link must not lead the write elsewhere)
+};
+std::string WriteFileAtomically(const std::string& path, const std::string& bytes,
+                                AtLink atLink = AtLink::WriteThrough);
 
 // Reads a whole regular file. Returns false (and leaves `out` empty) when
 // it cannot, or when the path is not a regular file: a FIFO or device is
