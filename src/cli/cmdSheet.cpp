@@ -9,6 +9,7 @@
 #include "helper/fileUtils.h"
 #include "helper/pdfium.h"
 #include "helper/sheet.h"
+#include "helper/sheetPreview.h"
 
 using namespace rariro;
 
@@ -145,11 +146,13 @@ int cmdSheet(const CliArgs& args) {
     }
     try {
         GenerateSheet(req, out);
+        // Page 1 drawn again straight onto an image, as the rasteriser
+        // would show the file just written, without reading it back.
+        if (!preview.empty() && !WritePreviewPng(RenderSheetPreviewImage(req, 0, kPreviewWidth), preview).empty())
+            return 1;
     } catch (const SheetError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    // The rasteriser says on standard error what failed.
-    if (!preview.empty() && !RenderCoverPageImage(out, preview).empty()) return 1;
     return 0;
 }

@@ -172,7 +172,7 @@ void ResetPdfStyles(PdfWriter& pdf) {
 }
 
 void NewDocument(RuredGenerator& g, const std::vector<std::string>& families) {
-    auto pdf = std::make_unique<PdfWriter>();
+    auto pdf = std::make_unique<PdfWriter>(ScopedPdfTarget::Current());
     pdf->SetCreator("Rariro");
     pdf->SetProducer(MakerDomain());
     for (const std::string& fam : families) pdf->AddUTF8FontFromBytes(fam, GetFontBytes(fam));
