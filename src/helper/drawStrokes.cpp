@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <functional>
 
 #include "helper/pdfWriter.h"
 
@@ -202,76 +201,9 @@ THanzi DrawStrokes(StrokeCanvas& canvas, double x, double y, const std::string& 
     return h;
 }
 
-namespace {
-
-// The steps on a PDF page, through drawings written once per document: each
-// stroke alone in crimson, and for every k the first k strokes in black
-// (the first k - 1 placed again, plus stroke k). Step i is then two
-// placements, "strokes 1..i-1 in black" and "stroke i in crimson", and each
-// outline is written twice per document however many steps and sheets
-// rows show it; a page holds a few placements a step instead of all the
-// outlines of every step again.
-class ReusedSteps {
-public:
-    ReusedSteps(PdfWriter& pdf, const std::string& hanzi, const std::vector<StrokeOutline>& strokes)
-        : pdf_(pdf), key_("strokes/" + hanzi + "/"), strokes_(strokes) {}
-
-    void draw(double x, double y, int perLine, int maxSteps) {
-        size_t n = strokes_.size();
-        if (maxSteps > 0 && static_cast<size_t>(maxSteps) < n) n = static_cast<size_t>(maxSteps);
-        pdf_.SetAlpha(1);
-        double bx = x, by = y;
-        for (size_t i = 1; i <= n && pdf_.Ok(); ++i) {
-            if (i > 1) black(i - 1, bx, by);
-            current(i, bx, by);
-            bx += kStrokeStepWidth;
-            if (perLine > 0 && i % static_cast<size_t>(perLine) == 0) {
-                by += kStrokeLineHeight;
-                bx = x;
-            }
-        }
-        pdf_.SetFillColor(kCurrentStrokeRGB[0], kCurrentStrokeRGB[1], kCurrentStrokeRGB[2]);
-    }
-
-private:
-    // A step box with room around it: outlines may reach a little past it.
-    void reuse(const std::string& name, double dx, double dy, const std::function<void()>& draw) {
-        pdf_.Reuse(key_ + name, dx, dy, draw, -kStrokeStepWidth, -kStrokeStepWidth, 3 * kStrokeStepWidth,
-                   3 * kStrokeStepWidth);
-    }
-    // Strokes 1..k in black.
-    void black(size_t k, double dx, double dy) {
-        reuse("b" + std::to_string(k), dx, dy, [this, k] {
-            if (k > 1) black(k - 1, 0, 0);
-            fill(k, 0, 0, 0);
-        });
-    }
-    void current(size_t i, double dx, double dy) {
-        reuse("c" + std::to_string(i), dx, dy,
-              [this, i] { fill(i, kCurrentStrokeRGB[0], kCurrentStrokeRGB[1], kCurrentStrokeRGB[2]); });
-    }
-    void fill(size_t j, int r, int g, int b) {
-        pdf_.SetFillColor(r, g, b);
-        PdfStrokeCanvas canvas(pdf_);
-        if (!strokePath(canvas, strokes_[j - 1], 0, 0)) {
-            pdf_.SetError("Not supported yet.");
-            return;
-        }
-        pdf_.FillPath();
-    }
-
-    PdfWriter& pdf_;
-    const std::string key_;
-    const std::vector<StrokeOutline>& strokes_;
-};
-
-}  // namespace
-
 THanzi DrawStrokes(PdfWriter& pdf, double x, double y, const std::string& hanzi, int perLine, int maxSteps) {
-    THanzi h = LoadHanzi(hanzi);
-    std::vector<StrokeOutline> strokes;
-    if (DecodeStrokes(h.Bishun, strokes)) ReusedSteps(pdf, hanzi, strokes).draw(x, y, perLine, maxSteps);
-    return h;
+    PdfStrokeCanvas canvas(pdf);
+    return DrawStrokes(canvas, x, y, hanzi, perLine, maxSteps);
 }
 
 }  // namespace rariro

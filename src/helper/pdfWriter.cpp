@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <unistd.h>
 
 #include "helper/fileUtils.h"
@@ -31,6 +32,7 @@ namespace {
 // process: fonts are served from a process-wide cache, so a face can be
 // shared by every document that registers the same bytes.
 struct FaceCache {
+    std::mutex mutex;  // sheets may be written on several threads at once
     FT_Library lib = nullptr;
     std::map<const std::string*, cairo_font_face_t*> faces;
     std::string initError;
@@ -51,6 +53,7 @@ const cairo_user_data_key_t kFaceKey{};
 
 cairo_font_face_t* faceFor(const std::shared_ptr<const std::string>& bytes, std::string& err) {
     FaceCache& c = faceCache();
+    std::lock_guard<std::mutex> lock(c.mutex);
     if (!c.lib) {
         err = c.initError;
         return nullptr;
