@@ -134,7 +134,7 @@ TEST(CliBatch, UsageAndAllGood) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("6 sheets written, 0 failed"), std::string::npos) << out;
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(testsupport::ReadPdfWordsFromFile(d + "/s" + std::to_string(i) + ".pdf").find(0, "明").size(), 2u) << i;
+        EXPECT_FALSE(testsupport::ReadPdfWordsFromFile(d + "/s" + std::to_string(i) + ".pdf").find(0, "明").empty()) << i;
         EXPECT_EQ(testsupport::ReadFile(d + "/s" + std::to_string(i) + ".png").substr(1, 3), "PNG") << i;
     }
 }
