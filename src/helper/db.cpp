@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <future>
+#include <mutex>
 #include <system_error>
 #include <unistd.h>
 
@@ -27,8 +28,10 @@ size_t seqLen(unsigned char lead) {
 }
 
 // The open database and its one prepared query, kept for the life of the
-// process (single-threaded use, as the whole program).
+// process. The query is used under the lock: sheets may be written on
+// several threads at once (the batch command).
 struct Store {
+    std::mutex mutex;
     sqlite3* db = nullptr;
     sqlite3_stmt* byHanzi = nullptr;
     std::string path;
@@ -166,6 +169,7 @@ void StartIntegrityCheck(Store& s) {
 
 std::string InitDB(const std::string& path) {
     Store& s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
     s.close();
     auto fail = [&](const std::string& why) {
         s.close();
@@ -192,6 +196,7 @@ THanzi LoadHanzi(const std::string& hanzi) {
     if (it == table.end()) return {};
     THanzi h;
     Store& s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
     if (s.byHanzi) {
         if (const std::string& bad = integrityProblem(s); !bad.empty()) throw SheetError(bad);
         sqlite3_bind_text(s.byHanzi, 1, hanzi.data(), static_cast<int>(hanzi.size()), SQLITE_STATIC);
