@@ -18,6 +18,8 @@
 #include "helper/pinyin/pinyin.h"
 #include "helper/pinyin/wordList.h"
 #include "helper/settings.h"
+#include "helper/terms.h"
+#include "helper/wordSheets.h"
 #include "support/pdfInspect.h"
 #include "ui/settings.h"
 #include "ui/wordListDialog.h"
@@ -317,4 +319,14 @@ TEST(PinyinContextTest, SettingsDialogStoresTheConvention) {
     EXPECT_TRUE(currentSettingsDialog()->PyRadioBtnTextbook->isChecked());
     currentSettingsDialog()->dialog->close();
     settings = Settings{};
+}
+
+// The answer page joins the syllables of a word; a 儿 without a syllable adds no blank.
+TEST(PinyinContextTest, AnswerTextSkipsTheSilentErhua) {
+    Term t;
+    t.chars = {U'一', U'会', U'儿'};
+    PinyinOptions o;
+    o.style = PinyinStyle::Textbook;
+    t.pinyins = Pinyin("一会儿", o);
+    EXPECT_EQ(PinyinAnswerText(t), "yí huìr");
 }

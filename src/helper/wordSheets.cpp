@@ -42,10 +42,13 @@ std::vector<TermBlock> LayOutWords(const std::vector<Term>& terms, int cellsPerR
 }
 
 std::string PinyinAnswerText(const Term& t) {
+    // A character without a syllable of its own (the 儿 of 一会儿 yí huìr)
+    // adds no blank.
     std::string s;
-    for (size_t i = 0; i < t.pinyins.size(); ++i) {
-        if (i > 0) s += ' ';
-        s += t.pinyins[i];
+    for (const std::string& p : t.pinyins) {
+        if (p.empty()) continue;
+        if (!s.empty()) s += ' ';
+        s += p;
     }
     return s;
 }
