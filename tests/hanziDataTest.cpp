@@ -72,6 +72,25 @@ TEST(HanziData, RadicalValues) {
     EXPECT_EQ(pua, 8);
 }
 
+// Rows decided in the audit against three decomposition sources: one-piece
+// characters, two-part characters filed as one piece, and radicals that must
+// be a part of the character (释 takes 釆 U+91C6, not 采 U+91C7).
+TEST(HanziData, AuditedRows) {
+    struct Row { const char* hanzi; const char* zixing; const char* bushou; };
+    const Row rows[] = {
+        {"千", "单一", "十"}, {"天", "单一", "大"}, {"少", "单一", "小"}, {"正", "单一", "止"},
+        {"我", "单一", "戈"}, {"竹", "左右", "竹"}, {"内", "半包围", "冂"}, {"云", "上下", "二"},
+        {"且", "单一", "一"}, {"离", "上下", "亠"}, {"释", "左右", "\u91C6"}, {"无", "单一", "无"},
+        {"卡", "上下", "卜"}, {"西", "单一", "西"}, {"喆", "上下", "口"}, {"镕", "左右", "钅"},
+    };
+    for (const Row& r : rows) {
+        auto it = builtinHanzi().find(r.hanzi);
+        ASSERT_NE(it, builtinHanzi().end()) << r.hanzi;
+        EXPECT_EQ(it->second.Zixing, r.zixing) << r.hanzi;
+        EXPECT_EQ(it->second.Bushou, r.bushou) << r.hanzi;
+    }
+}
+
 // The table holds the whole 通用规范汉字表 (3,500 + 3,000 + 1,605) besides
 // GB2312, and each of the four text faces and the title face has a glyph
 // for every character of the table.

@@ -119,6 +119,7 @@ BUSHOU_OVERRIDE = {
     "釉": "釆",      # 釆 U+91C6 on the left, as 释
     "彩": "彡",      # 采 is no radical; the modern convention takes the right 彡
     "采": "爫",      # 采 is no radical; its top 爫 is
+    "卡": "卜",      # its top 上 is no radical; the bottom 卜 is (not the stroke 丨)
 }
 # Reviewed and kept as the rules give them: 悲 非 (the modern convention takes
 # the top radical first, like 思 田, 意 音), 斑 王 (the left one, like 班),
@@ -414,6 +415,15 @@ AUDIT_KEPT = {
     "欠": "one piece", "矢": "one piece", "田": "one piece", "文": "one piece", "午": "one piece",
     "言": "one piece in teaching", "羊": "one piece", "亦": "one piece in teaching", "予": "one piece",
     "月": "one piece",
+    # radical differs from the Kangxi-style radical animCJK and Make Me a Hanzi
+    # agree on, and is not the left, top or outer part
+    "丹": "one piece filed by its first stroke 丿", "九": "one piece filed by its first stroke 丿",
+    "丸": "one piece filed by its first stroke 丿", "义": "one piece filed by its first stroke 丶",
+    "复": "夊 is merged into 夂 in the modern list", "夏": "夊 is merged into 夂 in the modern list",
+    "翰": "龺 (stored at U+E854) is the table's radical of 朝 乾 韩 翰, as the reference has it",
+    "兔": "its top ⺈ (刀) in the modern convention", "危": "its top ⺈ (刀) in the modern convention",
+    "舞": "filed under 夕 (its lower left) as in the dictionaries", "幽": "filed under its outer 山",
+    "袁": "its top 土 in the modern convention",
     # two-part characters with a one-stroke part, kept as taught
     "百": "一 over 白, taught as 上下", "丛": "从 over 一", "旦": "日 over 一", "丢": "丿 over 去",
     "幻": "幺 beside 𠃌", "今": "人 over ㇇", "旧": "丨 beside 日", "孔": "子 beside 乚", "礼": "礻 beside 乚",
@@ -429,7 +439,20 @@ RADICAL_SUPPLEMENT = {"⻊": "157", "⺮": "118", "⺗": "61", "⺋": "26", "⺌
                       "⺪": "103", "⺶": "123", "⺇": "16", "⺈": "18", "⺊": "25", "龺": "138"}
 
 
-def audit(rows, unihan, ids):
+def load_radical_field(path):
+    """char -> the radical a JSON-lines dictionary names (animCJK writes
+    "⺀ (⼎)": the first sign is taken)."""
+    out = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("{"):
+                o = json.loads(line)
+                if o.get("radical"):
+                    out[o["character"]] = o["radical"].split()[0]
+    return out
+
+
+def audit(rows, unihan, ids, radicals):
     """Lists, for the characters of level 1, the rows that disagree with the
     IDS sources and that no decision covers: a radical that is no part of
     the character in any source, a one-piece class for a character that two
@@ -456,7 +479,7 @@ def audit(rows, unihan, ids):
         return out
 
     decided = set(AUDIT_KEPT) | set(ZIXING_OVERRIDE) | set(BUSHOU_OVERRIDE) | set(INLAID)
-    found = {"radical": [], "one piece split": [], "stroke part": []}
+    found = {"radical": [], "one piece split": [], "stroke part": [], "Kangxi radical": []}
     for ch, zixing, radical, _, level in rows:
         if level != 1 or ch in decided:
             continue
@@ -468,6 +491,18 @@ def audit(rows, unihan, ids):
         splits = [ids_split(d[ch]) for d in sources]
         whole = sum(1 for op, ps in splits if op and op != "⿻" and not any(p in ONE_STROKE or p in "？?" for p in ps))
         stroke = sum(1 for op, ps in splits if op in "⿰⿱⿲⿳" and any(p in ONE_STROKE for p in ps))
+        # Both JSON sources name a radical (Kangxi style) and agree; ours
+        # differs and is not the left, top or outer part of any split (the
+        # modern convention's first choice).
+        theirs = {number(r[ch]) for r in radicals if ch in r}
+        if len(theirs) == 1 and None not in theirs and number(radical) not in theirs and len(
+                [r for r in radicals if ch in r]) == 2:
+            first = set()
+            for op, ps in splits:
+                if op and op != "⿻" and ps:
+                    first |= {ps[0], number(ps[0])} | ({ps[0][1], number(ps[0][1])} if len(ps[0]) > 1 else set())
+            if radical not in first and number(radical) not in first:
+                found["Kangxi radical"].append(ch + radical)
         if zixing == "单一" and whole >= 2:
             found["one piece split"].append(ch)
         if zixing in ("左右", "上下", "左中右", "上中下") and stroke >= 2:
@@ -538,7 +573,8 @@ def main():
     args = ap.parse_args()
     rows, changed = build(args.npm, args.unihan, args.ids)
     if args.audit:
-        found = audit(rows, args.unihan, [load_ids(p) for p in args.ids])
+        found = audit(rows, args.unihan, [load_ids(p) for p in args.ids],
+                      [load_radical_field(p) for p in args.ids if open(p, encoding="utf-8").read(1) == "{"])
         for kind, chars in found.items():
             print("audit, level 1, undecided %s: %d %s" % (kind, len(chars), " ".join(chars)))
     if args.report:
