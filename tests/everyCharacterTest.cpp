@@ -12,6 +12,7 @@
 #include "helper/fontCoverage.h"
 #include "helper/sheet.h"
 #include "helper/utf8.h"
+#include "helper/utils.h"
 #include "support/pdfInspect.h"
 
 using namespace rariro;
@@ -49,6 +50,7 @@ protected:
         req.templateIndex = tmpl;
         req.fontIndex = font;
         req.title = title;
+        req.subtitle = "第一週";  // the word and pinyin sheets show it
         req.text = text;
         const std::string path = dir + "/sheet.pdf";
         GenerateSheet(req, path);
@@ -57,7 +59,7 @@ protected:
 };
 
 // Every sheet kind and template shows the name characters and the
-// traditional ones of its title and text, and the text read back from the
+// traditional ones of its title, subtitle and text, and the text read back from the
 // PDF holds each of them.
 TEST_F(EveryCharacter, NameAndTraditionalCharactersOnEverySheet) {
     struct Case {
@@ -68,9 +70,9 @@ TEST_F(EveryCharacter, NameAndTraditionalCharactersOnEverySheet) {
     const std::string flagged = "王喆+ 李堃+ 张玥+ 祎+燊+淏+ 珺+赟+翀+ 犇+镕+晞+";
     std::vector<Case> cases;
     for (int t = 0; t < 4; ++t) cases.push_back({SheetKind::Hanzi, t, 0, kTitle, spaced(kNames), kNames + "練習"});
-    for (int t = 0; t < 2; ++t) cases.push_back({SheetKind::Terms, t, 0, kTitle, flagged, kNames + "練習"});
+    for (int t = 0; t < 2; ++t) cases.push_back({SheetKind::Terms, t, 0, kTitle, flagged, kNames + "練習週"});
     for (int t = 0; t < 2; ++t)
-        cases.push_back({SheetKind::Phonetic, t, 0, kTitle, spaced(kNames), kNames + "練習"});
+        cases.push_back({SheetKind::Phonetic, t, 0, kTitle, spaced(kNames), kNames + "練習週"});
     for (int t : {0, 3})
         for (int f = 0; f < 4; ++f) cases.push_back({SheetKind::Article, t, f, "", "學習" + kNames, "學習" + kNames});
     for (int t = 0; t < 2; ++t)
@@ -140,6 +142,13 @@ TEST_F(EveryCharacter, CharacterWithoutOutlineKeepsItsRowWithANote) {
         const std::string without = allText(write(SheetKind::Hanzi, t, 0, "", "喆"));
         EXPECT_EQ(without.find("暂无笔顺"), std::string::npos) << without;
     }
+}
+
+// Titles and texts keep the rare characters of the 通用规范汉字表 above
+// U+FFFF (they count toward the maximum) and still drop emoji.
+TEST(FilterChars, KeepsTableCharactersAboveTheBasicPlane) {
+    EXPECT_EQ(filterChars("王𬌗😀好", 0), "王𬌗好");
+    EXPECT_EQ(filterChars("𬌗😀𬌗好", 2), "𬌗𬌗");
 }
 
 }  // namespace

@@ -250,8 +250,15 @@ void PdfWriter::Text(double x, double y, const std::string& utf8) {
     cairo_text_cluster_t* clusters = nullptr;
     int numClusters = 0;
     cairo_text_cluster_flags_t flags{};
-    if (cairo_scaled_font_text_to_glyphs(sf, x, y, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &numGlyphs,
-                                         &clusters, &numClusters, &flags) != CAIRO_STATUS_SUCCESS) {
+    const bool shaped = cairo_scaled_font_text_to_glyphs(sf, x, y, utf8.data(), static_cast<int>(utf8.size()),
+                                                         &glyphs, &numGlyphs, &clusters, &numClusters,
+                                                         &flags) == CAIRO_STATUS_SUCCESS;
+    if (!shaped || std::none_of(glyphs, glyphs + numGlyphs, [](const cairo_glyph_t& g) { return g.index == 0; })) {
+        // Every glyph present: cairo's own path, placed exactly as always.
+        if (shaped) {
+            cairo_glyph_free(glyphs);
+            cairo_text_cluster_free(clusters);
+        }
         cairo_move_to(cr_, x, y);
         cairo_show_text(cr_, utf8.c_str());
         cairo_new_path(cr_);

@@ -266,11 +266,17 @@ void drawSubtitle(RuredGenerator& g, const std::string& subtitle, double width) 
     PdfWriter& pdf = *g.pdf;
     const double x0 = g.leftUpCorner.X;
     pdf.SetTextColor(0, 0, 0);
-    const double w = SetFontToFit(pdf, "kaiti", subtitleFontSize, subtitle, width);
+    // Set smaller to fit, each character in its face as in the title.
+    double size = subtitleFontSize;
+    double w = TextWidthWithFallback(pdf, "kaiti", size, subtitle);
+    if (w > width && width > 0) {
+        size *= width / w;
+        w = TextWidthWithFallback(pdf, "kaiti", size, subtitle);
+    }
     if (endsWith(subtitle, marker))
-        pdf.Text(x0 + width - w, subtitleBaseline, removeAll(subtitle, marker));
+        TextWithFallback(pdf, "kaiti", size, x0 + width - w, subtitleBaseline, removeAll(subtitle, marker));
     else
-        pdf.Text(x0 + (width - w) / 2, subtitleBaseline, subtitle);
+        TextWithFallback(pdf, "kaiti", size, x0 + (width - w) / 2, subtitleBaseline, subtitle);
 }
 
 }  // namespace rariro
