@@ -166,7 +166,7 @@ TEST(InfoCommand, PrintsOneLinePerCharacter) {
               "凤\t半包围\tA\t4\t4\t1\n"
               "x\t\t\t0\t0\t\n"
               "国\t全包围\t囗\t8\t8\t1\n"
-              "喆\t上下\t口\t12\t12\t3\n"
+              "喆\t左右\t口\t12\t12\t3\n"
               "𬌗\t左右\t牙\t10\t0\t3\n");
 }
 

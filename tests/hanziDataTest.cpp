@@ -47,7 +47,7 @@ TEST(HanziData, StructureClassesAreDistributedAsInTheReference) {
     std::map<std::string, int> whole;
     for (const auto& [k, h] : builtinHanzi()) whole[h.Zixing]++;
     EXPECT_EQ(whole["镶嵌"], 6);
-    EXPECT_EQ(whole["品字"], 6);
+    EXPECT_EQ(whole["品字"], 8);  // the reference's six, and 赑 皛 of level 3
 }
 
 // About 248 radical values; the eight Private Use forms all used (⻊ by 83
@@ -81,7 +81,7 @@ TEST(HanziData, AuditedRows) {
         {"千", "单一", "十"}, {"天", "单一", "大"}, {"少", "单一", "小"}, {"正", "单一", "止"},
         {"我", "单一", "戈"}, {"竹", "左右", "竹"}, {"内", "半包围", "冂"}, {"云", "上下", "二"},
         {"且", "单一", "一"}, {"离", "上下", "亠"}, {"释", "左右", "\u91C6"}, {"无", "单一", "无"},
-        {"卡", "上下", "卜"}, {"西", "单一", "西"}, {"喆", "上下", "口"}, {"镕", "左右", "钅"},
+        {"卡", "上下", "卜"}, {"西", "单一", "西"}, {"喆", "左右", "口"}, {"镕", "左右", "钅"},
     };
     for (const Row& r : rows) {
         auto it = builtinHanzi().find(r.hanzi);

@@ -94,6 +94,23 @@ ZIXING_OVERRIDE = {
     "穴": "上下",    # 宀 over 八
     "允": "上下",    # 厶 over 儿
     "产": "上下",    # 立 (亠 丷) over 厂-like 丿
+    # Beyond level 1: cnchar's class where all IDS sources split the character
+    # the other way into whole parts (三分 against 二分 is not counted).
+    "萍": "上下",    # 艹 over 泙
+    "苤": "上下",    # 艹 over 丕
+    "荑": "上下",    # 艹 over 夷
+    "酋": "上下",    # 丷 over 酉
+    "燊": "上下",    # 焱 over 木
+    "璜": "左右",    # 王 beside 黄
+    "狴": "左右",    # 犭 beside 坒
+    "喆": "左右",    # two 吉 side by side
+    "皕": "左右",    # two 百 side by side
+    "痤": "半包围",  # 坐 under 疒
+    "冏": "半包围",  # 冂 around 八 口
+    "甦": "半包围",  # 更 around 生
+    "囷": "全包围",  # 禾 inside 囗
+    "赑": "品字",    # one 贝 over two
+    "皛": "品字",    # one 白 over two
 }
 # The positional rule below follows the split of the decomposition data; where
 # that split is a shape split rather than a split into components, it picks a
@@ -424,6 +441,12 @@ AUDIT_KEPT = {
     "兔": "its top ⺈ (刀) in the modern convention", "危": "its top ⺈ (刀) in the modern convention",
     "舞": "filed under 夕 (its lower left) as in the dictionaries", "幽": "filed under its outer 山",
     "袁": "its top 土 in the modern convention",
+    # every level: the IDS sources split these as a surround or in three, taught otherwise
+    "差": "a part under the long 丿 of the top is taught as 上下", "考": "as 差", "寿": "as 差",
+    "羞": "as 差", "着": "as 差", "詹": "as 差", "畿": "as 差", "齑": "as 差", "见": "as 差",
+    "高": "taught as 上下 (the top 亠口 over the rest)", "享": "as 高", "斝": "as 高",
+    "卣": "one piece", "爿": "a radical, one piece", "攴": "a radical, one piece",
+    "糸": "a radical, one piece", "豸": "a radical, one piece",
     # two-part characters with a one-stroke part, kept as taught
     "百": "一 over 白, taught as 上下", "丛": "从 over 一", "旦": "日 over 一", "丢": "丿 over 去",
     "幻": "幺 beside 𠃌", "今": "人 over ㇇", "旧": "丨 beside 日", "孔": "子 beside 乚", "礼": "礻 beside 乚",
@@ -479,9 +502,25 @@ def audit(rows, unihan, ids, radicals):
         return out
 
     decided = set(AUDIT_KEPT) | set(ZIXING_OVERRIDE) | set(BUSHOU_OVERRIDE) | set(INLAID)
-    found = {"radical": [], "one piece split": [], "stroke part": [], "Kangxi radical": []}
+    found = {"radical": [], "one piece split": [], "stroke part": [], "Kangxi radical": [],
+             "class, all levels": []}
+    same_way = {("左中右", "左右"), ("上中下", "上下"), ("品字", "上下")}
     for ch, zixing, radical, _, level in rows:
-        if level != 1 or ch in decided:
+        if ch in decided:
+            continue
+        # Every level: all the IDS sources (at least two) split the character
+        # into whole parts the same way, and that way is not our class.
+        cls = set()
+        for d in ids:
+            if ch in d:
+                op, ps = ids_split(d[ch])
+                cls.add(zixing_from_ids(op, ps) if op and op != "⿻" and not any(
+                    p in ONE_STROKE or p in "？?" for p in ps) else None)
+        if len([d for d in ids if ch in d]) >= 2 and len(cls) == 1 and None not in cls:
+            theirs = cls.pop()
+            if theirs != zixing and (zixing, theirs) not in same_way and zixing not in ("镶嵌",):
+                found["class, all levels"].append(ch + zixing + ">" + theirs)
+        if level != 1:
             continue
         radical = inv.get(radical, radical)
         sources = [d for d in ids if ch in d]
@@ -576,7 +615,8 @@ def main():
         found = audit(rows, args.unihan, [load_ids(p) for p in args.ids],
                       [load_radical_field(p) for p in args.ids if open(p, encoding="utf-8").read(1) == "{"])
         for kind, chars in found.items():
-            print("audit, level 1, undecided %s: %d %s" % (kind, len(chars), " ".join(chars)))
+            print("audit, undecided %s: %d %s" % (kind if "levels" in kind else "level 1, " + kind,
+                                                   len(chars), " ".join(chars)))
     if args.report:
         print("characters", len(rows))
         print("zixing", collections.Counter(r[1] for r in rows).most_common())
