@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <unordered_set>
 
 #include "helper/pdfWriter.h"
@@ -41,13 +42,15 @@ bool isBlank(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || c ==
 }  // namespace
 
 void UseFace(PdfWriter& pdf, const std::string& face, double size) {
-    if (!pdf.HasFont(face)) pdf.AddUTF8FontFromBytes(face, GetFontBytes(face));
+    if (!pdf.HasFont(face)) pdf.AddUTF8FontFromBytes(face, GetFontBytes(face), FontSourcePath(face));
     pdf.SetFont(face, size);
 }
 
 bool FontCovers(const std::string& family, char32_t c) {
-    // Filled lazily on the one thread that writes sheets, like the font cache.
+    // Filled lazily; sheets may be drawn on more than one thread.
+    static std::mutex m;
     static std::map<std::string, std::unordered_set<char32_t>> maps;
+    std::lock_guard<std::mutex> guard(m);
     auto it = maps.find(family);
     if (it == maps.end()) it = maps.emplace(family, readCharacterMap(*GetFontBytes(family))).first;
     return it->second.count(c) > 0;
