@@ -35,6 +35,10 @@ TEST(Cli, ExitStatusAndMessages) {
         {"sheet hanzi -o " + dir + "/x.pdf --text-file " + dir + "/missing.txt", 1, "Cannot read"},
         {"sheet hanzi -o " + dir + "/no/such/dir/x.pdf --text 天", 1, "Cannot write"},
         {"sheet hanzi -o " + dir + "/ok.pdf --text 天地 --template 1 --binding --grid-color 156,48,48", 0, ""},
+        {"sheet math -o " + dir + "/m.pdf --seed -1", 2, "--seed takes"},
+        {"sheet math -o " + dir + "/m.pdf --seed 12x", 2, "--seed takes"},
+        {"sheet math -o " + dir + "/m.pdf --seed 99999999999999999999", 2, "--seed takes"},
+        {"sheet math -o " + dir + "/m.pdf --level lv8 --pages 3 --answers --seed 18446744073709551615", 0, ""},
         {"fonts", 0, "kaiti"},
     };
     for (const auto& c : cases) {
@@ -44,6 +48,8 @@ TEST(Cli, ExitStatusAndMessages) {
         EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
     }
     EXPECT_EQ(testsupport::ReadFile(dir + "/ok.pdf").substr(0, 5), "%PDF-");
+    // Three problem pages and three answer pages.
+    EXPECT_EQ(testsupport::ReadPdfWordsFromFile(dir + "/m.pdf").pages.size(), 6u);
 }
 
 TEST(Cli, FailedSaveLeavesTheEarlierFile) {

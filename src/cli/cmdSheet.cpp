@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -27,6 +28,8 @@ const char* kUsage =
     "  --blank N            blank lines after each line: 0, 1 or 2\n"
     "  --level KEY          arithmetic level: lv1 lv2 lv3 lv4 lv6 lv8 lv9 lv17 lv18\n"
     "  --pages N            arithmetic pages: 1, 3 or 10\n"
+    "  --answers            arithmetic: answer pages after the problems\n"
+    "  --seed N             arithmetic: the same N gives the same problems (0: random)\n"
     "  --binding            book-binding margin\n"
     "  --grid-color R,G,B   grid colour (default 27,95,150)\n"
     "  --stroke-color R,G,B trace colour (default 234,120,120)\n";
@@ -86,6 +89,8 @@ int cmdSheet(const CliArgs& args) {
         std::string v;
         if (a == "--binding") {
             req.bookBinding = true;
+        } else if (a == "--answers") {
+            req.answers = true;
         } else if (a == "-o" || a == "--output") {
             if (!value(out)) return usageError("missing value for " + a);
         } else if (!value(v)) {
@@ -120,6 +125,12 @@ int cmdSheet(const CliArgs& args) {
             int n = 0;
             if (!parseInt(v, n) || (n != 1 && n != 3 && n != 10)) return usageError("--pages takes 1, 3 or 10");
             req.pagesIndex = n == 1 ? 0 : (n == 3 ? 1 : 2);
+        } else if (a == "--seed") {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || v[0] == '-' || *end != 0 || errno == ERANGE) return usageError("--seed takes a number 0 to 2^64-1");
+            req.seed = n;
         } else if (a == "--grid-color") {
             if (!parseColor(v, req.gridColor)) return usageError("bad --grid-color, expected R,G,B in 0..255");
         } else if (a == "--stroke-color") {
