@@ -188,15 +188,42 @@ void WriteDocument(RuredGenerator& g) {
 
 namespace {
 
+// Latin letters, digits and signs (Latin-1, the Latin extensions and the
+// vowels with tone marks). Kaiti's own Latin glyphs are monospaced, with an
+// "l" that reads as "1", so titles set these in a Latin face.
+bool isLatinText(char32_t c) { return c < 0x250 || (c >= 0x1E00 && c <= 0x1EFF); }
+
+// The title in runs: Latin text in the sans face every sheet registers,
+// everything else in kaiti.
+std::vector<std::pair<std::string, bool>> titleRuns(const std::string& title) {
+    std::vector<std::pair<std::string, bool>> runs;  // text, Latin
+    for (char32_t c : DecodeUtf8Lenient(title)) {
+        // A blank stays in the run it follows, so words keep their spacing.
+        const bool latin = runs.empty() || c != U' ' ? isLatinText(c) : runs.back().second;
+        if (runs.empty() || runs.back().second != latin) runs.emplace_back(std::string(), latin);
+        AppendUtf8(runs.back().first, c);
+    }
+    return runs;
+}
+
 void drawTitle(RuredGenerator& g, double W, double Yt) {
     // Only a title needs "kaiti": the passage sheets have none and do not
     // register the font.
     if (g.title.empty()) return;
     PdfWriter& pdf = *g.pdf;
-    pdf.SetFont("kaiti", 18);
     pdf.SetTextColor(0, 0, 0);
-    const double w = pdf.GetStringWidth(g.title);
-    pdf.Text(g.leftUpCorner.X + (W - w) / 2, Yt, g.title);
+    const auto runs = titleRuns(g.title);
+    double w = 0;
+    for (const auto& [text, latin] : runs) {
+        pdf.SetFont(latin ? titleLatinFont : "kaiti", 18);
+        w += pdf.GetStringWidth(text);
+    }
+    double x = g.leftUpCorner.X + (W - w) / 2;
+    for (const auto& [text, latin] : runs) {
+        pdf.SetFont(latin ? titleLatinFont : "kaiti", 18);
+        pdf.Text(x, Yt, text);
+        x += pdf.GetStringWidth(text);
+    }
 }
 
 void drawFooterAndPageNumber(RuredGenerator& g, int pageIndex, int pageCount, double Wf, double H) {
