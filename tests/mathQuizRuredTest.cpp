@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -423,19 +424,13 @@ TEST_F(QuizSheets, NoProblemTwiceOnAPageWhereTheLevelHasEnough) {
     }
 }
 
-// The PDF with its dates blanked: cairo writes the creation time.
-std::string withoutDates(std::string pdf) {
-    for (const std::string key : {"/CreationDate", "/ModDate"}) {
-        for (size_t at = pdf.find(key); at != std::string::npos; at = pdf.find(key, at + 1)) {
-            const size_t open = pdf.find('(', at), close = pdf.find(')', open);
-            if (open == std::string::npos || close == std::string::npos) break;
-            for (size_t i = open + 1; i < close; ++i) pdf[i] = '0';
-        }
-    }
-    return pdf;
-}
-
+// The dates are the only bytes in which two writes of a sheet may differ
+// (the document ID is a digest of the file, dates included); the standard
+// SOURCE_DATE_EPOCH fixes them, so one seed must give the same file.
 TEST_F(QuizSheets, TheSameSeedGivesTheSameSheet) {
+    const char* before = std::getenv("SOURCE_DATE_EPOCH");
+    const std::string saved = before ? before : "";
+    setenv("SOURCE_DATE_EPOCH", "1765843200", 1);
     struct Case { int level; int pages; };
     for (const Case c : {Case{0, 1}, Case{4, 2}, Case{7, 1}, Case{8, 2}}) {
         SCOPED_TRACE(c.level);
@@ -448,7 +443,7 @@ TEST_F(QuizSheets, TheSameSeedGivesTheSameSheet) {
             // Whatever ran before must not matter.
             SeedMathQuiz(7919);
             GenerateSheet(req, dir + "/" + name);
-            return withoutDates(testsupport::ReadFile(dir + "/" + name));
+            return testsupport::ReadFile(dir + "/" + name);
         };
         const std::string a = make(31337, "a.pdf"), b = make(31337, "bb.pdf");
         EXPECT_TRUE(a == b) << "same seed, different bytes";
@@ -457,6 +452,8 @@ TEST_F(QuizSheets, TheSameSeedGivesTheSameSheet) {
         // Seed 0 picks one: two sheets differ.
         EXPECT_FALSE(make(0, "d.pdf") == make(0, "e.pdf"));
     }
+    if (before) setenv("SOURCE_DATE_EPOCH", saved.c_str(), 1);
+    else unsetenv("SOURCE_DATE_EPOCH");
 }
 
 }  // namespace

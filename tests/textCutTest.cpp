@@ -100,10 +100,14 @@ TEST_P(GridPaperPunctuation, MarksStayWithTheirCharacters) {
         const Rows cells = RowCells(rows[i], c.width);
         EXPECT_EQ(cells, c.cells[i]) << "row " << i;
         EXPECT_LE(cells.size(), static_cast<size_t>(c.width)) << "row " << i;
-        if (i > 0) EXPECT_FALSE(isClosingMark(DecodeUtf8(rows[i]).front())) << "row " << i;
+        if (i > 0) {
+            EXPECT_FALSE(isClosingMark(DecodeUtf8(rows[i]).front())) << "row " << i;
+        }
         const std::vector<char32_t> cps = DecodeUtf8(rows[i]);
         const bool onlyOpening = std::all_of(cps.begin(), cps.end(), isOpeningMark);
-        if (i + 1 < rows.size() && !onlyOpening) EXPECT_FALSE(isOpeningMark(cps.back())) << "row " << i;
+        if (i + 1 < rows.size() && !onlyOpening) {
+            EXPECT_FALSE(isOpeningMark(cps.back())) << "row " << i;
+        }
     }
 }
 

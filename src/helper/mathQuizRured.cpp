@@ -134,6 +134,8 @@ void RuredGeneratorMathQuizBlocks::SaveAdv(const std::string& titleText, const s
     const int pageCount = startDocument(*this, kBlockFrame, titleText, pages, bookBinding, options);
     drawn_.clear();
     problemTitle_ = title;
+    // Every page is drawn, wanted or not: the exercises are drawn at random
+    // page by page, and a page shown alone must be the page the file has.
     for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAPage(levelKey, p, pageCount);
     if (options.answers) {
         title = filterChars(MathAnswerTitle(problemTitle_), 0);
