@@ -151,7 +151,9 @@ void RuredGeneratorArticle::drawCell(const std::string& cell, double left, doubl
     const double markSize = size * kSharedMarkScale / static_cast<double>(cps.size() - 1);
     p.SetFont(fontKey, markSize);
     const double w = p.GetStringWidth(marks);
-    p.Text(left + s - w, baseline, marks);
+    // The last column of the small grid is a point narrower than the others.
+    const double right = std::min(left + s, leftUpCorner.X + layout_.gridWidth);
+    p.Text(right - w, baseline, marks);
     p.SetFont(fontKey, size);
 }
 
