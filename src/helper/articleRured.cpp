@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "helper/fontCoverage.h"
 #include "helper/textCut.h"
 
 namespace rariro {
@@ -134,11 +135,14 @@ void RuredGeneratorArticle::drawCell(const std::string& cell, double left, doubl
     const std::vector<char32_t> cps = DecodeUtf8Lenient(cell);
     if (cps.empty()) return;
     // A blank (the indent, or one typed inside the paragraph) keeps its
-    // cell empty: a font may have no glyph for a tab.
-    const bool blank = isUnicodeSpace(cps[0]);
+    // cell empty: a font may have no glyph for a tab. A character the
+    // chosen face lacks comes from the fallback face; one no face draws
+    // keeps its cell empty.
+    const std::string face = isUnicodeSpace(cps[0]) ? std::string() : FaceFor(fontKey, cps[0]);
     const std::string first = EncodeUtf8(cps[0]);
     if (cps.size() == 1) {
-        if (blank) return;
+        if (face.empty()) return;
+        UseFace(p, face, size);
         const double w = p.GetStringWidth(first);
         p.Text(left + s / 2 - w / 2, baseline, first);
         return;
@@ -147,14 +151,15 @@ void RuredGeneratorArticle::drawCell(const std::string& cell, double left, doubl
     // the character moves to the left of the cell, the marks go small into
     // its lower right corner, as pupils squeeze them onto grid paper.
     const std::string marks = cell.substr(first.size());
-    if (!blank) p.Text(left + s * kSharedCellInset, baseline, first);
+    if (!face.empty()) {
+        UseFace(p, face, size);
+        p.Text(left + s * kSharedCellInset, baseline, first);
+    }
     const double markSize = size * kSharedMarkScale / static_cast<double>(cps.size() - 1);
-    p.SetFont(fontKey, markSize);
-    const double w = p.GetStringWidth(marks);
+    const double w = TextWidthWithFallback(p, fontKey, markSize, marks);
     // The last column of the small grid is a point narrower than the others.
     const double right = std::min(left + s, leftUpCorner.X + layout_.gridWidth);
-    p.Text(right - w, baseline, marks);
-    p.SetFont(fontKey, size);
+    TextWithFallback(p, fontKey, markSize, right - w, baseline, marks);
 }
 
 // The grid lies over the text, drawn style by style: every line has the
