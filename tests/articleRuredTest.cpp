@@ -73,6 +73,35 @@ protected:
     }
 };
 
+// A closing mark that would start a row shares the last cell of the row
+// before: read back, the character and its mark stay inside that cell, in
+// every font, and the next row starts with the next character.
+TEST_F(ArticleSheets, ClosingMarkSharesTheLastCell) {
+    for (int t = 0; t < 2; ++t) {
+        const Geometry& g = geometry(t);
+        for (const char* font : {"kaiti", "songti", "puhuiti", "shoushuti"}) {
+            SCOPED_TRACE(std::string(t == 0 ? "Temp1 " : "Mini ") + font);
+            // The indent and columns - 2 characters fill the first row.
+            const std::string text = distinct(0, static_cast<size_t>(g.columns - 2)) + "。”" + distinct(20, 3);
+            const PdfPages doc = testsupport::ReadPdfWords(write(t, text, 0, 1, font));
+            const double right = g.x0 + g.s * g.columns;
+            const double lastCell = right - g.s;
+            double firstRowEnd = 0;
+            for (const Word& w : gridWords(doc, 0, g)) {
+                EXPECT_GE(w.x0, g.x0 - 0.01) << w.text;
+                EXPECT_LE(w.x1, std::min(right, g.x0 + g.gridWidth) + 0.01) << w.text;
+                if (w.y1 < g.y0 + g.s) firstRowEnd = std::max(firstRowEnd, w.x1);
+            }
+            EXPECT_GT(firstRowEnd, lastCell + g.s / 2) << "the marks sit in the last cell";
+            // Row 2 starts with the character after the marks, in cell 0.
+            const auto next = doc.find(0, distinct(20, 1));
+            ASSERT_EQ(next.size(), 1u) << doc.pageText(0);
+            EXPECT_NEAR(next[0].cx(), g.x0 + g.s / 2, g.s / 4);
+            EXPECT_GT(next[0].y1, g.y0 + g.s * 1.5);  // on the second row
+        }
+    }
+}
+
 TEST_F(ArticleSheets, PagesAndTextRowsAPage) {
     struct Case { int t; int rows; int blank; std::vector<size_t> perPage; };
     const Case cases[] = {

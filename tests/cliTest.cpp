@@ -39,6 +39,10 @@ TEST(Cli, ExitStatusAndMessages) {
         {"sheet hanzi -o " + dir + "/x.pdf --text-file " + dir + "/missing.txt", 1, "Cannot read"},
         {"sheet hanzi -o " + dir + "/no/such/dir/x.pdf --text 天", 1, "Cannot write"},
         {"sheet hanzi -o " + dir + "/ok.pdf --text 天地 --template 1 --binding --grid-color 156,48,48", 0, ""},
+        {"sheet math -o " + dir + "/m.pdf --seed -1", 2, "--seed takes"},
+        {"sheet math -o " + dir + "/m.pdf --seed 12x", 2, "--seed takes"},
+        {"sheet math -o " + dir + "/m.pdf --seed 99999999999999999999", 2, "--seed takes"},
+        {"sheet math -o " + dir + "/m.pdf --level lv8 --pages 3 --answers --seed 18446744073709551615", 0, ""},
         {"fonts", 0, "kaiti"},
     };
     for (const auto& c : cases) {
@@ -48,6 +52,8 @@ TEST(Cli, ExitStatusAndMessages) {
         EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
     }
     EXPECT_EQ(testsupport::ReadFile(dir + "/ok.pdf").substr(0, 5), "%PDF-");
+    // Three problem pages and three answer pages.
+    EXPECT_EQ(testsupport::ReadPdfWordsFromFile(dir + "/m.pdf").pages.size(), 6u);
 }
 
 TEST(Cli, FailedSaveLeavesTheEarlierFile) {
@@ -158,7 +164,7 @@ TEST(CliBatch, BadAndFailingJobsAmongGoodOnes) {
         "{\"kind\": \"poems\", \"text\": \"天\", \"output\": \"" + d + "/p.pdf\"}\n"                 // 5: bad kind
         "{\"kind\": \"terms\", \"text_file\": \"" + d + "/words.txt\", \"title\": \"默写\", \"output\": \"" + d + "/b.pdf\"}\n"
         "{\"kind\": \"hanzi\", \"text\": \"天\", \"output\": \"" + d + "/no/such/dir/c.pdf\"}\n"     // 7: cannot write
-        "{\"kind\": \"math\", \"level\": \"lv6\", \"pages\": 3, \"binding\": true, \"output\": \"" + d + "/m.pdf\"}\n"
+        "{\"kind\": \"math\", \"level\": \"lv6\", \"pages\": 3, \"binding\": true, \"answers\": true, \"seed\": 9, \"output\": \"" + d + "/m.pdf\"}\n"
         "{\"kind\": \"hanzi\", \"text\": \"地\", \"output\": \"" + d + "/a.pdf\"}\n"                // 9: same output as line 1
         "{\"kind\": \"hanzi\", \"text\": \"地\", \"template\": \"x\", \"output\": \"" + d + "/e.pdf\"}\n"  // 10: bad option
         "[1, 2]\n"                                                                                   // 11: not an object
@@ -178,7 +184,7 @@ TEST(CliBatch, BadAndFailingJobsAmongGoodOnes) {
     EXPECT_EQ(words.find(0, "默写").size(), 1u);
     const auto math = testsupport::ReadPdfWordsFromFile(d + "/m.pdf");
     ASSERT_TRUE(math.ok);
-    EXPECT_EQ(math.pages.size(), 3u);
+    EXPECT_EQ(math.pages.size(), 6u);  // three pages of problems, three of answers
     EXPECT_TRUE(testsupport::ReadPdfWordsFromFile(d + "/f.pdf").ok);
     EXPECT_FALSE(std::ifstream(d + "/p.pdf").good());
     EXPECT_FALSE(std::ifstream(d + "/e.pdf").good());

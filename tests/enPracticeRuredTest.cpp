@@ -3,8 +3,15 @@
 // lines, fonts, title, book binding and the sheet request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <set>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include "helper/enPracticeRured.h"
 #include "helper/sheet.h"
@@ -30,7 +37,7 @@ struct Geometry {
     double pitch, textStart, firstBaseline;
     const char* embedded;
 };
-const Geometry kTemp1{43, 52, "handwriting", 16, "  ", 17, 45.5, 8, 17, "RariroHandwriting"};
+const Geometry kTemp1{43, 52, "handwriting", 22, "  ", 17, 45.5, 8, 17, "RariroHandwriting"};
 const Geometry kTemp2{43, 70, "hengshuiti", 18, "   ", 27, 10 * kMm, 2, 0, "RariroHengshui"};
 const Geometry& geometry(int t) { return t == 0 ? kTemp1 : kTemp2; }
 
@@ -291,7 +298,8 @@ TEST_F(EnglishSheets, FontsTitleAndBookBinding) {
             const size_t plus = f.baseFont.find('+') + 1;
             embedded[f.baseFont.substr(plus, f.baseFont.find('-') - plus)] = f.embedded && f.subset;
         }
-        EXPECT_EQ(embedded, (std::map<std::string, bool>{{g.embedded, true}, {"RariroKaiti", true}, {"RariroSans", true}}));
+        // A Latin title is set in the sans face, so kaiti is not needed.
+        EXPECT_EQ(embedded, (std::map<std::string, bool>{{g.embedded, true}, {"RariroSans", true}}));
 
         // The title: 48 characters, centred on 504 at baseline 30.
         const PdfPages a = testsupport::ReadPdfWords(off);
@@ -378,3 +386,128 @@ TEST_F(EnglishSheets, EstimateMatchesTheWrittenSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stave of the first text line, read back from the page's strokes: its
+// top line, the line under the small letters' space, the red base line and
+// the bottom line.
+struct Stave { double top, middle, base, bottom; };
+
+Stave firstStave(const std::string& pdf) {
+    Stave st{1e9, 1e9, 1e9, 1e9};
+    std::vector<double> black;
+    for (const Stroke& s : testsupport::Strokes(testsupport::PageContent(pdf, 0))) {
+        if (!s.horizontal()) continue;
+        if (s.r == 156 && s.g == 48 && s.b == 48) st.base = std::min(st.base, s.y1);
+        else if (s.r == 0 && s.g == 0 && s.b == 0) black.push_back(s.y1);
+    }
+    std::sort(black.begin(), black.end());
+    if (black.size() >= 3) st.top = black[0], st.middle = black[1], st.bottom = black[2];
+    return st;
+}
+
+// Extent of a glyph of `family` above (top) and below (bottom, negative)
+// its base line, in points at `size`.
+struct Extent { double top, bottom; };
+
+class GlyphBoxes {
+public:
+    explicit GlyphBoxes(const std::string& family) : bytes_(GetFontBytes(family)) {
+        ok_ = FT_Init_FreeType(&lib_) == 0 &&
+              FT_New_Memory_Face(lib_, reinterpret_cast<const FT_Byte*>(bytes_->data()),
+                                 static_cast<FT_Long>(bytes_->size()), 0, &face_) == 0;
+    }
+    ~GlyphBoxes() {
+        if (face_) FT_Done_Face(face_);
+        if (lib_) FT_Done_FreeType(lib_);
+    }
+    bool ok() const { return ok_; }
+    Extent at(char32_t c, double size) const {
+        const FT_UInt glyph = FT_Get_Char_Index(face_, c);
+        if (glyph == 0 || FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE) != 0) return {0, 0};
+        FT_BBox box;
+        FT_Outline_Get_CBox(&face_->glyph->outline, &box);
+        const double scale = size / face_->units_per_EM;
+        return {box.yMax * scale, box.yMin * scale};
+    }
+
+private:
+    std::shared_ptr<const std::string> bytes_;
+    FT_Library lib_ = nullptr;
+    FT_Face face_ = nullptr;
+    bool ok_ = false;
+};
+
+}  // namespace
+
+// Children write on the four-line stave with small letters filling the
+// middle space, ascenders and capitals reaching the top line and
+// descenders the bottom line. The handwriting face, at the size the sheet
+// sets it, does so within a tenth of a space.
+TEST_F(EnglishSheets, LettersReachTheirStaveLines) {
+    const std::string pdf = write(0, "Hello");
+    const Stave st = firstStave(pdf);
+    ASSERT_NEAR(st.base - st.top, 17, 0.01);
+    const double space = st.middle - st.top;
+    ASSERT_NEAR(space, 8.5, 0.01);
+    ASSERT_NEAR(st.bottom - st.base, space, 0.01);
+
+    RuredGeneratorEnPracticeTemp1 sheet;
+    const double size = sheet.layout().fontSize;
+    ASSERT_EQ(sheet.layout().textFont, "handwriting");
+    // The text sits on the red line.
+    EXPECT_NEAR(sheet.layout().firstBaseline, st.base - st.top, 0.01);
+    GlyphBoxes glyphs("handwriting");
+    ASSERT_TRUE(glyphs.ok());
+    const double slack = space / 10;
+
+    struct Group { const char* name; std::u32string letters; double top, bottom; };
+    const Group groups[] = {
+        {"small letters", U"acemnorsuvwxz", space, 0},
+        {"ascenders", U"bdfhklt", 2 * space, 0},
+        {"capitals", U"ABCDEFGHIKLMNOPRSTUVWXYZ", 2 * space, 0},
+        {"descenders", U"gpqy", space, -space},
+        {"j", U"j", 2 * space, -space},  // its dot is not measured
+    };
+    for (const Group& g : groups) {
+        for (char32_t c : g.letters) {
+            const Extent e = glyphs.at(c, size);
+            const std::string what = std::string(g.name) + " " + static_cast<char>(c);
+            if (c != U'j') {
+                EXPECT_NEAR(e.top, g.top, slack) << what;
+            }
+            if (g.bottom < 0) {
+                EXPECT_NEAR(e.bottom, g.bottom, slack) << what;
+            } else {
+                // Letters sit on the base line (round ones may dip a little).
+                EXPECT_NEAR(e.bottom, 0, slack) << what;
+            }
+        }
+    }
+}
+
+// Kaiti's Latin letters are monospaced, its "l" like a "1": Latin text in
+// a title is set in the sans face, the Chinese around it in kaiti.
+TEST_F(EnglishSheets, LatinInTitlesUsesALatinFace) {
+    auto families = [](const std::string& pdf) {
+        std::set<std::string> out;
+        for (const auto& f : testsupport::Fonts(pdf)) {
+            const size_t plus = f.baseFont.find('+') + 1;
+            out.insert(f.baseFont.substr(plus, f.baseFont.find('-') - plus));
+        }
+        return out;
+    };
+    struct Case { const char* title; bool kaiti; };
+    for (const Case c : {Case{"School words", false}, Case{"英语 School 1", true}, Case{"默写", true}}) {
+        SCOPED_TRACE(c.title);
+        const std::string pdf = write(0, "cat", 0, false, c.title);
+        EXPECT_EQ(families(pdf).count("RariroKaiti"), c.kaiti ? 1u : 0u);
+        // Centred as one line on 504, its pieces side by side.
+        const PdfPages doc = testsupport::ReadPdfWords(pdf);
+        double left = 1e9, right = 0;
+        for (const Word& w : doc.pages.at(0))
+            if (w.y1 < 40) left = std::min(left, w.x0), right = std::max(right, w.x1);
+        EXPECT_NEAR((left + right) / 2, 43 + 252, 0.05);
+    }
+}

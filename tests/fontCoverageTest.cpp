@@ -11,7 +11,8 @@ namespace {
 TEST(FontCovers, ReadsTheCharacterMap) {
     struct Case { const char* family; char32_t c; bool covered; };
     const Case cases[] = {
-        {"handwriting", U'a', true},  {"handwriting", U'é', true},  {"handwriting", U'’', false},
+        {"handwriting", U'a', true},  {"handwriting", U'×', true},  {"handwriting", U'é', false},
+        {"handwriting", U'’', false},
         {"handwriting", U'苹', false}, {"hengshuiti", U'W', true},   {"hengshuiti", U'—', false},
         {"kaiti", U'苹', true},        {"kaiti", U'’', true},        {"kaiti", U'😀', false},
     };

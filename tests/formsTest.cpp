@@ -2,6 +2,7 @@
 // initial contents, tooltips and combo items, the buttons, the 28-character
 // limit of the pinyin title, and reading a form into a request.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -30,8 +31,8 @@ namespace {
 // combo box (items, the first current).
 struct Row {
     const char* label;
-    enum { Line, Text, Combo } type;
-    std::vector<std::string> content;  // line: {initial}; text: {tooltip}; combo: the items
+    enum { Line, Text, Combo, Check } type;
+    std::vector<std::string> content;  // line: {initial}; text: {tooltip}; combo: the items; check: {text}
 };
 
 struct FormCase {
@@ -71,7 +72,8 @@ const std::vector<FormCase>& expectedForms() {
           {"练习难度:", Row::Combo,
            {"5以内加减法", "10以内加减法", "20以内加减法(无进/退位)", "20以内加减法", "100以内加减法", "九九乘法表",
             "表内除法", "二年级竖式综合", "二年级脱式综合"}},
-          {"打印页数:", Row::Combo, {"1页", "3页", "10页"}}}},
+          {"打印页数:", Row::Combo, {"1页", "3页", "10页"}},
+          {"参考答案:", Row::Check, {"附答案"}}}},
     };
     return forms;
 }
@@ -83,7 +85,7 @@ std::vector<std::vector<QWidget*>> fieldsByForm(const FormAll& f) {
             {f.g3Title, f.g3SubTitle, f.g3Text, f.g3Temp},
             {f.g4Title, f.g4SubTitle, f.g4Text, f.g4Temp},
             {f.g5Title, f.g5Text, f.g5BlankLine, f.g5Temp},
-            {f.g6Title, f.g6Lv, f.g6Pages}};
+            {f.g6Title, f.g6Lv, f.g6Pages, f.g6Answers}};
 }
 
 class FormsTest : public ::testing::Test {
@@ -151,6 +153,13 @@ TEST_F(FormsTest, EachFormHasItsLabelsInitialContentsAndButtons) {
                     EXPECT_EQ(combo->currentIndex(), 0);
                     break;
                 }
+                case Row::Check: {
+                    auto* check = qobject_cast<QCheckBox*>(field);
+                    ASSERT_NE(check, nullptr);
+                    EXPECT_EQ(check->text().toStdString(), row.content[0]);
+                    EXPECT_FALSE(check->isChecked());
+                    break;
+                }
             }
         }
 
@@ -207,6 +216,7 @@ TEST_F(FormsTest, ReadFormTakesEachKindsFieldsAndCopiesTheSettings) {
     f.g5Temp->setCurrentIndex(1);
     f.g6Lv->setCurrentIndex(4);
     f.g6Pages->setCurrentIndex(2);
+    f.g6Answers->setChecked(true);
 
     Settings s;
     s.BookBinding = true;
@@ -237,6 +247,7 @@ TEST_F(FormsTest, ReadFormTakesEachKindsFieldsAndCopiesTheSettings) {
         EXPECT_EQ(r.fontIndex, w.fontIndex);
         EXPECT_EQ(r.blankLines, w.blankLines);
         EXPECT_EQ(r.pagesIndex, w.pagesIndex);
+        EXPECT_EQ(r.answers, w.kind == SheetKind::Math);
         EXPECT_TRUE(r.bookBinding);
         EXPECT_TRUE(r.gridColor == gridColorRed);
         EXPECT_TRUE(r.strokeColor == grayColor);

@@ -11,6 +11,7 @@
 
 using namespace rariro;
 using testsupport::Fill;
+using testsupport::PdfPages;
 
 namespace {
 
@@ -55,6 +56,11 @@ TEST_F(HanziSheets, PageCounts) {
         {3, "张三丰", 2},  // two slots a page
         {3, "", 1},
         {0, "😀", 1},
+        // A trailing line break or blank adds no page, on any template.
+        {3, "张三\n", 1},
+        {3, "张三 \r\n", 1},
+        {0, "天地人你我他一二三四五上\n", 1},
+        {2, "天地人你我他一二三四五上下口耳目手足\n\n", 1},
     };
     for (const auto& c : cases) {
         auto doc = testsupport::ReadPdfWords(write(c.t, c.text));
@@ -63,6 +69,15 @@ TEST_F(HanziSheets, PageCounts) {
         const std::string last = std::to_string(c.pages) + " / " + std::to_string(c.pages);
         EXPECT_NE(doc.pageText(c.pages - 1).find(last), std::string::npos) << c.text;
     }
+}
+
+// A word of no known character takes no row: the rows stay consecutive,
+// as on the word and pinyin sheets.
+TEST_F(HanziSheets, EmptyTermsTakeNoRow) {
+    auto doc = testsupport::ReadPdfWords(write(0, "天 abc 😀 地"));
+    ASSERT_EQ(doc.find(0, "天").size(), 4u);
+    ASSERT_EQ(doc.find(0, "地").size(), 4u);
+    EXPECT_NEAR(doc.find(0, "地")[0].y1 - doc.find(0, "天")[0].y1, 63, 0.01);
 }
 
 TEST_F(HanziSheets, LastPageOfTemp1HasOneFilledRow) {
@@ -120,22 +135,62 @@ TEST_F(HanziSheets, BookBindingMovesEverything) {
 }
 
 TEST_F(HanziSheets, StrokeStepsCutAndWrapped) {
-    // 爨 has 30 strokes.
-    struct Case { int t; size_t count; size_t perLine; };
-    const Case cases[] = {{0, 27, 27}, {1, 27, 27}, {2, 24, 12}, {3, 30, 19}};
+    // 爨 has 30 strokes. Where a line of 17-point steps would pass the
+    // grid's right edge, its steps close up so that the last box ends there.
+    struct Case { int t; size_t count; size_t perLine; double pitch; };
+    const Case cases[] = {{0, 27, 27, (504.5 - 50 - 17) / 26},
+                          {1, 27, 27, (504.5 - 50 - 17) / 26},
+                          {2, 24, 12, (252.5 - 50 - 17) / 11},
+                          {3, 30, 19, 17}};
     for (const auto& c : cases) {
         auto s = steps(write(c.t, "爨"), 0);
         ASSERT_EQ(s.size(), c.count) << "template " << c.t;
-        // Steps 17 points apart on a line; the next line starts 19 lower at the first x.
+        // Steps a pitch apart on a line; the next line starts 19 lower at the first x.
         for (size_t i = 1; i < s.size(); ++i) {
             if (i % c.perLine == 0) {
                 EXPECT_NEAR(s[i].y - s[i - c.perLine].y, 19, 0.01) << "template " << c.t << " step " << i;
                 EXPECT_NEAR(s[i].x, s[i - c.perLine].x, 0.01);
             } else {
-                EXPECT_NEAR(s[i].x - s[i - 1].x, 17, 0.01) << "template " << c.t << " step " << i;
+                EXPECT_NEAR(s[i].x - s[i - 1].x, c.pitch, 0.01) << "template " << c.t << " step " << i;
             }
         }
     }
+}
+
+// Read back from the sheets: no stroke step's ink passes the grid's right
+// edge, and no pinyin runs past its box, for the characters that used to
+// (long syllables, the most strokes), with and without book binding.
+TEST_F(HanziSheets, NothingPassesItsBox) {
+    struct Case { int t; double right; };  // the grid's right edge from x0
+    const Case cases[] = {{0, 504.5}, {1, 504.5}, {2, 252.5}, {3, 504}};
+    for (const Case& c : cases) {
+        for (bool binding : {false, true}) {
+            SCOPED_TRACE("template " + std::to_string(c.t) + (binding ? " binding" : ""));
+            const double x0 = c.t == 2 ? (binding ? 55 : 35) : (binding ? 60 : 43);
+            const std::string pdf = write(c.t, "爨床庄霜爨", binding);
+            const auto fills = testsupport::Fills(testsupport::PageContent(pdf, 0));
+            ASSERT_GT(fills.size(), 400u);
+            for (const Fill& f : fills) {
+                // Temp3's second column starts 268 to the right.
+                const double column = c.t == 2 && f.minX > x0 + 260 ? 268 : 0;
+                EXPECT_LE(f.maxX, x0 + column + c.right + 0.01) << f.x << "," << f.y;
+            }
+            if (c.t == 3) continue;  // readings: below
+            const PdfPages doc = testsupport::ReadPdfWords(pdf);
+            for (const char* py : {"chuáng", "zhuāng", "shuāng", "cuàn"}) {
+                const auto found = doc.find(0, py);
+                ASSERT_FALSE(found.empty()) << py;
+                for (const auto& w : found) {
+                    const double column = c.t == 2 && w.x0 > x0 + 260 ? 268 : 0;
+                    EXPECT_GE(w.x0, x0 + column) << py;
+                    EXPECT_LE(w.x1, x0 + column + 42) << py;
+                }
+            }
+        }
+    }
+    // The large template's readings end on its stave.
+    const PdfPages doc = testsupport::ReadPdfWords(write(3, "着了"));
+    for (const auto& w : doc.pages.at(0)) EXPECT_LE(w.x1, 43 + 504 + 0.01) << w.text;
 }
 
 TEST_F(HanziSheets, TracedCopiesInStrokeColourModelBlack) {

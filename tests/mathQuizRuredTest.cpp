@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 
 #include "helper/mathQuizRured.h"
 #include "helper/sheet.h"
 #include "helper/utilsMath.h"
+#include "support/mathEval.h"
 #include "support/pdfInspect.h"
 
 using namespace rariro;
@@ -39,12 +41,12 @@ protected:
     PdfPages write(int t, const std::string& level, int pages, bool binding = false,
                    const std::string& subtitle = "☆☆☆>|", const std::string& title = "数学综合练习") {
         const std::string path = dir + "/quiz" + std::to_string(t) + ".pdf";
-        SeedMathQuiz(kSeed);
+        const MathQuizOptions seeded{false, kSeed};
         switch (t) {
-            case 1: { RuredGeneratorMathQuizTemp1 g; g.OutputFileName = path; g.SaveAdv(title, level, pages, binding); break; }
-            case 2: { RuredGeneratorMathQuizTemp2 g; g.OutputFileName = path; g.SaveAdv(title, level, pages, binding); break; }
-            case 3: { RuredGeneratorMathQuizTemp3 g; g.OutputFileName = path; g.SaveAdv(title, level, pages, binding); break; }
-            default: { RuredGeneratorMathQuizTemp4 g; g.OutputFileName = path; g.SaveAdv(title, subtitle, level, pages, binding); break; }
+            case 1: { RuredGeneratorMathQuizTemp1 g; g.OutputFileName = path; g.SaveAdv(title, level, pages, binding, seeded); break; }
+            case 2: { RuredGeneratorMathQuizTemp2 g; g.OutputFileName = path; g.SaveAdv(title, level, pages, binding, seeded); break; }
+            case 3: { RuredGeneratorMathQuizTemp3 g; g.OutputFileName = path; g.SaveAdv(title, level, pages, binding, seeded); break; }
+            default: { RuredGeneratorMathQuizTemp4 g; g.OutputFileName = path; g.SaveAdv(title, subtitle, level, pages, binding, seeded); break; }
         }
         PdfPages doc = testsupport::ReadPdfWordsFromFile(path);
         EXPECT_TRUE(doc.ok);
@@ -297,6 +299,161 @@ TEST(QuizSheetRequests, ArithmeticFormReachesTheQuizTemplates) {
     // Temp3 on ten pages numbers its blocks up to 20.
     const PdfPages ten = testsupport::ReadPdfWordsFromFile(dir + "/math4.pdf");
     EXPECT_EQ(ten.find(9, "练习20:").size(), 1u);
+}
+
+// ---- answer pages and seeds ----
+
+// A problem read back from a page, with the answer printed for it (empty
+// on a problem page).
+struct Answered {
+    std::string problem, answer;
+    double x0, y1;  // where the problem starts, its baseline area
+};
+
+bool beside(const Word& a, const Word& b) { return b.x0 >= a.x1 - 0.5 && b.x0 < a.x1 + 8 && b.y0 < a.y1 && b.y1 > a.y0; }
+
+// The problems of a page and their answers: an answer follows its problem
+// on the same line (Poppler may or may not join them into one word), or,
+// for a problem without "=", starts the line below it with "=".
+std::vector<Answered> answered(const std::vector<Word>& page, double footerTop) {
+    std::vector<Answered> out;
+    std::vector<bool> used(page.size(), false);
+    auto isProblem = [](const std::string& t) {
+        return !t.empty() && (t[0] == '(' || (t[0] >= '0' && t[0] <= '9'));
+    };
+    for (size_t i = 0; i < page.size(); ++i) {
+        const Word& w = page[i];
+        if (used[i] || w.y0 > footerTop || !isProblem(w.text) || w.y1 < 60) continue;
+        Answered a{w.text, "", w.x0, w.y1};
+        const size_t eq = w.text.find('=');
+        if (eq != std::string::npos && eq + 1 < w.text.size()) {
+            a.problem = w.text.substr(0, eq + 1);
+            a.answer = w.text.substr(eq + 1);
+        } else {
+            for (size_t j = 0; j < page.size(); ++j) {
+                const Word& b = page[j];
+                const bool after = eq != std::string::npos ? beside(w, b)
+                                                           : b.text[0] == '=' && std::fabs(b.x0 - w.x0) < 1 &&
+                                                                 b.y1 - w.y1 > 15 && b.y1 - w.y1 < 30;
+                if (j != i && after) {
+                    a.answer = b.text[0] == '=' ? b.text.substr(1) : b.text;
+                    used[j] = true;
+                    break;
+                }
+            }
+        }
+        used[i] = true;
+        out.push_back(a);
+    }
+    // Reading order: rows (34 points apart at least) top to bottom, then
+    // left to right.
+    std::sort(out.begin(), out.end(), [](const Answered& a, const Answered& b) {
+        if (std::fabs(a.y1 - b.y1) > 8) return a.y1 < b.y1;
+        return a.x0 < b.x0;
+    });
+    return out;
+}
+
+// Whether `answer` is the answer to `problem`, worked out again.
+bool answers(const std::string& problem, const std::string& answer) {
+    std::string p = problem;
+    if (!p.empty() && p.back() == '=') p.pop_back();
+    const testsupport::Worked w = testsupport::WorkOut(p);
+    if (!w.ok) return false;
+    std::string want = std::to_string(w.value);
+    if (w.remainder != 0) want += "……" + std::to_string(w.remainder);
+    return answer == want;
+}
+
+TEST_F(QuizSheets, AnswerPagesRepeatTheProblemsWithTheirAnswers) {
+    struct Case { int t; const char* level; double footerTop; size_t perPage; };
+    const Case cases[] = {
+        {1, "lv1", kBlockY0 + 735, 90}, {2, "lv3", kBlockY0 + 735, 108}, {3, "lv6", kBlockY0 + 735, 120},
+        {3, "lv8", kBlockY0 + 735, 120}, {3, "lv9", kBlockY0 + 735, 120}, {4, "lv17", kNumberedY0 + 715, 24},
+        {4, "lv18", kNumberedY0 + 715, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Temp") + std::to_string(c.t) + " " + c.level);
+        const std::string path = dir + "/answers.pdf";
+        SheetRequest req = DefaultSheetRequest(SheetKind::Math);
+        req.templateIndex = static_cast<int>(std::find(MathLevelKeys().begin(), MathLevelKeys().end(), c.level) -
+                                             MathLevelKeys().begin());
+        req.pagesIndex = 1;  // 3 pages
+        req.answers = true;
+        req.seed = 4242;
+        ASSERT_EQ(PlanSheet(req).templateName, "RuredGeneratorMathQuizTemp" + std::to_string(c.t));
+        GenerateSheet(req, path);
+        const PdfPages doc = testsupport::ReadPdfWordsFromFile(path);
+        ASSERT_EQ(doc.pages.size(), 6u);
+        for (size_t p = 0; p < 3; ++p) {
+            const auto problems = answered(doc.pages[p], c.footerTop);
+            const auto key = answered(doc.pages[p + 3], c.footerTop);
+            ASSERT_EQ(problems.size(), c.perPage) << "page " << p;
+            ASSERT_EQ(key.size(), problems.size()) << "answer page " << p;
+            EXPECT_EQ(doc.find(p + 3, MathAnswerTitle("数学综合练习")).size(), 1u);
+            for (size_t i = 0; i < key.size(); ++i) {
+                // The same problem at the same place, now with its answer.
+                EXPECT_EQ(key[i].problem, problems[i].problem) << i;
+                EXPECT_NEAR(key[i].x0, problems[i].x0, 0.01) << key[i].problem;
+                EXPECT_TRUE(problems[i].answer.empty()) << problems[i].problem << problems[i].answer;
+                EXPECT_TRUE(answers(key[i].problem, key[i].answer)) << key[i].problem << " " << key[i].answer;
+            }
+            // Answers stay clear of every other word of the page.
+            const auto& words = doc.pages[p + 3];
+            for (size_t i = 0; i < words.size(); ++i)
+                for (size_t j = i + 1; j < words.size(); ++j)
+                    EXPECT_TRUE(testsupport::WordsApart(words[i], words[j], 0.01)) << words[i].text << " / " << words[j].text;
+        }
+    }
+}
+
+TEST_F(QuizSheets, NoProblemTwiceOnAPageWhereTheLevelHasEnough) {
+    struct Case { int t; const char* level; size_t perPage; size_t levelTexts; };
+    const Case cases[] = {{1, "lv1", 90, 35}, {1, "lv2", 90, 81}, {2, "lv3", 108, 0},
+                          {2, "lv4", 108, 0}, {3, "lv8", 120, 81}, {4, "lv18", 24, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const PdfPages doc = write(c.t, c.level, 2);
+        for (size_t p = 0; p < 2; ++p) {
+            std::set<std::string> texts;
+            size_t n = 0;
+            for (const Answered& a : answered(doc.pages[p], 800)) texts.insert(a.problem), ++n;
+            ASSERT_EQ(n, c.perPage);
+            EXPECT_EQ(texts.size(), c.levelTexts ? std::min(c.perPage, c.levelTexts) : c.perPage) << "page " << p;
+        }
+    }
+}
+
+// The dates are the only bytes in which two writes of a sheet may differ
+// (the document ID is a digest of the file, dates included); the standard
+// SOURCE_DATE_EPOCH fixes them, so one seed must give the same file.
+TEST_F(QuizSheets, TheSameSeedGivesTheSameSheet) {
+    const char* before = std::getenv("SOURCE_DATE_EPOCH");
+    const std::string saved = before ? before : "";
+    setenv("SOURCE_DATE_EPOCH", "1765843200", 1);
+    struct Case { int level; int pages; };
+    for (const Case c : {Case{0, 1}, Case{4, 2}, Case{7, 1}, Case{8, 2}}) {
+        SCOPED_TRACE(c.level);
+        auto make = [&](uint64_t seed, const std::string& name) {
+            SheetRequest req = DefaultSheetRequest(SheetKind::Math);
+            req.templateIndex = c.level;
+            req.pagesIndex = c.pages == 1 ? 0 : 1;
+            req.answers = true;
+            req.seed = seed;
+            // Whatever ran before must not matter.
+            SeedMathQuiz(7919);
+            GenerateSheet(req, dir + "/" + name);
+            return testsupport::ReadFile(dir + "/" + name);
+        };
+        const std::string a = make(31337, "a.pdf"), b = make(31337, "bb.pdf");
+        EXPECT_TRUE(a == b) << "same seed, different bytes";
+        const std::string other = make(31338, "c.pdf");
+        EXPECT_FALSE(a == other);
+        // Seed 0 picks one: two sheets differ.
+        EXPECT_FALSE(make(0, "d.pdf") == make(0, "e.pdf"));
+    }
+    if (before) setenv("SOURCE_DATE_EPOCH", saved.c_str(), 1);
+    else unsetenv("SOURCE_DATE_EPOCH");
 }
 
 }  // namespace

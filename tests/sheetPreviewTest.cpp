@@ -108,6 +108,7 @@ std::vector<PageCase> pageCases() {
     for (int level : {0, 2, 4, 7}) {
         SheetRequest r = request(SheetKind::Math, level, "");
         r.pagesIndex = 1;
+        r.seed = 7;  // the problems of the file and of the page alone
         cases.push_back({"math", r, 1});
     }
     return cases;

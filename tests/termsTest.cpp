@@ -107,7 +107,12 @@ TEST(SplitTermsByPage, WorkedExamples) {
         {"pinyin sheet, gap 1", 9, 10, 1, {3, 3, 3}, {{0, 0, 0}, {0, 0, 4}, {0, 1, 0}}, {3, 3, 3}},
         {"11 + gap fills the row", 12, 10, 0.5, {11, 1}, {{0, 0, 0}, {0, 1, 0}}, {11, 1}},
         {"30 characters over two pages", 12, 2, 0.5, {30}, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {12, 12, 6}},
-        {"empty terms take a row", 1, 12, 0.5, {0, 1, 0}, {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}}, {0, 1, 0}},
+        // Empty terms (separators at the ends, words of no known character)
+        // take no place; a text of nothing else keeps one empty block.
+        {"empty terms take no row", 1, 12, 0.5, {0, 1, 0}, {{0, 0, 0}}, {1}},
+        {"empty terms take no cell", 12, 10, 0.5, {2, 0, 0, 3, 0}, {{0, 0, 0}, {0, 0, 2.5}}, {2, 3}},
+        {"a trailing empty term starts no page", 1, 2, 0.5, {1, 1, 0}, {{0, 0, 0}, {0, 1, 0}}, {1, 1}},
+        {"only empty terms keep one", 12, 10, 0.5, {0, 0}, {{0, 0, 0}}, {0}},
         {"two-slot pages", 1, 2, 0.5, {3}, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {1, 1, 1}},
     };
     for (const auto& c : cases) {

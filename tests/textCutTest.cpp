@@ -3,10 +3,12 @@
 // by measured width (wrap boundary, alignment marks, over-long words).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "helper/textCut.h"
+#include "helper/utf8.h"
 #include "helper/utils.h"
 
 using namespace rariro;
@@ -61,9 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"EmptyGivesNothing", "", 12, true, {}},
         // Blanks inside a paragraph keep their cells, several in a row too.
         RowCase{"InnerBlanksTakeCells", "ab  c d", 4, false, {"ab  ", "c d"}},
-        // No rule keeps punctuation off a row's start or end.
-        RowCase{"PunctuationMayStartARow", "天地人你我，他。", 5, false, {"天地人你我", "，他。"}},
-        RowCase{"PunctuationMayEndARow", "“天地”", 3, false, {"“天地", "”"}},
+        // Grid-paper punctuation (more in GridPaperPunctuation below): a
+        // closing mark joins the row before, an opening mark the row after.
+        RowCase{"ClosingMarkJoinsTheRowBefore", "天地人你我，他。", 5, false, {"天地人你我，", "他。"}},
+        RowCase{"ClosingQuoteJoinsTheRowBefore", "“天地”", 3, false, {"“天地”"}},
         RowCase{"LettersAndDigitsOneACell", "Hi 2024!", 4, false, {"Hi 2", "024!"}},
         // Width below 1: no cutting (it would never end otherwise).
         RowCase{"WidthZeroKeepsParagraphs", k10 + "\n甲", 0, true, {"  " + k10, "  甲"}},
@@ -75,6 +78,63 @@ INSTANTIATE_TEST_SUITE_P(
         // Code points, not bytes: a row of 3 holds three 3-byte characters.
         RowCase{"CountsCodePoints", "aé天b", 3, false, {"aé天", "b"}}),
     [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
+
+// Short passages on narrow rows: where every row ends, and that the cells
+// of each row hold what the sheet draws in them.
+struct PunctCase {
+    const char* name;
+    std::string text;
+    int width;
+    Rows rows;
+    std::vector<Rows> cells;  // RowCells of each row
+};
+void PrintTo(const PunctCase& c, std::ostream* os) { *os << c.name; }
+
+class GridPaperPunctuation : public ::testing::TestWithParam<PunctCase> {};
+
+TEST_P(GridPaperPunctuation, MarksStayWithTheirCharacters) {
+    const PunctCase& c = GetParam();
+    const Rows rows = CutByLines(c.text, c.width, false);
+    ASSERT_EQ(rows, c.rows);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Rows cells = RowCells(rows[i], c.width);
+        EXPECT_EQ(cells, c.cells[i]) << "row " << i;
+        EXPECT_LE(cells.size(), static_cast<size_t>(c.width)) << "row " << i;
+        if (i > 0) {
+            EXPECT_FALSE(isClosingMark(DecodeUtf8(rows[i]).front())) << "row " << i;
+        }
+        const std::vector<char32_t> cps = DecodeUtf8(rows[i]);
+        const bool onlyOpening = std::all_of(cps.begin(), cps.end(), isOpeningMark);
+        if (i + 1 < rows.size() && !onlyOpening) {
+            EXPECT_FALSE(isOpeningMark(cps.back())) << "row " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passages, GridPaperPunctuation,
+    ::testing::Values(
+        // 床前明月光， on rows of 5: the comma shares the cell of 光.
+        PunctCase{"CommaAfterAFullRow", "床前明月光，疑是地上霜。", 5, {"床前明月光，", "疑是地上霜。"},
+                  {{"床", "前", "明", "月", "光，"}, {"疑", "是", "地", "上", "霜。"}}},
+        // A mark inside a row keeps a cell of its own.
+        PunctCase{"MarkInsideTheRowHasItsCell", "天，地人", 3, {"天，地", "人"}, {{"天", "，", "地"}, {"人"}}},
+        // Full stop and closing quote both go into the last cell.
+        PunctCase{"TwoClosingMarks", "他说：“好。”走", 5, {"他说：“好。”", "走"},
+                  {{"他", "说", "：", "“", "好。”"}, {"走"}}},
+        PunctCase{"QuestionAndExclamation", "你去吗？去！", 3, {"你去吗？", "去！"},
+                  {{"你", "去", "吗？"}, {"去", "！"}}},
+        PunctCase{"ClosingBookTitleMark", "读《春晓》吧", 4, {"读《春晓》", "吧"},
+                  {{"读", "《", "春", "晓》"}, {"吧"}}},
+        // An opening mark at a row's end moves on; the row ends a cell short.
+        PunctCase{"OpeningQuoteMovesOn", "他说“好”", 3, {"他说", "“好”"}, {{"他", "说"}, {"“", "好", "”"}}},
+        PunctCase{"OpeningBracketsMoveOn", "看（《书》）", 3, {"看", "（《书》）"},
+                  {{"看"}, {"（", "《", "书》）"}}},
+        // ASCII punctuation follows the same rule.
+        PunctCase{"AsciiMarks", "ab,cd.", 2, {"ab,", "cd."}, {{"a", "b,"}, {"c", "d."}}},
+        // A row of opening marks alone cannot give them away.
+        PunctCase{"OnlyOpeningMarks", "《《《天", 2, {"《《", "《天"}, {{"《", "《"}, {"《", "天"}}}),
+    [](const ::testing::TestParamInfo<PunctCase>& info) { return std::string(info.param.name); });
 
 TEST(CutByLines, LongParagraphLosesNothing) {
     const std::string text = repeat("天地人你我他", 1000);  // 6,000 characters

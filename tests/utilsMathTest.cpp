@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "helper/utf8.h"
 #include "helper/utilsMath.h"
+#include "support/mathEval.h"
 
 using namespace rariro;
 
@@ -16,74 +18,7 @@ namespace {
 
 using LevelFn = MathFormula (*)(bool);
 
-// What a formula text says: its value (integer quotients), the numbers in
-// it, and whether every division came out even.
-struct Worked {
-    bool ok = false;
-    int64_t value = 0;
-    bool evenDivisions = true;
-    std::vector<int64_t> numbers;
-};
-
-class Evaluator {
-public:
-    explicit Evaluator(const std::string& text) : s_(DecodeUtf8(text)) {}
-
-    Worked run() {
-        Worked w;
-        w.value = expr(w);
-        w.ok = ok_ && i_ == s_.size();
-        return w;
-    }
-
-private:
-    int64_t expr(Worked& w) {
-        int64_t v = term(w);
-        while (i_ < s_.size() && (s_[i_] == U'+' || s_[i_] == U'-')) {
-            const char32_t op = s_[i_++];
-            const int64_t r = term(w);
-            v = op == U'+' ? v + r : v - r;
-        }
-        return v;
-    }
-    int64_t term(Worked& w) {
-        int64_t v = factor(w);
-        while (i_ < s_.size() && (s_[i_] == U'×' || s_[i_] == U'x' || s_[i_] == U'÷')) {
-            const char32_t op = s_[i_++];
-            const int64_t r = factor(w);
-            if (op != U'÷') {
-                v *= r;
-            } else if (r == 0) {
-                ok_ = false;
-            } else {
-                if (v % r != 0) w.evenDivisions = false;
-                v /= r;
-            }
-        }
-        return v;
-    }
-    int64_t factor(Worked& w) {
-        if (i_ < s_.size() && s_[i_] == U'(') {
-            ++i_;
-            const int64_t v = expr(w);
-            if (i_ >= s_.size() || s_[i_] != U')') ok_ = false;
-            ++i_;
-            return v;
-        }
-        if (i_ >= s_.size() || s_[i_] < U'0' || s_[i_] > U'9') {
-            ok_ = false;
-            return 0;
-        }
-        int64_t v = 0;
-        while (i_ < s_.size() && s_[i_] >= U'0' && s_[i_] <= U'9') v = v * 10 + (s_[i_++] - U'0');
-        w.numbers.push_back(v);
-        return v;
-    }
-
-    std::vector<char32_t> s_;
-    size_t i_ = 0;
-    bool ok_ = true;
-};
+using testsupport::Worked;
 
 // The text without its closing "=" (level 18 has none).
 Worked work(const MathFormula& f, bool endsWithEquals) {
@@ -92,7 +27,7 @@ Worked work(const MathFormula& f, bool endsWithEquals) {
         if (t.empty() || t.back() != '=') return {};
         t.pop_back();
     }
-    return Evaluator(t).run();
+    return testsupport::WorkOut(t);
 }
 
 enum class Divisions { Even, Remainder, Either };
@@ -203,22 +138,17 @@ TEST(QuizLevels, OptionsFlagDecidesTheWrongAnswer) {
     }
 }
 
-TEST(QuizLevels, OnlyLevelEightWritesTheLetterX) {
+TEST(QuizLevels, MultiplicationIsWrittenWithTheTimesSign) {
+    // The letter x reads as a letter to a pupil; no level writes it.
     SeedMathQuiz(11);
     for (const LevelCase& c : kLevels) {
-        const std::string name = c.name;
-        if (name == "level 11") continue;  // mixes level 8 in
-        const bool letter = name == "level 8";
-        for (const MathFormula& f : drawMany(c.gen, 500, false)) {
-            ASSERT_EQ(f.Formula.find('x') != std::string::npos, letter) << c.name << " " << f.Formula;
-            if (letter) {
-                ASSERT_EQ(f.Formula.find("×"), std::string::npos) << f.Formula;
-            }
-        }
+        for (const MathFormula& f : drawMany(c.gen, 500, false))
+            ASSERT_EQ(f.Formula.find('x'), std::string::npos) << c.name << " " << f.Formula;
     }
     SeedMathQuiz(11);
-    std::set<std::string> seen = textsOf(drawMany(genLevel8, kDraws, false), 0, kDraws);
-    EXPECT_EQ(seen.count("7x8="), 1u);
+    const std::vector<MathFormula> table = drawMany(genLevel8, kDraws, false);
+    for (const MathFormula& f : table) ASSERT_NE(f.Formula.find("×"), std::string::npos) << f.Formula;
+    EXPECT_EQ(textsOf(table, 0, kDraws).count("7×8="), 1u);
 }
 
 TEST(QuizLevels, LevelThreeNeverCarriesOrBorrowsLevelFourDoes) {
@@ -272,6 +202,7 @@ TEST(QuizLevels, LevelSixteenAlwaysLeavesARemainder) {
         ASSERT_GE(dividend % divisor, 1) << f.Formula;
         ASSERT_LE(dividend % divisor, divisor - 1) << f.Formula;
         ASSERT_EQ(f.Answ, dividend / divisor) << f.Formula;
+        ASSERT_EQ(f.Remainder, dividend % divisor) << f.Formula;
         seen.insert(f.Formula);
     }
     EXPECT_EQ(seen.count("17÷5="), 1u);
@@ -321,6 +252,77 @@ TEST(QuizBatches, SeedingRepeatsARun) {
     };
     EXPECT_EQ(run(5), run(5));
     EXPECT_NE(run(5), run(6));
+}
+
+TEST(QuizAnswers, AnswerTextShowsTheRemainder) {
+    MathFormula f;
+    f.Answ = 3;
+    EXPECT_EQ(MathAnswerText(f), "3");
+    f.Remainder = 2;
+    EXPECT_EQ(MathAnswerText(f), "3……2");
+    // Only level 16 and the mix that uses it leave remainders.
+    SeedMathQuiz(17);
+    for (const LevelCase& c : kLevels) {
+        const std::string name = c.name;
+        const bool remainders = name == "level 16" || name == "level 17";
+        bool any = false;
+        for (const MathFormula& f : drawMany(c.gen, 500, false)) any |= f.Remainder != 0;
+        EXPECT_EQ(any, remainders) << c.name;
+    }
+}
+
+// The problems of one sheet page: how many times a text comes back within
+// the page, and within one block, for the levels and block shapes the
+// sheets use. A level with fewer texts than the page asks for repeats just
+// the surplus; no block ever repeats a text.
+TEST(QuizPages, ProblemsRepeatOnlyWhenTheLevelRunsOut) {
+    struct Case { const char* key; int blocks, perBlock; size_t levelTexts; };
+    const Case cases[] = {
+        {"lv1", 5, 18, 35},    // 90 problems, 35 texts: 55 repeats
+        {"lv2", 5, 18, 81},    // 90 problems, 81 texts: 9 repeats
+        {"lv3", 3, 36, 0},     // 0: more texts than the page needs
+        {"lv4", 3, 36, 0},
+        {"lv6", 2, 60, 0},
+        {"lv8", 2, 60, 81},    // the table: 120 problems, 81 texts
+        {"lv9", 2, 60, 81},
+        {"lv17", 1, 24, 0},
+        {"lv18", 1, 24, 0},
+    };
+    for (const Case& c : cases) {
+        for (uint64_t seed : {1u, 2u, 3u}) {
+            SeedMathQuiz(seed);
+            MathQuizPool pool;
+            std::map<std::string, int> page;
+            for (int b = 0; b < c.blocks; ++b) {
+                const std::vector<MathFormula> block = GenDistinctMathQuiz(c.key, c.perBlock, pool);
+                ASSERT_EQ(block.size(), static_cast<size_t>(c.perBlock));
+                EXPECT_EQ(textsOf(block, 0, block.size()).size(), block.size()) << c.key << " block " << b;
+                for (const MathFormula& f : block) ++page[f.Formula];
+            }
+            const size_t total = static_cast<size_t>(c.blocks * c.perBlock);
+            const size_t repeats = total - page.size();
+            const size_t expected = c.levelTexts && total > c.levelTexts ? total - c.levelTexts : 0;
+            EXPECT_EQ(repeats, expected) << c.key << " seed " << seed;
+            // Repeats are spread: no text twice before every text was used once.
+            int most = 0;
+            for (const auto& [text, n] : page) most = std::max(most, n);
+            const size_t texts = c.levelTexts ? c.levelTexts : total;
+            EXPECT_EQ(most, static_cast<int>((total + texts - 1) / texts)) << c.key;
+        }
+    }
+}
+
+TEST(QuizPages, TheSameSeedGivesTheSamePage) {
+    auto page = [](uint64_t seed) {
+        SeedMathQuiz(seed);
+        MathQuizPool pool;
+        std::vector<std::string> texts;
+        for (const char* key : {"lv1", "lv9", "lv17", "lv18"})
+            for (const MathFormula& f : GenDistinctMathQuiz(key, 60, pool)) texts.push_back(f.Formula);
+        return texts;
+    };
+    EXPECT_EQ(page(77), page(77));
+    EXPECT_NE(page(77), page(78));
 }
 
 TEST(QuizOptions, WrongOptionDiffersWhereItCan) {

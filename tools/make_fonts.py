@@ -8,7 +8,8 @@ Run with Debian's Python (fontTools comes from python3-fonttools):
 Sources:
   * Debian packages fonts-arphic-gkai00mp, fonts-arphic-gbsn00lp,
     fonts-lxgw-wenkai and fonts-sil-andika (apt-get install them);
-  * npm packages @expo-google-fonts/noto-sans-sc, playpen-sans and kalam,
+  * npm packages @expo-google-fonts/noto-sans-sc, edu-nsw-act-foundation
+    and kalam,
     which this script installs into --npm-dir with
     `npm install --prefix <dir> <package>@<version> ...` unless --no-fetch.
 
@@ -53,7 +54,7 @@ MODIFIED_TIMESTAMP = timeTools.timestampFromString("Wed Dec 16 00:00:00 2026")
 NPM_PACKAGES = {
     "@expo-google-fonts/noto-sans-sc": "0.4.3",
     "@expo-google-fonts/noto-serif-sc": "0.4.3",
-    "@expo-google-fonts/playpen-sans": "0.4.1",
+    "@expo-google-fonts/edu-nsw-act-foundation": "0.4.1",
     "@expo-google-fonts/kalam": "0.4.1",
 }
 
@@ -206,10 +207,13 @@ SOURCES = {
                      "/usr/share/fonts/truetype/andika/Andika-Regular.ttf", "ofl",
                      "Copyright (c) 2004-2022 SIL International (http://www.sil.org/), "
                      "with Reserved Font Names \"Andika\" and \"SIL\"."),
-    "playpen": Source("Playpen Sans Regular", "npm", "@expo-google-fonts/playpen-sans",
-                      "400Regular/PlaypenSans_400Regular.ttf", "ofl",
-                      "Copyright 2023 The Playpen Sans Project Authors "
-                      "(https://github.com/TypeTogether/Playpen-Sans)."),
+    # A school handwriting face (the print taught in New South Wales and
+    # the ACT): x-height 0.416 em, ascenders and capitals 0.772 em,
+    # descenders 0.356 em, close to the 1 : 2 : 1 of the four-line stave.
+    "edu": Source("Edu NSW ACT Foundation Regular", "npm", "@expo-google-fonts/edu-nsw-act-foundation",
+                  "400Regular/EduNSWACTFoundation_400Regular.ttf", "ofl",
+                  "Copyright 2022 The AU School Handwriting Fonts Project Authors "
+                  "(https://github.com/MezMerrit/AU-School-Handwriting-Fonts)."),
     "kalam": Source("Kalam Regular", "npm", "@expo-google-fonts/kalam",
                     "400Regular/Kalam_400Regular.ttf", "ofl",
                     "Copyright (c) 2014, Indian Type Foundry (info@indiantypefoundry.com)."),
@@ -270,9 +274,9 @@ OUTPUTS = [
            required=[("ASCII", ASCII), ("pinyin letters", PINYIN_LETTERS)],
            optional=[("Latin-1", LATIN1), ("pinyin capitals/marks", PINYIN_EXTRA)],
            features=FEATURES_LATIN),
-    # Playpen Sans swaps letter shapes through contextual alternates; we draw
-    # letters one by one, so the subset carries no layout tables at all.
-    Output("handwriting", "playpen", "Rariro Handwriting", "resources/fonts/Handwriting.ttf",
+    # Letters are drawn one string at a time without shaping, so the subset
+    # carries no layout tables (the face's contextual forms would not apply).
+    Output("handwriting", "edu", "Rariro Handwriting", "resources/fonts/Handwriting.ttf",
            required=[("ASCII", ASCII)], optional=[("Latin-1", LATIN1)], features=None),
     Output("hengshuiti", "kalam", "Rariro Hengshui", "resources/fonts/hengshuiti.ttf",
            required=[("ASCII", ASCII)], optional=[("Latin-1", LATIN1)],
@@ -673,19 +677,33 @@ def write_whole(path, data):
     os.replace(tmp, path)
 
 
-def write_licences(npm_dir, built):
-    arphic = gzip.decompress(Path(
-        "/usr/share/doc/fonts-arphic-gkai00mp/license/english/ARPHICPL.TXT.gz").read_bytes())
-    write_whole(REPO / "data/fonts/ARPHICPL.TXT", arphic)
-    # The OFL text as Google Fonts ships it, after its own copyright line.
-    ofl_file = SOURCES["noto"].file(npm_dir).parent.parent / "LICENSE_FONT"
+def write_licences(npm_dir, built, only=None):
+    """Licence files of every font folder, or with `only` of the folders of
+    those family keys; a folder lists every font it holds."""
+    # The OFL text as Google Fonts ships it, after its own copyright line
+    # (every npm font package carries the same text).
+    npm_ofl = [SOURCES["noto"]] + [SOURCES[o.source] for o in OUTPUTS if o.key in built]
+    licence_files = [s.file(npm_dir).parent.parent / "LICENSE_FONT" for s in npm_ofl
+                     if s.origin == "npm" and s.licence == "ofl"]
+    ofl_file = next((f for f in licence_files if f.exists()), licence_files[0])
     body = ofl_file.read_text().replace("\r\n", "\n").split("\n", 2)[2]
-    for folder in ("data/fonts", "resources/fonts"):
+    def present(out):
+        return out.key in built or (REPO / out.path).exists()
+
+    folders = ("data/fonts", "resources/fonts")
+    if only:
+        folders = tuple(f for f in folders
+                        if any(o.key in only and o.path.startswith(f + "/") for o in OUTPUTS))
+    if "data/fonts" in folders:
+        arphic = gzip.decompress(Path(
+            "/usr/share/doc/fonts-arphic-gkai00mp/license/english/ARPHICPL.TXT.gz").read_bytes())
+        write_whole(REPO / "data/fonts/ARPHICPL.TXT", arphic)
+    for folder in folders:
         srcs = []
         for out in OUTPUTS:
             for key in [out.source] + out.donors:
                 s = SOURCES[key]
-                if out.key in built and out.path.startswith(folder + "/") and \
+                if present(out) and out.path.startswith(folder + "/") and \
                         s.licence == "ofl" and s not in srcs:
                     srcs.append(s)
         if not srcs:
@@ -695,7 +713,7 @@ def write_licences(npm_dir, built):
                 "SIL Open Font License, Version 1.1:", ""]
         for out in OUTPUTS:
             s = SOURCES[out.source]
-            if out.key not in built or not out.path.startswith(folder + "/"):
+            if not present(out) or not out.path.startswith(folder + "/"):
                 continue
             donors = [SOURCES[k].name for k in out.donors if SOURCES[k].licence == "ofl"]
             if SOURCES[out.source].licence == "ofl":
@@ -732,8 +750,7 @@ def main():
         print("\n".join(lines))
         if out.large:
             print("\n".join(measure(out)))
-    if not args.only:
-        write_licences(args.npm_dir, built)
+    write_licences(args.npm_dir, built, args.only)
     if not ok:
         print("FAILED: see ERROR lines above", file=sys.stderr)
         return 1

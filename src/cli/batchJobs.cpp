@@ -17,16 +17,18 @@ bool optionOf(const QString& key, const QJsonValue& value, CliArgs& args, std::s
     for (char& c : name)
         if (c == '_') c = '-';
     const std::string option = name == "output" || name == "o" ? "-o" : "--" + name;
+    // The options that take no value, given as true or false.
+    const bool flag = name == "binding" || name == "answers";
     if (value.isBool()) {
-        if (name != "binding") {
+        if (!flag) {
             why = "'" + name + "' takes a value, not true or false";
             return false;
         }
         if (value.toBool()) args.push_back(option);
         return true;
     }
-    if (name == "binding") {
-        why = "'binding' takes true or false";
+    if (flag) {
+        why = "'" + name + "' takes true or false";
         return false;
     }
     args.push_back(option);

@@ -1,5 +1,6 @@
 #include "cli/sheetArgs.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -25,6 +26,8 @@ const char* kUsage =
     "  --blank N            blank lines after each line: 0, 1 or 2\n"
     "  --level KEY          arithmetic level: lv1 lv2 lv3 lv4 lv6 lv8 lv9 lv17 lv18\n"
     "  --pages N            arithmetic pages: 1, 3 or 10\n"
+    "  --answers            arithmetic: answer pages after the problems\n"
+    "  --seed N             arithmetic: the same N gives the same problems (0: random)\n"
     "  --binding            book-binding margin\n"
     "  --grid-color R,G,B   grid colour (default 27,95,150)\n"
     "  --stroke-color R,G,B trace colour (default 234,120,120)\n"
@@ -103,6 +106,8 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
         std::string v;
         if (a == "--binding") {
             req.bookBinding = true;
+        } else if (a == "--answers") {
+            req.answers = true;
         } else if (a == "-o" || a == "--output") {
             if (!value(out)) return usage("missing value for " + a);
         } else if (!value(v)) {
@@ -145,6 +150,12 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
             if (!parseInt(v, maxPages) || maxPages < 1) return usage("--max-pages takes a whole number from 1");
         } else if (a == "--grid-color") {
             if (!parseColor(v, req.gridColor)) return usage("bad --grid-color, expected R,G,B in 0..255");
+        } else if (a == "--seed") {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || v[0] == '-' || *end != 0 || errno == ERANGE) return usage("--seed takes a number 0 to 2^64-1");
+            req.seed = n;
         } else if (a == "--stroke-color") {
             if (!parseColor(v, req.strokeColor)) return usage("bad --stroke-color, expected R,G,B in 0..255");
         } else if (a == "--pinyin-style") {

@@ -22,6 +22,11 @@ constexpr double kCellLineWidth = 1;
 constexpr double kGuideWidth = 0.5;
 constexpr double kGuideOpacity = 0.5;
 const std::string kFooterFont = "puhuiti";
+// A cell shared by a character and closing marks: the character's left
+// edge this far into the cell (of the cell size), the marks at this share
+// of the text size (divided among them when there are several).
+constexpr double kSharedCellInset = 0.02;
+constexpr double kSharedMarkScale = 0.45;
 
 // Line styles of the grid, all in the grid colour.
 enum class LineStyle { Border, Cell, Cross, Diagonal };
@@ -116,24 +121,45 @@ void RuredGeneratorArticle::drawText(const std::vector<std::string>& rows, int p
         p.SetAlpha(kTextOpacity);
         p.SetFont(fontKey, layout_.fontSize);
         int c = 0;
-        for (char32_t cp : DecodeUtf8Lenient(rows[i])) {
-            // A blank (the indent, or one typed inside the paragraph) keeps
-            // its cell empty: a font may have no glyph for a tab.
-            // A character the chosen face lacks comes from the fallback face;
-            // one no face draws keeps its cell empty.
-            if (!isUnicodeSpace(cp)) {
-                const std::string face = FaceFor(fontKey, cp);
-                if (!face.empty()) {
-                    const std::string ch = EncodeUtf8(cp);
-                    UseFace(p, face, layout_.fontSize);
-                    const double w = p.GetStringWidth(ch);
-                    p.Text(x0 + s * c + s / 2 - w / 2, top + layout_.baseline, ch);
-                }
-            }
+        for (const std::string& cell : RowCells(rows[i], layout_.columns)) {
+            drawCell(cell, x0 + s * c, top, fontKey);
             ++c;
         }
         ResetPdfStyles(p);
     }
+}
+
+void RuredGeneratorArticle::drawCell(const std::string& cell, double left, double top, const std::string& fontKey) {
+    PdfWriter& p = *pdf;
+    const double s = layout_.cell, size = layout_.fontSize, baseline = top + layout_.baseline;
+    const std::vector<char32_t> cps = DecodeUtf8Lenient(cell);
+    if (cps.empty()) return;
+    // A blank (the indent, or one typed inside the paragraph) keeps its
+    // cell empty: a font may have no glyph for a tab. A character the
+    // chosen face lacks comes from the fallback face; one no face draws
+    // keeps its cell empty.
+    const std::string face = isUnicodeSpace(cps[0]) ? std::string() : FaceFor(fontKey, cps[0]);
+    const std::string first = EncodeUtf8(cps[0]);
+    if (cps.size() == 1) {
+        if (face.empty()) return;
+        UseFace(p, face, size);
+        const double w = p.GetStringWidth(first);
+        p.Text(left + s / 2 - w / 2, baseline, first);
+        return;
+    }
+    // A character with the closing marks that follow it at a row's end:
+    // the character moves to the left of the cell, the marks go small into
+    // its lower right corner, as pupils squeeze them onto grid paper.
+    const std::string marks = cell.substr(first.size());
+    if (!face.empty()) {
+        UseFace(p, face, size);
+        p.Text(left + s * kSharedCellInset, baseline, first);
+    }
+    const double markSize = size * kSharedMarkScale / static_cast<double>(cps.size() - 1);
+    const double w = TextWidthWithFallback(p, fontKey, markSize, marks);
+    // The last column of the small grid is a point narrower than the others.
+    const double right = std::min(left + s, leftUpCorner.X + layout_.gridWidth);
+    TextWithFallback(p, fontKey, markSize, right - w, baseline, marks);
 }
 
 // The grid lies over the text, drawn style by style: every line has the

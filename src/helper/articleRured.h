@@ -55,6 +55,7 @@ public:
 private:
     void drawText(const std::vector<std::string>& rows, int pageIndex, const std::string& fontKey,
                   int blankLines);
+    void drawCell(const std::string& cell, double left, double top, const std::string& fontKey);
     void drawGrid(int gridType);
     const ArticleLayout& layout_;
 };

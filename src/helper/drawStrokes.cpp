@@ -1,5 +1,6 @@
 #include "helper/drawStrokes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -169,10 +170,19 @@ bool DecodeStrokes(const std::string& json, std::vector<StrokeOutline>& out) {
     return false;
 }
 
+double StrokeStepPitch(size_t steps, double x, double rightEdge) {
+    if (rightEdge <= 0 || steps < 2) return kStrokeStepWidth;
+    const double fit = (rightEdge - x - kStrokeStepWidth) / static_cast<double>(steps - 1);
+    return fit < kStrokeStepWidth ? std::max(fit, 0.0) : kStrokeStepWidth;
+}
+
 void DrawStrokeSteps(StrokeCanvas& canvas, const std::vector<StrokeOutline>& strokes, double x, double y,
-                     int perLine, int maxSteps) {
+                     int perLine, int maxSteps, double rightEdge) {
     size_t n = strokes.size();
     if (maxSteps > 0 && static_cast<size_t>(maxSteps) < n) n = static_cast<size_t>(maxSteps);
+    // Every line has the pitch of the longest one.
+    const size_t longest = perLine > 0 ? std::min(n, static_cast<size_t>(perLine)) : n;
+    const double pitch = StrokeStepPitch(longest, x, rightEdge);
     canvas.SetAlpha(1);
     double bx = x, by = y;
     for (size_t i = 1; i <= n; ++i) {
@@ -185,7 +195,7 @@ void DrawStrokeSteps(StrokeCanvas& canvas, const std::vector<StrokeOutline>& str
             }
             canvas.FillPath();
         }
-        bx += kStrokeStepWidth;
+        bx += pitch;
         if (perLine > 0 && i % static_cast<size_t>(perLine) == 0) {
             by += kStrokeLineHeight;
             bx = x;
@@ -194,16 +204,17 @@ void DrawStrokeSteps(StrokeCanvas& canvas, const std::vector<StrokeOutline>& str
 }
 
 THanzi DrawStrokes(StrokeCanvas& canvas, double x, double y, const std::string& hanzi, int perLine,
-                   int maxSteps) {
+                   int maxSteps, double rightEdge) {
     THanzi h = LoadHanzi(hanzi);
     std::vector<StrokeOutline> strokes;
-    if (DecodeStrokes(h.Bishun, strokes)) DrawStrokeSteps(canvas, strokes, x, y, perLine, maxSteps);
+    if (DecodeStrokes(h.Bishun, strokes)) DrawStrokeSteps(canvas, strokes, x, y, perLine, maxSteps, rightEdge);
     return h;
 }
 
-THanzi DrawStrokes(PdfWriter& pdf, double x, double y, const std::string& hanzi, int perLine, int maxSteps) {
+THanzi DrawStrokes(PdfWriter& pdf, double x, double y, const std::string& hanzi, int perLine, int maxSteps,
+                   double rightEdge) {
     PdfStrokeCanvas canvas(pdf);
-    return DrawStrokes(canvas, x, y, hanzi, perLine, maxSteps);
+    return DrawStrokes(canvas, x, y, hanzi, perLine, maxSteps, rightEdge);
 }
 
 }  // namespace rariro

@@ -64,17 +64,25 @@ private:
 
 // Draws the stroke-order steps of `strokes` with the first box at (x, y):
 // perLine steps per line (<= 0: one line), at most maxSteps steps (<= 0: all).
+// With a right edge (> 0), a line of steps that would pass it moves its
+// steps closer together, so that its last box ends at the edge.
 // A segment with an unsupported command (H, V, ...) records "Not supported
 // yet." on the canvas and stops drawing. Leaves the fill colour crimson.
 void DrawStrokeSteps(StrokeCanvas& canvas, const std::vector<StrokeOutline>& strokes, double x, double y,
-                     int perLine, int maxSteps);
+                     int perLine, int maxSteps, double rightEdge = 0);
+
+// The distance of one step's box from the next on a line of `steps` steps
+// starting at x: kStrokeStepWidth, or less where the line would pass
+// `rightEdge` (> 0).
+double StrokeStepPitch(size_t steps, double x, double rightEdge);
 
 // Loads the character (LoadHanzi), draws its steps as above and returns the
 // record. Without an outline (no row, undecodable text) nothing is drawn.
 // An unsupported command makes the document keep "Not supported yet." as
 // its error, so the save fails.
-THanzi DrawStrokes(PdfWriter& pdf, double x, double y, const std::string& hanzi, int perLine, int maxSteps);
+THanzi DrawStrokes(PdfWriter& pdf, double x, double y, const std::string& hanzi, int perLine, int maxSteps,
+                   double rightEdge = 0);
 THanzi DrawStrokes(StrokeCanvas& canvas, double x, double y, const std::string& hanzi, int perLine,
-                   int maxSteps);
+                   int maxSteps, double rightEdge = 0);
 
 }  // namespace rariro

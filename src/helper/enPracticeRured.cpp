@@ -12,11 +12,12 @@ namespace {
 // ---- constants of the English sheets ----
 constexpr double kMm = 72 / 25.4;
 
-// The handwriting font's lowercase body is 0.537 em high: at 16 pt it
-// fills the stave's middle space (8.5 pt) as a pupil writes it, and the
-// ascenders stay under the top line. (At a larger size the letters spill
-// over the second line and the top line.)
-constexpr double kHandwritingSize = 16;
+// The handwriting face is a school print: x-height 0.416 em, ascenders and
+// capitals 0.772 em, descenders 0.356 em. At 22 pt the ascenders and
+// capitals reach the top line (17 pt above the base line), and the small
+// letters (9.2 pt) and the descenders (7.8 pt) fill the middle and lower
+// spaces (8.5 pt each) within a tenth either way, as pupils are taught.
+constexpr double kHandwritingSize = 22;
 
 const EnPracticeLayout kTemp1Layout{{{60, 52}, {43, 52}, 48, 504, 504, 770, 30},
                                     {"puhuiti", "kaiti", "handwriting"},

@@ -28,6 +28,14 @@ const HanziRowLayout kTemp3Layout{
 const FrameValues kTemp4Frame{{60, 52}, {43, 52}, 28, 504, 504, 770, 30};
 const std::vector<std::string> kTemp4Fonts{"puhuiti", "kaiti", "songti", "bushou", "pinyin"};
 constexpr double kSlotPitch = 406;
+// Readings on the large template end this far right of x0 (the stave ends
+// at 504).
+constexpr double kTemp4StaveEnd = 500;
+
+// Pinyin over a character's row: its size, and the room left free at the
+// box's sides (a quarter of the size, as on the word sheets).
+constexpr double kPinyinSize = 13;
+constexpr double kPinyinSpace = 0.25;
 
 // A character of the table that has no stroke outline still gets its row;
 // where the steps would be, a short grey note says why none are shown.
@@ -144,8 +152,10 @@ void RuredGeneratorHanziRows::drawRowContent(const TermBlock& block) {
     const std::string& py = block.term.pinyins.front();
 
     p.SetTextColor(modelTextColor);
-    p.SetFont("pinyin", 13);
-    centredText(p, X + 21, T - 7.5, py);
+    // A long syllable (chuáng, zhuāng) is set smaller rather than cut by
+    // the box's sides, as on the word sheets.
+    const double pyWidth = SetFontToFit(p, "pinyin", kPinyinSize, py, kCell - kPinyinSpace * kPinyinSize);
+    p.Text(X + 21 - pyWidth / 2, T - 7.5, py);
 
     auto modelAndCopies = [&] {
         p.SetFont("kaiti", 29);
@@ -159,10 +169,13 @@ void RuredGeneratorHanziRows::drawRowContent(const TermBlock& block) {
 
     if (!layout_.infoCell) {
         modelAndCopies();
-        noOutlineNote(p, DrawStrokes(p, X + 50, Y + 5, c, layout_.stepsPerLine, layout_.maxSteps), X + 50, Y + 5);
+        noOutlineNote(p, DrawStrokes(p, X + 50, Y + 5, c, layout_.stepsPerLine, layout_.maxSteps, X + layout_.rowWidth),
+                      X + 50, Y + 5);
         return;
     }
-    const THanzi h = DrawStrokes(p, X + 50, Y + 5, c, layout_.stepsPerLine, layout_.maxSteps);
+    // The steps keep within the grid's right edge (27 steps from X + 50
+    // would pass it).
+    const THanzi h = DrawStrokes(p, X + 50, Y + 5, c, layout_.stepsPerLine, layout_.maxSteps, X + layout_.rowWidth);
     noOutlineNote(p, h, X + 50, Y + 5);
     if (!h.Bushou.empty()) {
         p.SetAlpha(1);
@@ -283,10 +296,11 @@ void RuredGeneratorHanziTemp4::drawSlot(char32_t cp, double A) {
         readings += r;
     }
     p.SetTextColor(modelTextColor);
-    p.SetFont("pinyin", 17);
+    // Many readings are set smaller rather than run past the stave's end.
+    SetFontToFit(p, "pinyin", 17, readings, kTemp4StaveEnd - 136);
     p.Text(x0 + 136, A + 27, readings);
 
-    const THanzi h = DrawStrokes(p, x0 + 167, A + 76, c, 19, 0);
+    const THanzi h = DrawStrokes(p, x0 + 167, A + 76, c, 19, 0, x0 + 504);
     noOutlineNote(p, h, x0 + 167, A + 76);
     if (!h.Bushou.empty()) {
         p.SetAlpha(1);

@@ -1,5 +1,7 @@
 #include "helper/mathQuizRured.h"
 
+#include <chrono>
+#include <random>
 #include <vector>
 
 #include "helper/utilsMath.h"
@@ -49,18 +51,77 @@ const std::vector<std::string>& circledNumbers() {
     return table;
 }
 
-// Document set-up shared by all four templates.
+// Answers: red, after the "=" of their problem, smaller than the problems
+// so that they fit before the next column. Remainders are written with
+// "……", which only "kaiti" has.
+const RGB kAnswerColor{200, 30, 30};
+constexpr double kAnswerSize = 13;
+constexpr double kAnswerGap = 2;       // from the problem's "=" to its answer
+constexpr double kAnswerClearance = 4;  // kept free before the next column
+// The last column's answers may reach this far right of x0 (the page has
+// no grid there; the footer ends at 504).
+constexpr double kAnswerRightLimit = 524;
+const std::string kRemainderMark = "……";
+// Numbered problems without "=" (worked out below them) get "=answer" one
+// line down.
+constexpr double kAnswerLineDrop = 22;
+
+// Document set-up shared by all four templates; seeds the problems.
 int startDocument(RuredGenerator& g, const FrameValues& frame, const std::string& title, int pages,
-                  bool bookBinding) {
+                  bool bookBinding, const MathQuizOptions& options) {
     NewDocument(g, kFonts);
     g.leftUpCorner = frame.corner(bookBinding);
     g.title = filterChars(title, frame.titleMax);
+    SeedMathQuiz(options.seed != 0 ? options.seed : RandomQuizSeed());
     return MathQuizPageCount(pages);
+}
+
+// Width of an answer at `size`, "……" measured in "kaiti".
+double answerWidth(PdfWriter& p, const std::string& prefix, const MathFormula& f, double size) {
+    p.SetFont("numbers", size);
+    double w = p.GetStringWidth(prefix + std::to_string(f.Answ));
+    if (f.Remainder != 0) {
+        w += p.GetStringWidth(std::to_string(f.Remainder));
+        p.SetFont("kaiti", size);
+        w += p.GetStringWidth(kRemainderMark);
+    }
+    return w;
+}
+
+// Draws `prefix` and the answer of `f` from x, in red, as large as
+// kAnswerSize allows within `room` points.
+void drawAnswer(PdfWriter& p, double x, double y, const std::string& prefix, const MathFormula& f, double room) {
+    double size = kAnswerSize;
+    const double w = answerWidth(p, prefix, f, size);
+    if (room > 0 && w > room) size *= room / w;
+    p.SetTextColor(kAnswerColor);
+    p.SetFont("numbers", size);
+    const std::string quotient = prefix + std::to_string(f.Answ);
+    p.Text(x, y, quotient);
+    if (f.Remainder == 0) return;
+    x += p.GetStringWidth(quotient);
+    p.SetFont("kaiti", size);
+    p.Text(x, y, kRemainderMark);
+    x += p.GetStringWidth(kRemainderMark);
+    p.SetFont("numbers", size);
+    p.Text(x, y, std::to_string(f.Remainder));
 }
 
 }  // namespace
 
+uint64_t RandomQuizSeed() {
+    // The device's entropy where there is some, mixed with the clock so that
+    // two sheets differ even where the device is a fixed sequence.
+    std::random_device device;
+    const uint64_t entropy = (static_cast<uint64_t>(device()) << 32) ^ device();
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    const uint64_t seed = entropy ^ (static_cast<uint64_t>(now) * 0x9E3779B97F4A7C15ull);
+    return seed != 0 ? seed : 1;
+}
+
 int MathQuizPageCount(int pages) { return pages < 1 || pages > kMaxPages ? 1 : pages; }
+
+std::string MathAnswerTitle(const std::string& title) { return title + "（答案）"; }
 
 // ---- block templates ----
 
@@ -69,11 +130,18 @@ RuredGeneratorMathQuizTemp2::RuredGeneratorMathQuizTemp2() : RuredGeneratorMathQ
 RuredGeneratorMathQuizTemp3::RuredGeneratorMathQuizTemp3() : RuredGeneratorMathQuizBlocks(kTemp3Layout) {}
 
 void RuredGeneratorMathQuizBlocks::SaveAdv(const std::string& titleText, const std::string& levelKey, int pages,
-                                           bool bookBinding) {
-    const int pageCount = startDocument(*this, kBlockFrame, titleText, pages, bookBinding);
+                                           bool bookBinding, const MathQuizOptions& options) {
+    const int pageCount = startDocument(*this, kBlockFrame, titleText, pages, bookBinding, options);
+    drawn_.clear();
+    problemTitle_ = title;
     // Every page is drawn, wanted or not: the exercises are drawn at random
     // page by page, and a page shown alone must be the page the file has.
     for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAPage(levelKey, p, pageCount);
+    if (options.answers) {
+        title = filterChars(MathAnswerTitle(problemTitle_), 0);
+        for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAnswerPage(p, pageCount);
+        title = problemTitle_;
+    }
     WriteDocument(*this);
 }
 
@@ -84,6 +152,8 @@ void RuredGeneratorMathQuizBlocks::drawAPage(const std::string& levelKey, int pa
     p.SetTextColor(0, 0, 0);
     p.SetFont("kaiti", kLabelSize);
     const double timeWidth = p.GetStringWidth(kTimeField);
+    MathQuizPool pool;  // no problem twice on a page, where the level allows
+    std::vector<std::vector<MathFormula>> page;
 
     for (int o = 0; o < layout_.blocksPerPage; ++o) {
         const double y = y0 + layout_.blockPitch * o;
@@ -93,7 +163,7 @@ void RuredGeneratorMathQuizBlocks::drawAPage(const std::string& levelKey, int pa
         p.Text(x0, y, "练习" + std::to_string(exercise) + ":");
         p.Text(x0 + kTimeFieldRight - timeWidth, y, kTimeField);
 
-        const std::vector<MathFormula> formulas = GenMathQuiz(levelKey, layout_.formulasPerBlock, false);
+        std::vector<MathFormula> formulas = GenDistinctMathQuiz(levelKey, layout_.formulasPerBlock, pool);
         p.SetFont("numbers", kFormulaSize);
         for (size_t i = 0; i < formulas.size(); ++i) {
             const int column = static_cast<int>(i) % kColumns;
@@ -103,16 +173,58 @@ void RuredGeneratorMathQuizBlocks::drawAPage(const std::string& levelKey, int pa
             p.Text(right - p.GetStringWidth(text), y + kRowPitch * (row + 1), text);
         }
         ResetPdfStyles(p);
+        page.push_back(std::move(formulas));
+    }
+    if (drawn_.size() <= static_cast<size_t>(pageIndex)) drawn_.resize(static_cast<size_t>(pageIndex) + 1);
+    drawn_[static_cast<size_t>(pageIndex)] = std::move(page);
+}
+
+void RuredGeneratorMathQuizBlocks::drawAnswerPage(int pageIndex, int pageCount) {
+    PdfWriter& p = *pdf;
+    const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y;
+    drawPageFurniture(*this, pageIndex, pageCount, kBlockFrame);
+    if (static_cast<size_t>(pageIndex) >= drawn_.size()) return;
+    const auto& blocks = drawn_[static_cast<size_t>(pageIndex)];
+    for (size_t o = 0; o < blocks.size(); ++o) {
+        const double y = y0 + layout_.blockPitch * static_cast<double>(o);
+        const int exercise = pageIndex * layout_.blocksPerPage + static_cast<int>(o) + 1;
+        p.SetTextColor(0, 0, 0);
+        p.SetFont("kaiti", kLabelSize);
+        p.Text(x0, y, "练习" + std::to_string(exercise) + ":");
+        const std::vector<MathFormula>& formulas = blocks[o];
+        for (size_t i = 0; i < formulas.size(); ++i) {
+            const int column = static_cast<int>(i) % kColumns;
+            const int row = static_cast<int>(i) / kColumns;
+            const double right = x0 + kFirstColumnRight + kColumnPitch * column;
+            const double baseline = y + kRowPitch * (row + 1);
+            p.SetTextColor(0, 0, 0);
+            p.SetFont("numbers", kFormulaSize);
+            p.Text(right - p.GetStringWidth(formulas[i].Formula), baseline, formulas[i].Formula);
+            // Room up to where the next column's problem begins.
+            double limit = x0 + kAnswerRightLimit;
+            if (column + 1 < kColumns && i + 1 < formulas.size())
+                limit = right + kColumnPitch - p.GetStringWidth(formulas[i + 1].Formula) - kAnswerClearance;
+            drawAnswer(p, right + kAnswerGap, baseline, "", formulas[i], limit - right - kAnswerGap);
+        }
+        ResetPdfStyles(p);
     }
 }
 
 // ---- numbered template ----
 
 void RuredGeneratorMathQuizTemp4::SaveAdv(const std::string& titleText, const std::string& subtitle,
-                                          const std::string& levelKey, int pages, bool bookBinding) {
-    const int pageCount = startDocument(*this, kNumberedFrame, titleText, pages, bookBinding);
+                                          const std::string& levelKey, int pages, bool bookBinding,
+                                          const MathQuizOptions& options) {
+    const int pageCount = startDocument(*this, kNumberedFrame, titleText, pages, bookBinding, options);
     const std::string sub = filterChars(subtitle, subtitleMaxChars);
+    drawn_.clear();
+    problemTitle_ = title;
     for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAPage(levelKey, sub, p, pageCount);
+    if (options.answers) {
+        title = filterChars(MathAnswerTitle(problemTitle_), 0);
+        for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAnswerPage(sub, p, pageCount);
+        title = problemTitle_;
+    }
     WriteDocument(*this);
 }
 
@@ -124,13 +236,48 @@ void RuredGeneratorMathQuizTemp4::drawAPage(const std::string& levelKey, const s
     ResetPdfStyles(p);
 
     p.SetTextColor(0, 0, 0);
-    const std::vector<MathFormula> formulas = GenMathQuiz(levelKey, kNumberedCount, false);
+    MathQuizPool pool;
+    std::vector<MathFormula> formulas = GenDistinctMathQuiz(levelKey, kNumberedCount, pool);
     p.SetFont("numbers", kFormulaSize);
     for (size_t i = 0; i < formulas.size(); ++i) {
         const int column = static_cast<int>(i) % kNumberedColumns;
         const int row = static_cast<int>(i) / kNumberedColumns;
         p.Text(x0 + kNumberedColumnPitch * column, y0 + kNumberedRowPitch * row,
                circledNumbers()[i] + " " + formulas[i].Formula);
+    }
+    ResetPdfStyles(p);
+    if (drawn_.size() <= static_cast<size_t>(pageIndex)) drawn_.resize(static_cast<size_t>(pageIndex) + 1);
+    drawn_[static_cast<size_t>(pageIndex)] = std::move(formulas);
+}
+
+void RuredGeneratorMathQuizTemp4::drawAnswerPage(const std::string& subtitle, int pageIndex, int pageCount) {
+    PdfWriter& p = *pdf;
+    const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y;
+    drawPageFurniture(*this, pageIndex, pageCount, kNumberedFrame, subtitle, kSubtitleWidth);
+    ResetPdfStyles(p);
+    if (static_cast<size_t>(pageIndex) >= drawn_.size()) return;
+    const std::vector<MathFormula>& formulas = drawn_[static_cast<size_t>(pageIndex)];
+    for (size_t i = 0; i < formulas.size(); ++i) {
+        const int column = static_cast<int>(i) % kNumberedColumns;
+        const int row = static_cast<int>(i) / kNumberedColumns;
+        const double x = x0 + kNumberedColumnPitch * column;
+        const double baseline = y0 + kNumberedRowPitch * row;
+        const double limit = x0 + (column + 1 < kNumberedColumns ? kNumberedColumnPitch * (column + 1) - kAnswerClearance
+                                                                  : kAnswerRightLimit);
+        const std::string label = circledNumbers()[i] + " ";
+        const std::string& text = formulas[i].Formula;
+        p.SetTextColor(0, 0, 0);
+        p.SetFont("numbers", kFormulaSize);
+        p.Text(x, baseline, label + text);
+        const double labelWidth = p.GetStringWidth(label);
+        const double end = x + p.GetStringWidth(label + text);
+        if (!text.empty() && text.back() == '=') {
+            drawAnswer(p, end + kAnswerGap, baseline, "", formulas[i], limit - end - kAnswerGap);
+        } else {
+            // Worked out in steps below the problem: the result starts the
+            // first step's line.
+            drawAnswer(p, x + labelWidth, baseline + kAnswerLineDrop, "=", formulas[i], limit - x - labelWidth);
+        }
     }
     ResetPdfStyles(p);
 }

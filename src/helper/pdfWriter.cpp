@@ -16,7 +16,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <unistd.h>
@@ -132,6 +134,22 @@ std::string utf16beText(const std::string& utf8) {
         }
     }
     return out;
+}
+
+// The PDF date of SOURCE_DATE_EPOCH (seconds since 1970, UTC), or "" when
+// it is unset or not a number.
+std::string sourceDate() {
+    const char* env = std::getenv("SOURCE_DATE_EPOCH");
+    if (!env || !*env) return {};
+    char* end = nullptr;
+    const long long seconds = std::strtoll(env, &end, 10);
+    if (*end != 0 || seconds < 0) return {};
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    if (!gmtime_r(&t, &utc)) return {};
+    char buf[32];
+    std::strftime(buf, sizeof buf, "D:%Y%m%d%H%M%SZ", &utc);
+    return buf;
 }
 
 }  // namespace
@@ -623,6 +641,13 @@ std::string PdfWriter::finish() {
         }
         info.replaceKey("/Creator", QPDFObjectHandle::newString(utf16beText(creator_)));
         info.replaceKey("/Producer", QPDFObjectHandle::newString(utf16beText(producer_)));
+        // The dates are the only bytes that differ between two writes of one
+        // sheet (the document ID is a digest of the file, dates included);
+        // SOURCE_DATE_EPOCH fixes them, as reproducible builds expect.
+        if (const std::string date = sourceDate(); !date.empty()) {
+            for (const char* key : {"/CreationDate", "/ModDate"})
+                if (info.hasKey(key)) info.replaceKey(key, QPDFObjectHandle::newString(date));
+        }
         QPDFWriter w(q);
         w.setOutputMemory();
         w.setObjectStreamMode(qpdf_o_generate);

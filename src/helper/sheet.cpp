@@ -131,6 +131,8 @@ SheetPlan PlanSheet(const SheetRequest& req) {
             if (i >= 7) p.subtitle = "☆☆☆>|";
             p.levelKey = levels[static_cast<size_t>(i)];
             p.pages = MathPagesFromIndex(req.pagesIndex);
+            p.answers = req.answers;
+            p.seed = req.seed;
             break;
         }
     }
@@ -187,7 +189,7 @@ void GenerateSheet(const SheetRequest& req, const std::string& path) {
     if (p.templateName == "RuredGeneratorEnPracticeTemp2") return runEnglish(RuredGeneratorEnPracticeTemp2());
     auto runQuiz = [&](auto&& tmpl) {
         tmpl.OutputFileName = path;
-        tmpl.SaveAdv(p.title, p.levelKey, p.pages, p.bookBinding);
+        tmpl.SaveAdv(p.title, p.levelKey, p.pages, p.bookBinding, MathQuizOptions{p.answers, p.seed});
     };
     if (p.templateName == "RuredGeneratorMathQuizTemp1") return runQuiz(RuredGeneratorMathQuizTemp1());
     if (p.templateName == "RuredGeneratorMathQuizTemp2") return runQuiz(RuredGeneratorMathQuizTemp2());
@@ -195,7 +197,8 @@ void GenerateSheet(const SheetRequest& req, const std::string& path) {
     if (p.templateName == "RuredGeneratorMathQuizTemp4") {
         RuredGeneratorMathQuizTemp4 tmpl;
         tmpl.OutputFileName = path;
-        return tmpl.SaveAdv(p.title, p.subtitle, p.levelKey, p.pages, p.bookBinding);
+        return tmpl.SaveAdv(p.title, p.subtitle, p.levelKey, p.pages, p.bookBinding,
+                            MathQuizOptions{p.answers, p.seed});
     }
     auto runWords = [&](auto&& tmpl) {
         tmpl.OutputFileName = path;

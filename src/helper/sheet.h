@@ -3,6 +3,7 @@
 // neither draws anything itself.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct SheetRequest {
     int fontIndex = 0;   // passage font, index of the form's font list
     int blankLines = 0;  // 0, 1 or 2
     int pagesIndex = 0;  // arithmetic: index of the page-count list
+    bool answers = false;  // arithmetic: answer pages after the problems
+    uint64_t seed = 0;     // arithmetic: the same seed gives the same problems; 0 = random
     bool bookBinding = false;
     RGB gridColor = gridColorBlue;
     RGB strokeColor = defaultStrokeColor;
@@ -39,6 +42,8 @@ struct SheetPlan {
     int blankLines = -1;   // -1 when not used
     std::string levelKey;  // arithmetic level key
     int pages = 0;         // arithmetic page count, 0 when not used
+    bool answers = false;  // arithmetic answer pages
+    uint64_t seed = 0;     // arithmetic seed, 0 = random
     bool bookBinding = false;
     bool passesGrid = false, passesStroke = false;
     RGB gridColor, strokeColor;

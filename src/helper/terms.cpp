@@ -201,10 +201,21 @@ std::vector<TermBlock> splitTermsByPage(const std::vector<Term>& terms, int cell
         out.push_back(std::move(blk));
     };
 
+    // Empty terms (a separator at either end of the text, a word of no
+    // known character) take no place on any sheet: a trailing line break
+    // never adds a row or a page. A text of nothing but empty terms keeps
+    // one, so that its sheet still has its first row and answer line.
+    const bool anyChars = std::any_of(terms.begin(), terms.end(), [](const Term& t) { return !t.chars.empty(); });
+    bool keptEmpty = anyChars;
+
     std::vector<TermBlock> blocks;
     blocks.reserve(terms.size());
     for (const Term& t : terms) {
         const size_t u = t.chars.size();
+        if (u == 0) {
+            if (keptEmpty) continue;
+            keptEmpty = true;
+        }
         if (u <= static_cast<size_t>(a)) {
             if (a - std::ceil(col) < static_cast<double>(u)) nextRow();
             place(blocks, t);

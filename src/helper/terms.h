@@ -45,8 +45,9 @@ std::string parserPinyin(const std::string& typed);
 
 // Places the terms over rows of `cellsPerRow` cells, `rowsPerPage` rows a
 // page, `gap` cells between neighbouring terms; long terms continue on the
-// following rows and pages. Cells and rows below 1 are taken as 1, a gap
-// below 0 (or not a number) as 0.
+// following rows and pages. Empty terms take no place (a text of empty
+// terms alone gives one empty block at the start). Cells and rows below 1
+// are taken as 1, a gap below 0 (or not a number) as 0.
 std::vector<TermBlock> splitTermsByPage(const std::vector<Term>& terms, int cellsPerRow, int rowsPerPage,
                                         double gap);
 

@@ -1,5 +1,7 @@
 #include "helper/textCut.h"
 
+#include <algorithm>
+
 #include "helper/utf8.h"
 
 namespace rariro {
@@ -94,6 +96,30 @@ bool isInvisibleChar(char32_t c) {
            (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF;
 }
 
+bool isClosingMark(char32_t c) {
+    switch (c) {
+        case U'，': case U'。': case U'、': case U'；': case U'：': case U'？': case U'！':
+        case U'”': case U'’': case U'」': case U'』': case U'）': case U'》': case U'〉':
+        case U'】': case U'〕': case U'〗': case U'〙': case U'〛': case U'］': case U'｝':
+        case U'．': case U'､': case U'｡': case U'〞': case U'﹚':
+        case U',': case U'.': case U';': case U':': case U'?': case U'!': case U')': case U']': case U'}':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isOpeningMark(char32_t c) {
+    switch (c) {
+        case U'“': case U'‘': case U'「': case U'『': case U'（': case U'《': case U'〈': case U'【':
+        case U'〔': case U'〖': case U'〘': case U'〚': case U'［': case U'｛': case U'〝': case U'﹙':
+        case U'(': case U'[': case U'{':
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::vector<std::string> CutByLines(const std::string& text, int width, bool indent) {
     std::vector<std::string> rows;
     for (const std::u32string& piece : paragraphs(text)) {
@@ -105,9 +131,37 @@ std::vector<std::string> CutByLines(const std::string& text, int width, bool ind
             continue;
         }
         const size_t n = static_cast<size_t>(width);
-        for (size_t at = 0; at < para.size(); at += n) rows.push_back(utf8(para.substr(at, n)));
+        for (size_t at = 0; at < para.size();) {
+            size_t end = std::min(at + n, para.size());
+            if (end < para.size()) {
+                // An opening mark stays with what it opens: the row ends
+                // one cell early (unless the row would hold nothing else).
+                size_t keep = end;
+                while (keep - 1 > at && isOpeningMark(para[keep - 1])) --keep;
+                if (keep < end && !isOpeningMark(para[keep - 1])) {
+                    end = keep;
+                } else {
+                    // Closing marks that would start the next row share the
+                    // row's last cell with the character they follow.
+                    while (end < para.size() && isClosingMark(para[end])) ++end;
+                }
+            }
+            rows.push_back(utf8(para.substr(at, end - at)));
+            at = end;
+        }
     }
     return rows;
+}
+
+std::vector<std::string> RowCells(const std::string& row, int width) {
+    std::vector<std::string> cells;
+    const std::vector<char32_t> cps = DecodeUtf8Lenient(row);
+    const size_t n = width < 1 ? cps.size() : static_cast<size_t>(width);
+    for (size_t i = 0; i < cps.size(); ++i) {
+        if (i < n || cells.empty()) cells.emplace_back();
+        AppendUtf8(cells.back(), cps[i]);
+    }
+    return cells;
 }
 
 AlignedLine SplitAlignMark(const std::string& line) {

@@ -23,14 +23,31 @@ bool isUnicodeSpace(char32_t c);
 // print as a missing-glyph box.
 bool isInvisibleChar(char32_t c);
 
-// Cuts a passage into rows of `width` characters (code points). Every
-// paragraph (the pieces between line breaks; empty ones and ones of white
-// space alone give nothing) is trimmed of white space at both ends, gets two
-// ASCII blanks in front when `indent` is set, and is cut into rows of
-// exactly `width` characters with a shorter last row. Blanks and
-// punctuation inside a paragraph take a cell like any character. A width
-// below 1 leaves every paragraph in one row. Never fails.
+// Punctuation that closes (，。、；：？！ and closing quotes and brackets,
+// full-width and ASCII) and that opens (opening quotes and brackets).
+bool isClosingMark(char32_t c);
+bool isOpeningMark(char32_t c);
+
+// Cuts a passage into rows of `width` cells, as pupils fill grid paper.
+// Every paragraph (the pieces between line breaks; empty ones and ones of
+// white space alone give nothing) is trimmed of white space at both ends,
+// gets two ASCII blanks in front when `indent` is set, and is cut into rows
+// of `width` characters (code points) with a shorter last row, except that
+//  - a closing mark never starts a row: closing marks that would start the
+//    next row stay at the end of this one, sharing its last cell with the
+//    character they follow (the row then holds more than `width` code
+//    points; everything from the row's `width`-th code point on is its
+//    last cell, see RowCells);
+//  - an opening mark never ends a row that goes on: it moves to the next
+//    row, and this row ends a cell short.
+// Blanks inside a paragraph take a cell like any character. A width below 1
+// leaves every paragraph in one row. Never fails.
 std::vector<std::string> CutByLines(const std::string& text, int width, bool indent);
+
+// The cells of a row that CutByLines made for `width` cells: one code point
+// a cell, except that the last cell of an over-full row holds a character
+// and the closing marks after it.
+std::vector<std::string> RowCells(const std::string& row, int width);
 
 // The alignment marks a typed line may end with; the last line of its
 // paragraph carries it on.

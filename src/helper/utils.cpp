@@ -236,16 +236,42 @@ void WriteDocument(RuredGenerator& g) {
 
 namespace {
 
+// Latin letters, digits and signs (Latin-1, the Latin extensions and the
+// vowels with tone marks). Kaiti's own Latin glyphs are monospaced, with an
+// "l" that reads as "1", so titles set these in a Latin face.
+bool isLatinText(char32_t c) { return c < 0x250 || (c >= 0x1E00 && c <= 0x1EFF); }
+
+// The title in runs: Latin text in the sans face every sheet registers,
+// everything else in kaiti.
+std::vector<std::pair<std::string, bool>> titleRuns(const std::string& title) {
+    std::vector<std::pair<std::string, bool>> runs;  // text, Latin
+    for (char32_t c : DecodeUtf8Lenient(title)) {
+        // A blank stays in the run it follows, so words keep their spacing.
+        const bool latin = runs.empty() || c != U' ' ? isLatinText(c) : runs.back().second;
+        if (runs.empty() || runs.back().second != latin) runs.emplace_back(std::string(), latin);
+        AppendUtf8(runs.back().first, c);
+    }
+    return runs;
+}
+
 void drawTitle(RuredGenerator& g, double W, double Yt) {
     // Only a title needs "kaiti": the passage sheets have none and do not
     // register the font.
     if (g.title.empty()) return;
     PdfWriter& pdf = *g.pdf;
     pdf.SetTextColor(0, 0, 0);
-    // Character by character in its face: a traditional character of a
-    // title (練習) comes from the fallback face.
-    const double w = TextWidthWithFallback(pdf, "kaiti", 18, g.title);
-    TextWithFallback(pdf, "kaiti", 18, g.leftUpCorner.X + (W - w) / 2, Yt, g.title);
+    // Latin runs in the Latin face, the rest in kaiti; each character by
+    // character in its face: a traditional character of a title (練習)
+    // comes from the fallback face.
+    const auto runs = titleRuns(g.title);
+    double w = 0;
+    for (const auto& [text, latin] : runs) w += TextWidthWithFallback(pdf, latin ? titleLatinFont : "kaiti", 18, text);
+    double x = g.leftUpCorner.X + (W - w) / 2;
+    for (const auto& [text, latin] : runs) {
+        const char* face = latin ? titleLatinFont : "kaiti";
+        TextWithFallback(pdf, face, 18, x, Yt, text);
+        x += TextWidthWithFallback(pdf, face, 18, text);
+    }
 }
 
 void drawFooterAndPageNumber(RuredGenerator& g, int pageIndex, int pageCount, double Wf, double H) {

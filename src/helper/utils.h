@@ -114,6 +114,10 @@ void NewDocument(RuredGenerator& g, const std::vector<std::string>& families);
 void WriteDocument(RuredGenerator& g);
 
 // Adds a page, resets styles, draws title, footer and "n / N".
+// The title is set in "kaiti" 18, its Latin letters, digits and signs in
+// this face (registered by every sheet for the footer).
+inline constexpr const char* titleLatinFont = "puhuiti";
+
 void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, double W, double Wf,
                        double H, double Yt);
 inline void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, const FrameValues& f) {

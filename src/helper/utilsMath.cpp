@@ -13,7 +13,13 @@ constexpr int kBatchSize = 12;      // different texts per batch
 constexpr int kErrOptiDraws = 102;  // tries for a wrong option
 const char kOperatorChars[] = "+-*";  // the +/- levels pick index 0 or 1
 
-// Signs in the texts: multiplication is written "×" except at level 8.
+// Consecutive draws that found no text new to the page before the page
+// allows every text once more. The last unused text of the smallest level
+// (1 in 81) is missed 2000 times in a row about once in 5·10^10 tries.
+constexpr int kMaxMisses = 2000;
+
+// Signs in the texts. The multiplication table used to be written with the
+// letter x, which pupils read as a letter; it takes the sign "×" too.
 const std::string kTimes = "×";
 const std::string kDivide = "÷";
 
@@ -176,7 +182,7 @@ MathFormula genLevel7(bool withOptions) {
 
 MathFormula genLevel8(bool withOptions) {
     const int64_t a = 1 + draw(9), b = 1 + draw(9);
-    return finish(a * b, num(a) + "x" + num(b) + "=", withOptions, 1, 81);
+    return finish(a * b, num(a) + kTimes + num(b) + "=", withOptions, 1, 81);
 }
 
 MathFormula genLevel9(bool withOptions) {
@@ -289,7 +295,9 @@ MathFormula genLevel16(bool withOptions) {
     const int64_t k = draw(8);
     const int64_t d = k + 2;
     const int64_t m = 1 + draw(k + 1);
-    return finish(q, num(q * d + m) + kDivide + num(d) + "=", withOptions, 1, 99);
+    MathFormula f = finish(q, num(q * d + m) + kDivide + num(d) + "=", withOptions, 1, 99);
+    f.Remainder = m;
+    return f;
 }
 
 MathFormula genLevel17(bool withOptions) {
@@ -313,7 +321,9 @@ MathFormula genLevel18(bool withOptions) {
 
 // ---- batches ----
 
-std::vector<MathFormula> GenMathQuiz(const std::string& levelKey, int count, bool withOptions) {
+namespace {
+
+LevelFn levelOf(const std::string& levelKey) {
     static const std::map<std::string, LevelFn> levels = {
         {"lv2", genLevel2},   {"lv3", genLevel3},   {"lv4", genLevel4},   {"lv5", genLevel5},
         {"lv6", genLevel6},   {"lv7", genLevel7},   {"lv8", genLevel8},   {"lv9", genLevel9},
@@ -321,8 +331,19 @@ std::vector<MathFormula> GenMathQuiz(const std::string& levelKey, int count, boo
         {"lv18", genLevel18},
     };
     const auto it = levels.find(levelKey);
-    const LevelFn gen = it == levels.end() ? genLevel1 : it->second;
+    return it == levels.end() ? genLevel1 : it->second;
+}
 
+}  // namespace
+
+std::string MathAnswerText(const MathFormula& f) {
+    std::string s = num(f.Answ);
+    if (f.Remainder != 0) s += "……" + num(f.Remainder);
+    return s;
+}
+
+std::vector<MathFormula> GenMathQuiz(const std::string& levelKey, int count, bool withOptions) {
+    const LevelFn gen = levelOf(levelKey);
     std::vector<MathFormula> out;
     if (count < 1) return out;
     std::vector<MathFormula> batch;
@@ -343,6 +364,42 @@ std::vector<MathFormula> GenMathQuiz(const std::string& levelKey, int count, boo
         for (MathFormula& f : batch) out.push_back(std::move(f));
     }
     out.resize(static_cast<size_t>(count));
+    return out;
+}
+
+std::vector<MathFormula> GenDistinctMathQuiz(const std::string& levelKey, int count, MathQuizPool& pool) {
+    const LevelFn gen = levelOf(levelKey);
+    std::vector<MathFormula> out;
+    if (count < 1) return out;
+    out.reserve(static_cast<size_t>(count));
+    std::map<std::string, int> mine;  // texts of this result
+    int misses = 0;
+    bool acceptedThisRound = true;  // something was taken since the last round began
+    bool repeatsInResult = false;
+    while (static_cast<int>(out.size()) < count) {
+        MathFormula f = gen(false);
+        const auto used = pool.uses.find(f.Formula);
+        const int times = used == pool.uses.end() ? 0 : used->second;
+        if (times < pool.round && (repeatsInResult || mine.count(f.Formula) == 0)) {
+            ++pool.uses[f.Formula];
+            ++mine[f.Formula];
+            out.push_back(std::move(f));
+            misses = 0;
+            acceptedThisRound = true;
+            continue;
+        }
+        if (++misses < kMaxMisses) continue;
+        misses = 0;
+        if (acceptedThisRound) {
+            // Every text the level gave is used as often as the page allows.
+            ++pool.round;
+            acceptedThisRound = false;
+        } else {
+            // A new round brought nothing: the level knows fewer texts than
+            // this result asks for.
+            repeatsInResult = true;
+        }
+    }
     return out;
 }
 

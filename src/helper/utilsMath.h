@@ -3,7 +3,9 @@
 // and text pattern, and the batch rule that keeps the texts of a batch apart.
 //
 // All draws come from one process-wide pseudo-random generator. It is seeded
-// once from the wall clock on first use; SeedMathQuiz makes a run repeatable.
+// once from the wall clock on first use; SeedMathQuiz makes a run repeatable
+// (draws use their own mapping from the 64-bit Mersenne Twister, so a seed
+// gives the same formulas with any standard library).
 // Not thread-safe: generation runs on one thread at a time.
 #pragma once
 
@@ -21,7 +23,14 @@ struct MathFormula {
     int64_t Answ = 0;
     std::string Formula;
     int64_t ErrOpti = 0;
+    // What is left over in a division with a remainder (level 16), else 0.
+    // Answer keys need it: 17÷5= is answered 3……2, not 3.
+    int64_t Remainder = 0;
 };
+
+// The answer as an answer key prints it: the number, or quotient and
+// remainder as 3……2.
+std::string MathAnswerText(const MathFormula& f);
 
 using QuizOperation = int64_t (*)(int64_t, int64_t);
 
@@ -41,6 +50,23 @@ int64_t QuizDraw(int64_t n);
 // every ErrOpti is a wrong answer, otherwise it equals Answ. Never fails.
 std::vector<MathFormula> GenMathQuiz(const std::string& levelKey, int count, bool withOptions);
 
+// The texts a sheet page has used so far, so that the page's problems do
+// not repeat. Empty at the start of every page.
+struct MathQuizPool {
+    std::map<std::string, int> uses;  // text -> times used on the page
+    int round = 1;                    // a text may be used this many times
+};
+
+// `count` formulas of the level (options off) whose texts are new to the
+// page `pool` records and differ from one another. Only when the level has
+// no unused text left (the page asks for more problems than it knows) does
+// a text come back, and then each as rarely as possible: a second time only
+// after every text it found had been used once, and so on. Texts also
+// repeat within the result only when the level knows fewer texts than
+// `count`. Draws from the process-wide generator, so SeedMathQuiz makes the
+// result repeatable.
+std::vector<MathFormula> GenDistinctMathQuiz(const std::string& levelKey, int count, MathQuizPool& pool);
+
 // A value from low to high - 1 that differs from `answer`, drawn at most 102
 // times. When the range holds no other value (high - low <= 1 with the
 // answer in it, or an empty range) the answer itself comes back.
@@ -55,7 +81,7 @@ MathFormula genLevel4(bool withOptions);   // within 20
 MathFormula genLevel5(bool withOptions);   // three numbers within 20, left to right
 MathFormula genLevel6(bool withOptions);   // + and - within 100
 MathFormula genLevel7(bool withOptions);   // three numbers, with or without brackets
-MathFormula genLevel8(bool withOptions);   // multiplication table, written with x
+MathFormula genLevel8(bool withOptions);   // multiplication table
 MathFormula genLevel9(bool withOptions);   // division facts of the table
 MathFormula genLevel10(bool withOptions);  // products up to 19 x 19
 MathFormula genLevel11(bool withOptions);  // mix of levels 7, 8, 9, 6

@@ -2,6 +2,7 @@
 
 #include "helper/pinyin/wordList.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -43,6 +44,12 @@ public:
         if (!toolTip.isEmpty()) edit->setToolTip(toolTip);
         layout_->addRow(QString::fromUtf8(label), edit);
         return edit;
+    }
+
+    QCheckBox* check(const char* label, const char* text) {
+        auto* box = new QCheckBox(QString::fromUtf8(text));
+        layout_->addRow(QString::fromUtf8(label), box);
+        return box;
     }
 
     QComboBox* combo(const char* label, std::initializer_list<const char*> items) {
@@ -121,6 +128,7 @@ QGroupBox* drawForm(int kind, FormAll& f, const std::function<void()>& preview, 
                                              "100以内加减法", "九九乘法表", "表内除法", "二年级竖式综合",
                                              "二年级脱式综合"});
             f.g6Pages = b.combo("打印页数:", {"1页", "3页", "10页"});
+            f.g6Answers = b.check("参考答案:", "附答案");
             break;
     }
     return b.finish(preview, save);
@@ -169,6 +177,7 @@ SheetRequest ReadForm(const FormAll& f, SheetKind kind, const Settings& current)
             r.title = plain(f.g6Title);
             r.templateIndex = f.g6Lv->currentIndex();
             r.pagesIndex = f.g6Pages->currentIndex();
+            r.answers = f.g6Answers->isChecked();
             break;
     }
     return r;

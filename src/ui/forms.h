@@ -8,6 +8,7 @@
 #include "helper/settings.h"
 #include "helper/sheet.h"
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -45,6 +46,7 @@ struct FormAll {
     QLineEdit* g6Title = nullptr;
     QComboBox* g6Lv = nullptr;
     QComboBox* g6Pages = nullptr;
+    QCheckBox* g6Answers = nullptr;  // answer pages after the problems
 };
 
 // The most characters the pinyin form's title takes.

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -169,6 +170,11 @@ std::vector<Fill> Fills(const std::string& content) {
     double height = 0;
     bool havePoint = false;
     double px = 0, py = 0;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    auto grow = [&](double x, double y) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    };
     // Translations of drawings placed with "1 0 0 1 tx ty cm", saved by q.
     double ox = 0, oy = 0;
     std::vector<std::pair<double, double>> saved;
@@ -195,10 +201,14 @@ std::vector<Fill> Fills(const std::string& content) {
             px = nums[nums.size() - 2] + ox;
             py = nums[nums.size() - 1] + oy;
             havePoint = true;
+            minX = maxX = px, minY = maxY = py;
+        } else if ((tok == "m" || tok == "l" || tok == "c" || tok == "v" || tok == "y") && havePoint) {
+            for (size_t k = 0; k + 1 < nums.size(); k += 2) grow(nums[k] + ox, nums[k + 1] + oy);
         } else if (tok == "f" || tok == "f*") {
             if (havePoint)
                 out.push_back({static_cast<int>(rgb[0] * 255 + 0.5), static_cast<int>(rgb[1] * 255 + 0.5),
-                               static_cast<int>(rgb[2] * 255 + 0.5), px, height == 0 ? py : py});
+                               static_cast<int>(rgb[2] * 255 + 0.5), px, height == 0 ? py : py, minX, minY,
+                               maxX, maxY});
             havePoint = false;
         } else if (tok == "n" || tok == "S" || tok == "s" || tok == "B" || tok == "b") {
             havePoint = false;

@@ -52,6 +52,9 @@ std::string PageContent(const std::string& pdfBytes, size_t page);
 struct Fill {
     int r, g, b;
     double x, y;
+    // The box of every point of the path, curve control points included
+    // (so it holds the path's ink, and may be a little larger).
+    double minX, minY, maxX, maxY;
 };
 std::vector<Fill> Fills(const std::string& content);
 
