@@ -103,7 +103,12 @@ public:
     // without regard to case by SetFont). The bytes must stay alive and
     // unchanged for the life of the process (they back a FreeType face that
     // is cached process-wide). Embedded as a subset of the glyphs used.
-    void AddUTF8FontFromBytes(const std::string& family, std::shared_ptr<const std::string> bytes);
+    // `source` names the file the bytes came from in error messages. Every
+    // glyph is loaded once before it is first drawn: one the font cannot
+    // load fails the document, naming the family and the file, instead of
+    // coming out blank.
+    void AddUTF8FontFromBytes(const std::string& family, std::shared_ptr<const std::string> bytes,
+                              const std::string& source = {});
 
     void AddPage();  // A4 portrait
     int PageCount() const { return pages_; }
@@ -182,6 +187,7 @@ private:
     void applyColor(const RGB& c);
     void flushLines();
     Font* findFont(const std::string& family);
+    bool glyphsLoad(const std::string& utf8);
     std::string finish();
 
     PdfTarget::Mode mode_ = PdfTarget::Mode::File;
