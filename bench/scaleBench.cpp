@@ -63,8 +63,9 @@ void BM_Temp2DistinctPages(benchmark::State& state) {
     const SheetRequest req = temp2(12 * pages);
     const std::string path = "/tmp/rariro-bench-scale.pdf";
     for (auto _ : state) GenerateSheet(req, path);
-    state.counters["ms_per_page"] =
-        benchmark::Counter(1000.0 * pages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // CPU time per page (shown in seconds' units: "18m" is 18 ms).
+    state.counters["per_page"] =
+        benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["file_KB"] = static_cast<double>(fileSize(path)) / 1024.0;
     state.counters["peak_RSS_MB"] = peakRssMB();
 }

@@ -6,9 +6,15 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <poppler-qt5.h>
+
+#include <QByteArray>
+#include <QImage>
+
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <sstream>
-#include <tuple>
 
 #include "helper/db.h"
 #include "helper/drawStrokes.h"
@@ -292,61 +298,23 @@ TEST(DecodeStrokes, AcceptsTheOutlineShapeOnly) {
 
 // ---- through the written PDF, with the shipped database ----
 
-// The page's content stream (placed drawings inlined), operators and
-// operands as text tokens.
-std::vector<std::string> ContentTokens(const std::string& pdfBytes) {
-    std::istringstream in(testsupport::PageContent(pdfBytes, 0));
-    std::vector<std::string> tokens;
-    for (std::string t; in >> t;) tokens.push_back(t);
-    return tokens;
+// Page 1 of a PDF, read back by Poppler: the square (x, y, w, h) in
+// points at 8 pixels a point.
+QImage RenderedSquare(const std::string& pdfBytes, double x, double y, double w, double h) {
+    std::unique_ptr<Poppler::Document> doc(Poppler::Document::loadFromData(QByteArray::fromStdString(pdfBytes)));
+    if (!doc) return {};
+    std::unique_ptr<Poppler::Page> page(doc->page(0));
+    if (!page) return {};
+    const double k = 8;
+    return page->renderToImage(72 * k, 72 * k, static_cast<int>(x * k), static_cast<int>(y * k),
+                               static_cast<int>(w * k), static_cast<int>(h * k))
+        .convertToFormat(QImage::Format_RGB32);
 }
 
-// The fills of a page: colour operands of the last "rg" and the points of the
-// path before each "f". Coordinates are taken as written: the page starts
-// with a "cm" that flips y, so they are already top-left, y downwards.
-std::vector<Fill> PdfFills(const std::vector<std::string>& tokens, std::vector<std::string>& fillOps) {
-    std::vector<Fill> fills;
-    std::vector<double> nums;
-    Fill cur{-1, -1, -1, {}, {}};
-    int r = -1, g = -1, b = -1;
-    // Translation of placed drawings ("1 0 0 1 tx ty cm"), saved by q.
-    double ox = 0, oy = 0;
-    std::vector<std::pair<double, double>> saved;
-    for (const std::string& t : tokens) {
-        char* end = nullptr;
-        double v = std::strtod(t.c_str(), &end);
-        if (end && *end == 0 && !t.empty()) {
-            nums.push_back(v);
-            continue;
-        }
-        if (t == "q") {
-            saved.push_back({ox, oy});
-        } else if (t == "Q" && !saved.empty()) {
-            std::tie(ox, oy) = saved.back();
-            saved.pop_back();
-        } else if (t == "cm" && nums.size() == 6 && nums[0] == 1 && nums[1] == 0 && nums[2] == 0 && nums[3] == 1) {
-            ox += nums[4], oy += nums[5];
-        } else if (t == "rg" && nums.size() == 3) {
-            r = static_cast<int>(std::lround(nums[0] * 255)), g = static_cast<int>(std::lround(nums[1] * 255)),
-            b = static_cast<int>(std::lround(nums[2] * 255));
-        } else if (t == "m" || t == "l" || t == "c") {
-            cur.ops.push_back(t[0]);
-            for (size_t i = 0; i + 1 < nums.size(); i += 2) cur.points.push_back({nums[i] + ox, nums[i + 1] + oy});
-        } else if (t == "f" || t == "f*" || t == "B" || t == "b" || t == "S") {
-            fillOps.push_back(t);
-            cur.r = r, cur.g = g, cur.b = b;
-            fills.push_back(cur);
-            cur = Fill{-1, -1, -1, {}, {}};
-        }
-        nums.clear();
-    }
-    return fills;
-}
-
-// 十: two strokes, so three fills (crimson; black, crimson), all filled with
-// the non-zero rule, each inside its own 17-point box; the first stroke lies
-// flat and the second stands upright (the outlines are not mirrored or
-// turned).
+// 十, as a viewer shows the written page: step 1 is the crimson first
+// stroke alone, step 2 the black first and the crimson second, each inside
+// its own 17-point box, nothing outside them; the first stroke lies flat and
+// the second stands upright (the outlines are not mirrored or turned).
 TEST(DrawStrokesPdf, WritesFilledStepsInsideTheirBoxes) {
     ASSERT_EQ(InitDB(), "");
     PdfWriter pdf;
@@ -355,32 +323,57 @@ TEST(DrawStrokesPdf, WritesFilledStepsInsideTheirBoxes) {
     EXPECT_EQ(h.Bihua, 2);
     const std::string bytes = pdf.OutputBytes();
     ASSERT_FALSE(bytes.empty()) << pdf.Error();
-    std::vector<std::string> ops;
-    auto fills = PdfFills(ContentTokens(bytes), ops);
-    ASSERT_EQ(fills.size(), 3u);
-    EXPECT_EQ(ops, (std::vector<std::string>{"f", "f", "f"}));
-    const int boxOf[] = {0, 1, 1};
-    const bool crimson[] = {true, false, true};
-    for (size_t i = 0; i < fills.size(); ++i) {
-        EXPECT_EQ(IsCrimson(fills[i]), crimson[i]) << i;
-        EXPECT_EQ(IsBlack(fills[i]), !crimson[i]) << i;
-        const double x0 = 100 + 17 * boxOf[i];
-        for (auto [px, py] : fills[i].points) {
-            EXPECT_GE(px, x0 - 0.01);
-            EXPECT_LE(px, x0 + 17.01);
-            EXPECT_GE(py, 199.99);
-            EXPECT_LE(py, 217.01);
+    // The square 90..145 x 190..227 at 8 pixels a point.
+    const QImage img = RenderedSquare(bytes, 90, 190, 55, 37);
+    ASSERT_FALSE(img.isNull());
+    struct Extent {
+        int n = 0;
+        double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+        void add(double x, double y) { ++n, x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y); }
+    };
+    Extent crimson[2], black[2];
+    int outside = 0;
+    for (int py = 0; py < img.height(); ++py) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(py));
+        for (int px = 0; px < img.width(); ++px) {
+            const double x = 90 + (px + 0.5) / 8, y = 190 + (py + 0.5) / 8;
+            const int r = qRed(row[px]), g = qGreen(row[px]), b = qBlue(row[px]);
+            if (std::min({r, g, b}) > 200) continue;  // paper
+            const int box = x < 117 ? 0 : 1;
+            if (x < 99.5 || x > 134.5 || y < 199.5 || y > 217.5) ++outside;
+            else if (r > 150 && g < 100 && b < 130) crimson[box].add(x, y);
+            else if (r < 80 && g < 80 && b < 80) black[box].add(x, y);
         }
     }
-    auto extent = [](const Fill& f) {
-        double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
-        for (auto [px, py] : f.points) x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
-        return std::make_pair(x1 - x0, y1 - y0);
-    };
-    auto [w1, h1] = extent(fills[1]);
-    auto [w2, h2] = extent(fills[2]);
-    EXPECT_GT(w1, 4 * h1);  // 一 across
-    EXPECT_GT(h2, 4 * w2);  // 丨 down
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(crimson[0].n, 0);
+    EXPECT_EQ(black[0].n, 0);
+    EXPECT_GT(crimson[1].n, 0);
+    EXPECT_GT(black[1].n, 0);
+    EXPECT_GT(crimson[0].x1 - crimson[0].x0, 4 * (crimson[0].y1 - crimson[0].y0));  // 一 across
+    EXPECT_GT(crimson[1].y1 - crimson[1].y0, 4 * (crimson[1].x1 - crimson[1].x0));  // 丨 down
+    EXPECT_GT(black[1].x1 - black[1].x0, 4 * (black[1].y1 - black[1].y0));          // 一 again, in black
+}
+
+// However often a character's steps are drawn, each of its outlines is
+// written once per document: 十 three times and 二 once write four
+// outlines, as the glyphs of the document's stroke font.
+TEST(DrawStrokesPdf, EachOutlineWrittenOnce) {
+    ASSERT_EQ(InitDB(), "");
+    PdfWriter pdf;
+    pdf.AddPage();
+    for (int row = 0; row < 3; ++row) DrawStrokes(pdf, 100, 100 + 40 * row, "十", 0, 0);
+    pdf.AddPage();
+    DrawStrokes(pdf, 100, 100, "二", 0, 0);
+    const std::string bytes = pdf.OutputBytes();
+    ASSERT_FALSE(bytes.empty()) << pdf.Error();
+    QPDF q;
+    q.processMemoryFile("strokes", bytes.data(), bytes.size());
+    size_t outlines = 0;
+    for (QPDFObjectHandle& o : q.getAllObjects())
+        if (o.isDictionary() && o.getKey("/Subtype").isNameAndEquals("/Type3"))
+            outlines += o.getKey("/CharProcs").getKeys().size();
+    EXPECT_EQ(outlines, 4u);
 }
 
 // 二 and 八 catch a flip: 二's short first stroke sits above its long second

@@ -211,10 +211,71 @@ THanzi DrawStrokes(StrokeCanvas& canvas, double x, double y, const std::string& 
     return h;
 }
 
+namespace {
+
+// Records an outline into a shape; nothing is drawn.
+class ShapeCanvas : public StrokeCanvas {
+public:
+    explicit ShapeCanvas(PdfShape& shape) : shape_(shape) {}
+    void SetAlpha(double) override {}
+    void SetFillColor(int, int, int) override {}
+    void MoveTo(double x, double y) override { shape_.MoveTo(x, y); }
+    void LineTo(double x, double y) override { shape_.LineTo(x, y); }
+    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override {
+        shape_.CurveTo(x1, y1, x2, y2, x3, y3);
+    }
+    void FillPath() override {}
+    void SetError(const std::string&) override {}
+
+private:
+    PdfShape& shape_;
+};
+
+}  // namespace
+
+// On a PDF page every stroke outline is a shape written once per document
+// and filled by reference: step i fills strokes 1..i-1 in black and stroke i
+// in crimson, as DrawStrokeSteps draws it, but a page holds a few bytes a
+// stroke instead of its outline again on every step. Outlines are made
+// shapes as the steps reach them, so an unsupported command fails the save
+// at the same step as it would when drawn.
 THanzi DrawStrokes(PdfWriter& pdf, double x, double y, const std::string& hanzi, int perLine, int maxSteps,
                    double rightEdge) {
-    PdfStrokeCanvas canvas(pdf);
-    return DrawStrokes(canvas, x, y, hanzi, perLine, maxSteps, rightEdge);
+    THanzi h = LoadHanzi(hanzi);
+    std::vector<StrokeOutline> strokes;
+    if (!DecodeStrokes(h.Bishun, strokes)) return h;
+    size_t n = strokes.size();
+    if (maxSteps > 0 && static_cast<size_t>(maxSteps) < n) n = static_cast<size_t>(maxSteps);
+    // Every line has the pitch of the longest one.
+    const size_t longest = perLine > 0 ? std::min(n, static_cast<size_t>(perLine)) : n;
+    const double pitch = StrokeStepPitch(longest, x, rightEdge);
+    std::vector<int> ids;
+    pdf.SetAlpha(1);
+    double bx = x, by = y;
+    for (size_t i = 1; i <= n; ++i) {
+        const std::string key = "stroke " + hanzi + " " + std::to_string(i);
+        int id = pdf.ShapeId(key);
+        if (id < 0) {
+            PdfShape shape;
+            ShapeCanvas canvas(shape);
+            if (!strokePath(canvas, strokes[i - 1], 0, 0)) {
+                pdf.SetError("Not supported yet.");
+                return h;
+            }
+            id = pdf.AddShape(key, std::move(shape));
+        }
+        ids.push_back(id);
+        pdf.SetFillColor(0, 0, 0);
+        pdf.FillShapes(ids.data(), i - 1, bx, by);
+        pdf.SetFillColor(kCurrentStrokeRGB[0], kCurrentStrokeRGB[1], kCurrentStrokeRGB[2]);
+        pdf.FillShapes(&ids[i - 1], 1, bx, by);
+        bx += pitch;
+        if (perLine > 0 && i % static_cast<size_t>(perLine) == 0) {
+            by += kStrokeLineHeight;
+            bx = x;
+        }
+    }
+    return h;
 }
 
 }  // namespace rariro

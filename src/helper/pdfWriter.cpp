@@ -175,6 +175,56 @@ void setFontOptions(cairo_t* cr) {
 }
 }  // namespace
 
+// The document's shapes: glyphs 1..n of a stencil font (its glyphs take
+// the colour they are shown in).
+struct PdfWriter::Shapes {
+    std::unordered_map<std::string, int> ids;
+    std::vector<PdfShape> list;
+    cairo_font_face_t* face = nullptr;
+    ~Shapes() {
+        if (face) cairo_font_face_destroy(face);
+    }
+};
+
+namespace {
+
+const cairo_user_data_key_t kShapesKey{};
+// The shapes' em, in points: glyph coordinates are points divided by it,
+// and the glyphs are shown at this size. A stroke step's box: cairo
+// rounds a glyph's box to whole ems, and smaller ems clip the shapes.
+constexpr double kShapeEm = 17;
+
+void shapePath(cairo_t* cr, const PdfShape& s, double scale, double dx, double dy) {
+    size_t a = 0;
+    for (PdfShape::Op op : s.ops) {
+        const double* v = s.args.data() + a;
+        switch (op) {
+            case PdfShape::Move: cairo_move_to(cr, dx + v[0] * scale, dy + v[1] * scale), a += 2; break;
+            case PdfShape::Line: cairo_line_to(cr, dx + v[0] * scale, dy + v[1] * scale), a += 2; break;
+            case PdfShape::Curve:
+                cairo_curve_to(cr, dx + v[0] * scale, dy + v[1] * scale, dx + v[2] * scale, dy + v[3] * scale,
+                               dx + v[4] * scale, dy + v[5] * scale);
+                a += 6;
+                break;
+        }
+    }
+}
+
+cairo_status_t renderShapeGlyph(cairo_scaled_font_t* font, unsigned long glyph, cairo_t* cr,
+                                cairo_text_extents_t* extents) {
+    const auto* list = static_cast<const std::vector<PdfShape>*>(
+        cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(font), &kShapesKey));
+    if (list && glyph >= 1 && glyph <= list->size()) {
+        shapePath(cr, (*list)[glyph - 1], 1 / kShapeEm, 0, 0);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr);
+    }
+    extents->x_advance = 1;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
 ScopedPdfTarget::ScopedPdfTarget(PdfTarget& target) : previous_(tCurrentTarget) { tCurrentTarget = &target; }
 ScopedPdfTarget::~ScopedPdfTarget() { tCurrentTarget = previous_; }
 PdfTarget* ScopedPdfTarget::Current() { return tCurrentTarget; }
@@ -386,6 +436,54 @@ void PdfWriter::Reuse(const std::string& key, double dx, double dy, const std::f
     }
     cairo_set_source_surface(cr_, it->second, dx, dy);
     cairo_paint(cr_);
+}
+
+int PdfWriter::ShapeId(const std::string& key) const {
+    if (!shapes_) return -1;
+    auto it = shapes_->ids.find(key);
+    return it == shapes_->ids.end() ? -1 : it->second;
+}
+
+int PdfWriter::AddShape(const std::string& key, PdfShape shape) {
+    if (!shapes_) {
+        shapes_ = std::make_unique<Shapes>();
+        shapes_->face = cairo_user_font_face_create();
+        cairo_user_font_face_set_render_glyph_func(shapes_->face, renderShapeGlyph);
+        cairo_font_face_set_user_data(shapes_->face, &kShapesKey, &shapes_->list, nullptr);
+    }
+    const int id = static_cast<int>(shapes_->list.size());
+    shapes_->list.push_back(std::move(shape));
+    shapes_->ids.emplace(key, id);
+    return id;
+}
+
+void PdfWriter::FillShapes(const int* ids, size_t n, double x, double y) {
+    flushLines();
+    if (!ready() || n == 0 || !shapes_) return;
+    applyColor(fill_);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    if (mode_ != PdfTarget::Mode::File) {
+        // On an image each shape is filled as a path, as a viewer fills the glyph.
+        for (size_t i = 0; i < n; ++i) {
+            cairo_new_path(cr_);
+            shapePath(cr_, shapes_->list[static_cast<size_t>(ids[i])], 1, x, y);
+            cairo_fill(cr_);
+        }
+        return;
+    }
+    std::vector<cairo_glyph_t> glyphs(n);
+    for (size_t i = 0; i < n; ++i) glyphs[i] = {static_cast<unsigned long>(ids[i]) + 1, x, y};
+    cairo_set_font_face(cr_, shapes_->face);
+    cairo_set_font_size(cr_, kShapeEm);
+    // One cluster of no text: the shapes stay out of the page's text, as
+    // copying or searching it finds it.
+    const cairo_text_cluster_t cluster{0, static_cast<int>(n)};
+    cairo_show_text_glyphs(cr_, "", 0, glyphs.data(), static_cast<int>(n), &cluster, 1,
+                           static_cast<cairo_text_cluster_flags_t>(0));
+    if (font_) {
+        cairo_set_font_face(cr_, font_->face);
+        cairo_set_font_size(cr_, fontSize_);
+    }
 }
 
 void PdfWriter::SetFont(const std::string& family, double sizePt) {

@@ -69,6 +69,18 @@ private:
     PdfTarget* previous_;
 };
 
+// A filled outline (non-zero rule), in its own coordinates.
+struct PdfShape {
+    enum Op : unsigned char { Move, Line, Curve };
+    std::vector<Op> ops;
+    std::vector<double> args;  // 2 numbers a Move or Line, 6 a Curve
+    void MoveTo(double x, double y) { ops.push_back(Move), args.insert(args.end(), {x, y}); }
+    void LineTo(double x, double y) { ops.push_back(Line), args.insert(args.end(), {x, y}); }
+    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+        ops.push_back(Curve), args.insert(args.end(), {x1, y1, x2, y2, x3, y3});
+    }
+};
+
 class PdfWriter {
 public:
     // A4 portrait, unit points: 595.28 x 841.89.
@@ -114,6 +126,18 @@ public:
     // it leaves the current styles as if it had been drawn directly.
     void Reuse(const std::string& key, double dx, double dy, const std::function<void()>& draw, double x,
                double y, double width, double height);
+
+    // Shapes written once per document and filled by reference in the
+    // current fill colour: in a PDF each is a glyph of a stencil (Type 3)
+    // font of the document's own, so that drawing one again costs a few
+    // bytes whatever its colour. A shape lies below and right of its
+    // origin; it should stay within a 17-point square of it.
+    // The shape's number for `key`, or -1 when there is none yet.
+    int ShapeId(const std::string& key) const;
+    int AddShape(const std::string& key, PdfShape shape);
+    // Fills shapes `ids[0..n)` one after the other, each with its origin at
+    // (x, y), in the fill colour (non-zero rule, no outline).
+    void FillShapes(const int* ids, size_t n, double x, double y);
 
     // Fails with "Undefined font: <family>" when the family was not registered.
     void SetFont(const std::string& family, double sizePt);
@@ -182,6 +206,8 @@ private:
     // Recorded drawings by key (PDF only), and the writers' drawing
     // contexts saved while one is being recorded.
     std::unordered_map<std::string, _cairo_surface*> reused_;
+    struct Shapes;
+    std::unique_ptr<Shapes> shapes_;
     std::vector<_cairo*> recording_;
     std::string buffer_;
     std::string creator_, producer_;

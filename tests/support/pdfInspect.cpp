@@ -15,6 +15,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -178,12 +179,37 @@ std::vector<Fill> Fills(const std::string& content) {
     // Translations of drawings placed with "1 0 0 1 tx ty cm", saved by q.
     double ox = 0, oy = 0;
     std::vector<std::pair<double, double>> saved;
+    bool emptyText = false, inShapes = false;
+    double tmx = 0, tmy = 0;
+    size_t hexDigits = 0;
     while (in >> tok) {
         char* end = nullptr;
         double v = std::strtod(tok.c_str(), &end);
         if (end && *end == 0 && !tok.empty()) {
             nums.push_back(v);
             continue;
+        }
+        // Stroke shapes are glyphs of a stencil font, shown as text of no
+        // text (an empty ActualText span): each glyph is one fill, at the
+        // text position (its shape lies below and right of it).
+        if (tok == "<feff>") emptyText = true;
+        else if (tok == "BDC") inShapes = emptyText, emptyText = false;
+        else if (tok == "EMC") inShapes = false;
+        else if (tok == "Tm" && nums.size() >= 6) tmx = nums[nums.size() - 2], tmy = nums[nums.size() - 1];
+        else if (inShapes && tok.find('<') != std::string::npos) {
+            // Glyph codes, one byte each; a long array may be cut over lines.
+            bool inHex = false;
+            for (char ch : tok) {
+                if (ch == '<') inHex = true;
+                else if (ch == '>') inHex = false;
+                else if (inHex && std::isxdigit(static_cast<unsigned char>(ch))) ++hexDigits;
+            }
+        }
+        if (inShapes && tok.size() >= 2 && (tok.compare(tok.size() - 2, 2, "Tj") == 0 || tok.compare(tok.size() - 2, 2, "TJ") == 0)) {
+            for (size_t g = 0; g < hexDigits / 2; ++g)
+                out.push_back({static_cast<int>(rgb[0] * 255 + 0.5), static_cast<int>(rgb[1] * 255 + 0.5),
+                               static_cast<int>(rgb[2] * 255 + 0.5), tmx + ox, tmy + oy});
+            hexDigits = 0;
         }
         if (tok == "q") saved.push_back({ox, oy});
         else if (tok == "Q" && !saved.empty()) {

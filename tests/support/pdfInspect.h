@@ -46,7 +46,8 @@ std::vector<FontInfo> Fonts(const std::string& pdfBytes);
 std::string PageContent(const std::string& pdfBytes, size_t page);
 
 // Filled paths in the content: the fill colour (0-255) and the first point
-// of the path in page coordinates (top-left origin, y down), assuming the
+// of the path (for a stroke shape, shown as a glyph of the stroke font:
+// its origin, the top-left corner of its step box) in page coordinates (top-left origin, y down), assuming the
 // content's only transforms are the page flip cairo writes and the
 // translations ("1 0 0 1 tx ty cm") of placed drawings.
 struct Fill {
