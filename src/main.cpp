@@ -2,6 +2,7 @@
 // closed. Nothing is saved or cleaned up on the way out.
 #include <QApplication>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +15,11 @@
 #include "ui/startup.h"
 
 int main(int argc, char* argv[]) {
-    // The constant tables and the logger come before anything else. The
-    // tables are built now, so that the first sheet does not wait for them;
-    // the font table and any others build themselves on first use.
+    // The constant tables come before anything else. They are built now, so
+    // that the first sheet does not wait for them; the font table and any
+    // others build themselves on first use.
     rariro::builtinHanzi();
     rariro::InitPinyin();
-    rariro::InitLogger();
 
     // Without any display QApplication aborts with a core dump; say why instead.
     if (!rariro::HaveDisplay(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
@@ -34,6 +34,10 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle(QStringLiteral("fusion"));
     QApplication app(argc, argv);
     rariro::SetApplicationIdentity();
+    // The log lives in the user's data folder, named after the application.
+    rariro::InitLogger(rariro::DefaultLogPath());
+    // Every standard dialog and button in Chinese, whatever the locale.
+    rariro::InstallChineseTranslations(app);
 
     // Menu, list, forms and preview panel; ends with the silent update check.
     std::unique_ptr<rariro::RuredGeneratorUI> ui = rariro::InitUI();
@@ -48,6 +52,9 @@ int main(int argc, char* argv[]) {
     rariro::InitSettings();
 
     ui->window->show();
+    // A settings file that could not be read is reported once the window is
+    // up, and rewritten.
+    QTimer::singleShot(0, ui->window.get(), [] { rariro::RepairSettings(); });
     app.exec();
     return 0;
 }
