@@ -9,6 +9,7 @@
 #include "helper/fileUtils.h"
 #include "helper/pdfium.h"
 #include "helper/sheet.h"
+#include "helper/sheetCheck.h"
 
 using namespace rariro;
 
@@ -143,6 +144,10 @@ int cmdSheet(const CliArgs& args) {
         std::fprintf(stderr, "%s\n", e.c_str());
         return 1;
     }
+    // What the sheet will leave out or change, said once before writing.
+    const SheetCheck check = CheckSheet(req);
+    if (check.hasWarnings()) std::fprintf(stderr, "%s\n", DescribeSheetCheck(check).c_str());
+    if (check.blankOnly) std::fprintf(stderr, "内容只有空格和换行，字帖将是空白的。\n");
     try {
         GenerateSheet(req, out);
     } catch (const SheetError& e) {
