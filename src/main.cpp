@@ -20,6 +20,9 @@ int main(int argc, char* argv[]) {
     // others build themselves on first use.
     rariro::builtinHanzi();
     rariro::InitPinyin();
+    // The log lives in the user's data folder, named after the application.
+    rariro::SetApplicationNames();
+    rariro::InitLogger(rariro::DefaultLogPath());
 
     // Without any display QApplication aborts with a core dump; say why instead.
     if (!rariro::HaveDisplay(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
@@ -34,8 +37,6 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle(QStringLiteral("fusion"));
     QApplication app(argc, argv);
     rariro::SetApplicationIdentity();
-    // The log lives in the user's data folder, named after the application.
-    rariro::InitLogger(rariro::DefaultLogPath());
     // Every standard dialog and button in Chinese, whatever the locale.
     rariro::InstallChineseTranslations(app);
 

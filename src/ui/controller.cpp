@@ -44,6 +44,7 @@ const QString kDone = QStringLiteral("字帖已生成。");
 
 // The status bar's progress row: "正在生成… 12 / 1667 页", a bar and 取消.
 void showWork(RuredGeneratorUI& ui, const QString& what) {
+    ui.window->statusBar()->clearMessage();  // the last sheet's message is old news
     ui.workLabel->setText(what);
     ui.workBar->setRange(0, 0);  // moving until the first page is done
     ui.workBox->show();

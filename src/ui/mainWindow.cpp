@@ -112,7 +112,8 @@ std::unique_ptr<RuredGeneratorUI> InitUI() {
     workRow->addWidget(ui->workLabel);
     workRow->addWidget(ui->workBar);
     workRow->addWidget(ui->workCancel);
-    status->addWidget(ui->workBox);
+    // Permanent, left of the link: a status message never covers it.
+    status->insertPermanentWidget(0, ui->workBox);
     ui->workBox->hide();
     ui->work = std::make_unique<SheetWork>(w);
     RuredGeneratorUI* u = ui.get();

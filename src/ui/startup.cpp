@@ -23,10 +23,14 @@ bool HaveDisplay(const char* qtPlatform, const char* x11Display, const char* way
     return set(qtPlatform) || set(x11Display) || set(waylandDisplay);
 }
 
+void SetApplicationNames() {
+    QCoreApplication::setOrganizationName(QString::fromStdString(MakerDomain()));
+    QCoreApplication::setApplicationName(QStringLiteral("Rariro字帖"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(RARIRO_VERSION));
+}
+
 void SetApplicationIdentity() {
-    QApplication::setOrganizationName(QString::fromStdString(MakerDomain()));
-    QApplication::setApplicationName(QStringLiteral("Rariro字帖"));
-    QApplication::setApplicationVersion(QStringLiteral(RARIRO_VERSION));
+    SetApplicationNames();
     // The icon the desktop shows for the window and the about box shows
     // beside its text.
     InitCoreResources();

@@ -15,8 +15,11 @@ namespace rariro {
 bool HaveDisplay(const char* qtPlatform, const char* x11Display, const char* waylandDisplay);
 
 // Sets organisation name (the maker's domain), application name "Rariro字帖"
-// and application version "0.0.6 BETA" and the program icon on the running
-// application.
+// and application version "0.0.6 BETA"; these need no application object
+// yet (the log's folder is named after them).
+void SetApplicationNames();
+
+// SetApplicationNames and the program icon, on the running application.
 void SetApplicationIdentity();
 
 // Moves `window` to the middle of the available area of its screen: only
