@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class QObject;
@@ -71,5 +72,11 @@ private:
     QObject* context_;
     std::shared_ptr<Run> run_;
 };
+
+// The core fills its font, font-coverage and character caches lazily and
+// is not safe for two sheets at once: work that writes, draws, counts or
+// checks a sheet holds this lock for the while. Waits for it, reading the
+// cancel flag (SheetCancelled when set).
+std::unique_lock<std::timed_mutex> LockSheetWork(const JobControl& control);
 
 }  // namespace rariro

@@ -103,6 +103,7 @@ void startSave(RuredGeneratorUI& ui, const SheetRequest& req) {
     const SheetWriter writer = sheetWriter();
     ui.work->save.start(
         [req, path, writer](const JobControl& c) -> std::any {
+            const auto lock = LockSheetWork(c);
             writer(req, path, SheetProgress{c.progress, c.cancel});
             return {};
         },
@@ -127,12 +128,16 @@ void startPreview(RuredGeneratorUI& ui, const SheetRequest& req, int pages) {
     panel->showSheet(req, pages);
     if (pages > 0) return;
     RuredGeneratorUI* u = &ui;
-    ui.work->count.start([req](const JobControl&) -> std::any { return SheetPageCount(req); }, nullptr,
-                         [u, req](const JobOutcome& out) {
-                             if (out.state != JobState::Done) return;
-                             if (SameSheet(u->previewPanel->sheet(), req))
-                                 u->previewPanel->setPageCount(std::any_cast<int>(out.value));
-                         });
+    ui.work->count.start(
+        [req](const JobControl& c) -> std::any {
+            const auto lock = LockSheetWork(c);
+            return SheetPageCount(req);
+        },
+        nullptr,
+        [u, req](const JobOutcome& out) {
+            if (out.state != JobState::Done) return;
+            if (SameSheet(u->previewPanel->sheet(), req)) u->previewPanel->setPageCount(std::any_cast<int>(out.value));
+        });
 }
 
 void generate(RuredGeneratorUI& ui, SheetKind kind, bool save) {
@@ -149,7 +154,10 @@ void generate(RuredGeneratorUI& ui, SheetKind kind, bool save) {
     JobRunner& check = save ? ui.work->checkSave : ui.work->checkPreview;
     RuredGeneratorUI* u = &ui;
     check.start(
-        [req](const JobControl&) -> std::any { return Prepared{CheckSheet(req), EstimateSheetSize(req)}; },
+        [req](const JobControl& c) -> std::any {
+            const auto lock = LockSheetWork(c);
+            return Prepared{CheckSheet(req), EstimateSheetSize(req)};
+        },
         nullptr,
         [u, req, save](const JobOutcome& out) {
             if (out.state == JobState::Cancelled) return;
@@ -217,6 +225,7 @@ void printCurrent(RuredGeneratorUI& ui) {
     showWork(ui, what);
     ui.work->print.start(
         [printer, req, pages, from, to](const JobControl& c) -> std::any {
+            const auto lock = LockSheetWork(c);
             const int n = pages > 0 ? pages : SheetPageCount(req);
             PrintSheetPages(*printer, req, n, from, to, c);
             return {};

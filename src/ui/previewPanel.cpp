@@ -168,6 +168,7 @@ void PreviewPanel::requestPage(int index) {
     const PageRenderer render = renderer();
     jobs_.start(
         [req, index, render](const JobControl& control) -> std::any {
+            const auto lock = LockSheetWork(control);
             return RenderedPage{index, render(req, index, previewPageWidth, control.cancel)};
         },
         nullptr,
