@@ -29,11 +29,14 @@ using namespace rariro;
 
 namespace {
 
-// 20,000 characters cycling through common ones.
+// 20,000 characters cycling through common ones (RARIRO_BENCH_CHARS
+// sets another count, for a quicker look).
 QString twentyThousand() {
     const QString common = QStringLiteral("天地人你我他一二三四五六七八九十上下左右大小多少日月水火山石田土");
+    const char* env = std::getenv("RARIRO_BENCH_CHARS");
+    const int n = env ? std::atoi(env) : 20000;
     QString out;
-    for (int i = 0; i < 20000; ++i) out += common[i % common.size()];
+    for (int i = 0; i < n; ++i) out += common[i % common.size()];
     return out;
 }
 
@@ -45,6 +48,11 @@ std::unique_ptr<RuredGeneratorUI> window(benchmark::State& state) {
     prompts().warn = [&state](const QString& text) { state.SkipWithError(text.toStdString().c_str()); };
     prompts().confirm = [](const QString&) { return true; };  // "这份字帖将有 1667 页 … 是否继续？" 是
     prompts().proceed = [](const QString&) { return true; };
+    // Let the window lay out and paint its 20,000 characters first: that
+    // happens once, before any click.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 10);
     return ui;
 }
 
@@ -71,12 +79,16 @@ void BM_LongestStallWhileSaving1667Pages(benchmark::State& state) {
     const std::string path = "/tmp/rariro-bench-1667.pdf";
     prompts().saveAs = [&path](const QString&) { return QString::fromStdString(path); };
     for (auto _ : state) {
-        qint64 longest = 0;
+        qint64 longest = 0, longestAt = 0;
         QElapsedTimer sinceTick, whole;
         QTimer tick;
         tick.setInterval(5);
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.restart());
+            const qint64 gap = sinceTick.restart();
+            if (gap > longest) {
+                longest = gap;
+                longestAt = whole.elapsed();
+            }
         });
         whole.start();
         sinceTick.start();
@@ -85,11 +97,31 @@ void BM_LongestStallWhileSaving1667Pages(benchmark::State& state) {
         while (sheetWorkBusy(*ui)) QApplication::processEvents(QEventLoop::AllEvents, 5);
         tick.stop();
         state.counters["longest_stall_ms"] = static_cast<double>(std::max<qint64>(0, longest - 5));
+        state.counters["stall_at_s"] = longestAt / 1000.0;  // when it ended, from the click
         state.counters["save_s"] = whole.elapsed() / 1000.0;
     }
     std::remove(path.c_str());
 }
 BENCHMARK(BM_LongestStallWhileSaving1667Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The control: the same ticks for 10 s with nothing running, so that a
+// stall of the machine (other programs on the cores) can be told from one
+// of the window.
+void BM_LongestStallIdle(benchmark::State& state) {
+    for (auto _ : state) {
+        qint64 longest = 0;
+        QElapsedTimer sinceTick, whole;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+        whole.start();
+        sinceTick.start();
+        tick.start();
+        while (whole.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.counters["longest_stall_ms"] = static_cast<double>(std::max<qint64>(0, longest - 5));
+    }
+}
+BENCHMARK(BM_LongestStallIdle)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

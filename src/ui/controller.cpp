@@ -13,11 +13,15 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <utility>
 
 #include <spdlog/spdlog.h>
+
+#include <unistd.h>
 
 #include "helper/settings.h"
 #include "helper/sheetCheck.h"
@@ -104,7 +108,7 @@ void startSave(RuredGeneratorUI& ui, const SheetRequest& req) {
     ui.work->save.start(
         [req, path, writer](const JobControl& c) -> std::any {
             const auto lock = LockSheetWork(c);
-            writer(req, path, SheetProgress{c.progress, c.cancel});
+            WriteUnlessCancelled(writer, req, path, c);
             return {};
         },
         [u, what](int done, int total) { showProgress(*u, what, done, total); },
@@ -177,6 +181,30 @@ void generate(RuredGeneratorUI& ui, SheetKind kind, bool save) {
 SheetKind currentKind(const RuredGeneratorUI& ui) { return static_cast<SheetKind>(ui.formWidget->currentIndex()); }
 
 }  // namespace
+
+void WriteUnlessCancelled(const SheetWriter& writer, const SheetRequest& req, const std::string& path,
+                          const JobControl& control) {
+    // The sheet goes to a new file beside the target, which takes the
+    // target's name only if the user has not cancelled meanwhile: a writer
+    // that finishes its pages after 取消 must not leave a file (nor replace
+    // the old one).
+    std::string part = path + ".XXXXXX";
+    const int fd = ::mkstemp(part.data());
+    if (fd < 0) throw SheetError("Cannot write [" + path + "]: " + std::strerror(errno));
+    ::close(fd);
+    try {
+        writer(req, part, SheetProgress{control.progress, control.cancel});
+        if (control.cancelled()) throw SheetCancelled();
+    } catch (...) {
+        ::unlink(part.c_str());
+        throw;
+    }
+    if (::rename(part.c_str(), path.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(part.c_str());
+        throw SheetError("Cannot write [" + path + "]: " + std::strerror(e));
+    }
+}
 
 SheetWriter& sheetWriter() {
     static SheetWriter writer = [](const SheetRequest& req, const std::string& path, const SheetProgress& p) {

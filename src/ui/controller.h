@@ -66,6 +66,14 @@ using SheetWriter =
     std::function<void(const SheetRequest& req, const std::string& path, const SheetProgress& progress)>;
 SheetWriter& sheetWriter();
 
+// Writes the sheet with `writer` to a new file beside `path`, renamed to
+// `path` only when the writer succeeded and `control` was not cancelled
+// meanwhile; else the new file is removed and any old file at `path` stays
+// as it was. Throws what the writer throws, SheetCancelled when cancelled,
+// SheetError when the folder cannot be written.
+void WriteUnlessCancelled(const SheetWriter& writer, const SheetRequest& req, const std::string& path,
+                          const JobControl& control);
+
 // The reason of a failure in Chinese: known messages of the sheet writer
 // and of the system (a read-only file system, no permission ...) are put
 // in Chinese; anything else is kept as it is.
