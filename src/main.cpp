@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "helper/db.h"
 #include "helper/logger.h"
@@ -15,18 +16,24 @@
 #include "ui/startup.h"
 
 int main(int argc, char* argv[]) {
-    // The constant tables come before anything else. They are built now, so
-    // that the first sheet does not wait for them; the font table and any
-    // others build themselves on first use.
-    rariro::builtinHanzi();
-    rariro::InitPinyin();
-    // The log lives in the user's data folder, named after the application.
+    // The logger comes before anything else; it lives in the user's data
+    // folder, named after the application. The constant tables (the
+    // character table, the pinyin dictionaries and the segmenter) are built
+    // on a second thread while the window is made, so that neither the
+    // window nor, most of the time, the first sheet waits for them; each is
+    // built once, and whatever asks for one before it is ready waits for it.
+    // The font table and any others build themselves on first use.
+    std::thread tables([] {
+        rariro::builtinHanzi();
+        rariro::InitPinyin();
+    });
     rariro::SetApplicationNames();
     rariro::InitLogger(rariro::DefaultLogPath());
 
     // Without any display QApplication aborts with a core dump; say why instead.
     if (!rariro::HaveDisplay(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
                              std::getenv("WAYLAND_DISPLAY"))) {
+        tables.join();
         std::fprintf(stderr,
                      "Rariro字帖: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set). "
                      "Start it from a desktop session.\n");
@@ -45,7 +52,10 @@ int main(int argc, char* argv[]) {
     ui->window->resize(1000, 650);
     rariro::CenterWindow(*ui->window);
 
-    if (!rariro::OpenCharacterDatabase()) return 1;
+    if (!rariro::OpenCharacterDatabase()) {
+        tables.join();
+        return 1;
+    }
 
     // The sheet settings: the user's own app.dat, else the data folder's copy,
     // else the defaults. Needs the application's names (the folder is named
@@ -57,5 +67,6 @@ int main(int argc, char* argv[]) {
     // up, and rewritten.
     QTimer::singleShot(0, ui->window.get(), [] { rariro::RepairSettings(); });
     app.exec();
+    tables.join();
     return 0;
 }

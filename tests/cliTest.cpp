@@ -3,6 +3,10 @@
 // earlier file alone.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 
 #include "support/pdfInspect.h"
@@ -66,6 +70,138 @@ TEST(Cli, TextFromStandardInput) {
     EXPECT_EQ(status, 0) << out;
     auto doc = testsupport::ReadPdfWordsFromFile(dir + "/in.pdf");
     EXPECT_EQ(doc.find(0, "地").size(), 4u);
+}
+
+// Paths are checked before any work: the sheet and its preview must be two
+// files (the preview used to replace the sheet), and neither may be
+// something that is not a regular file.
+TEST(Cli, OutputPathsAreCheckedBeforeAnyWork) {
+    const std::string dir = testsupport::MakeTempDir();
+    std::ofstream(dir + "/sheet.pdf") << "earlier sheet";
+    ASSERT_EQ(::symlink("sheet.pdf", (dir + "/link.pdf").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string args;
+        int status;
+        std::string says;
+    };
+    const std::string sheet = dir + "/sheet.pdf";
+    const Case cases[] = {
+        {"-o " + sheet + " --preview " + sheet, 2, "the sheet and its preview cannot be the same file"},
+        {"-o " + sheet + " --preview " + dir + "/link.pdf", 2, "the sheet and its preview cannot be the same file"},
+        {"-o " + dir + "/fifo", 1, "Cannot write [" + dir + "/fifo]: it is a FIFO"},
+        {"-o " + dir + "/new.pdf --preview " + dir, 1, "Cannot write [" + dir + "]: a folder has that name"},
+    };
+    for (const auto& c : cases) {
+        int status = -1;
+        const std::string out = RunCli("sheet hanzi --text 天 " + c.args, &status);
+        EXPECT_EQ(status, c.status) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+    }
+    EXPECT_EQ(testsupport::ReadFile(sheet), "earlier sheet");
+    EXPECT_NE(::access((dir + "/new.pdf").c_str(), F_OK), 0);
+}
+
+// A sheet beyond the page limit is refused before any work, saying how many
+// pages the text needs; --max-pages allows more.
+TEST(Cli, PageLimit) {
+    const std::string dir = testsupport::MakeTempDir();
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "天";
+    int status = -1;
+    std::string out = RunCli("sheet hanzi -o " + dir + "/s.pdf --max-pages 1 --text " + text, &status);
+    EXPECT_EQ(status, 1) << out;
+    const std::string says = "The text needs ";
+    ASSERT_NE(out.find(says), std::string::npos) << out;
+    const int needed = std::atoi(out.c_str() + out.find(says) + says.size());
+    EXPECT_GT(needed, 1);
+    EXPECT_NE(out.find("more than the limit of 1;"), std::string::npos) << out;
+    EXPECT_NE(::access((dir + "/s.pdf").c_str(), F_OK), 0);
+
+    out = RunCli("sheet hanzi -o " + dir + "/s.pdf --max-pages " + std::to_string(needed) + " --text " + text, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(testsupport::ReadPdfWordsFromFile(dir + "/s.pdf").pages.size(), size_t(needed));
+
+    // The default limit is 1,000 pages.
+    std::ofstream(dir + "/long.txt") << [] {
+        std::string t;
+        for (int i = 0; i < 20000; ++i) t += "天";
+        return t;
+    }();
+    out = RunCli("sheet hanzi -o " + dir + "/s.pdf --text-file " + dir + "/long.txt", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("more than the limit of 1000;"), std::string::npos) << out;
+}
+
+}  // namespace
+
+// ---- batch ----
+
+namespace {
+
+std::string writeJobs(const std::string& dir, const std::string& lines) {
+    const std::string path = dir + "/jobs.jsonl";
+    std::ofstream(path) << lines;
+    return path;
+}
+
+// Bad lines are named by their number and make no sheet; the good lines
+// around them are all written, whole; the run ends with status 1.
+TEST(CliBatch, BadAndFailingJobsAmongGoodOnes) {
+    const std::string d = testsupport::MakeTempDir();
+    std::ofstream(d + "/words.txt") << "春天 夏天 秋天\n";
+    const std::string jobs =
+        "{\"kind\": \"hanzi\", \"template\": 1, \"text\": \"天地人\", \"output\": \"" + d + "/a.pdf\"}\n"
+        "\n"
+        "# a comment\n"
+        "{\"kind\": \"hanzi\", \"text\": \"天\"\n"                                                   // 4: not JSON
+        "{\"kind\": \"poems\", \"text\": \"天\", \"output\": \"" + d + "/p.pdf\"}\n"                 // 5: bad kind
+        "{\"kind\": \"terms\", \"text_file\": \"" + d + "/words.txt\", \"title\": \"默写\", \"output\": \"" + d + "/b.pdf\"}\n"
+        "{\"kind\": \"hanzi\", \"text\": \"天\", \"output\": \"" + d + "/no/such/dir/c.pdf\"}\n"     // 7: cannot write
+        "{\"kind\": \"math\", \"level\": \"lv6\", \"pages\": 3, \"binding\": true, \"output\": \"" + d + "/m.pdf\"}\n"
+        "{\"kind\": \"hanzi\", \"text\": \"地\", \"output\": \"" + d + "/a.pdf\"}\n"                // 9: same output as line 1
+        "{\"kind\": \"hanzi\", \"text\": \"地\", \"template\": \"x\", \"output\": \"" + d + "/e.pdf\"}\n"  // 10: bad option
+        "[1, 2]\n"                                                                                   // 11: not an object
+        "{\"kind\": \"english\", \"text\": \"Hello\", \"grid-color\": [1, 2, 3], \"output\": \"" + d + "/f.pdf\"}\n";
+    int status = -1;
+    const std::string out = RunCli("batch --jobs 2 " + writeJobs(d, jobs), &status);
+    EXPECT_EQ(status, 1) << out;
+    for (const char* line : {"line 4: not JSON", "line 5: unknown KIND", "line 7 (", "line 9 (", "line 10: bad --template",
+                             "line 11: not a JSON object", "4 sheets written, 6 failed"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    for (const char* line : {"line 1", "line 6", "line 8", "line 12"})
+        EXPECT_EQ(out.find(std::string(line) + ":"), std::string::npos) << line << "\n" << out;
+    // Each good job's sheet is there, complete, with what it asked for.
+    EXPECT_EQ(testsupport::ReadPdfWordsFromFile(d + "/a.pdf").find(0, "地").size(), 4u);
+    const auto words = testsupport::ReadPdfWordsFromFile(d + "/b.pdf");
+    ASSERT_TRUE(words.ok);
+    EXPECT_EQ(words.find(0, "默写").size(), 1u);
+    const auto math = testsupport::ReadPdfWordsFromFile(d + "/m.pdf");
+    ASSERT_TRUE(math.ok);
+    EXPECT_EQ(math.pages.size(), 3u);
+    EXPECT_TRUE(testsupport::ReadPdfWordsFromFile(d + "/f.pdf").ok);
+    EXPECT_FALSE(std::ifstream(d + "/p.pdf").good());
+    EXPECT_FALSE(std::ifstream(d + "/e.pdf").good());
+}
+
+TEST(CliBatch, UsageAndAllGood) {
+    const std::string d = testsupport::MakeTempDir();
+    int status = -1;
+    EXPECT_NE(RunCli("batch", &status).find("missing JOBS"), std::string::npos);
+    EXPECT_EQ(status, 2);
+    RunCli("batch " + d + "/missing.jsonl", &status);
+    EXPECT_EQ(status, 1);
+    std::string jobs;
+    for (int i = 0; i < 6; ++i)
+        jobs += "{\"kind\": \"article\", \"template\": " + std::to_string(i) + ", \"text\": \"床前明月光\", \"output\": \"" + d +
+                "/s" + std::to_string(i) + ".pdf\", \"preview\": \"" + d + "/s" + std::to_string(i) + ".png\"}\n";
+    const std::string out = RunCli("batch " + writeJobs(d, jobs), &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("6 sheets written, 0 failed"), std::string::npos) << out;
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_FALSE(testsupport::ReadPdfWordsFromFile(d + "/s" + std::to_string(i) + ".pdf").find(0, "明").empty()) << i;
+        EXPECT_EQ(testsupport::ReadFile(d + "/s" + std::to_string(i) + ".png").substr(1, 3), "PNG") << i;
+    }
 }
 
 }  // namespace

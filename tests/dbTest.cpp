@@ -131,6 +131,10 @@ TEST(InitDB, RefusesUnusableFilesNamingThem) {
         struct stat st;
         EXPECT_EQ(stat(path.c_str(), &st) == 0, c.content != nullptr) << c.name;
     }
+    // A FIFO under the database's name: opening it would wait for ever.
+    const std::string fifo = dir + "/fifo.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(InitDB(fifo), "Cannot open the character database [" + fifo + "]: it is not a regular file");
     // A SQLite file without the table.
     const std::string other = dir + "/other.dat";
     sqlite3* db = nullptr;

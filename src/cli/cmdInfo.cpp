@@ -10,6 +10,7 @@
 #include "helper/db.h"
 #include "helper/drawStrokes.h"
 #include "helper/utf8.h"
+#include "helper/utils.h"
 
 int cmdInfo(const CliArgs& args) {
     if (args.empty() || args[0] == "--help") {
@@ -21,15 +22,20 @@ int cmdInfo(const CliArgs& args) {
         std::fprintf(stderr, "rariro-cli: %s\n", err.c_str());
         return 1;
     }
-    for (const std::string& arg : args) {
-        for (char32_t cp : rariro::DecodeUtf8(arg)) {
-            const std::string ch = rariro::EncodeUtf8(cp);
-            const rariro::THanzi h = rariro::LoadHanzi(ch);
-            std::vector<rariro::StrokeOutline> strokes;
-            rariro::DecodeStrokes(h.Bishun, strokes);
-            std::printf("%s\t%s\t%s\t%lld\t%zu\n", ch.c_str(), h.Zixing.c_str(), h.Bushou.c_str(),
-                        static_cast<long long>(h.Bihua), strokes.size());
+    try {
+        for (const std::string& arg : args) {
+            for (char32_t cp : rariro::DecodeUtf8(arg)) {
+                const std::string ch = rariro::EncodeUtf8(cp);
+                const rariro::THanzi h = rariro::LoadHanzi(ch);
+                std::vector<rariro::StrokeOutline> strokes;
+                rariro::DecodeStrokes(h.Bishun, strokes);
+                std::printf("%s\t%s\t%s\t%lld\t%zu\n", ch.c_str(), h.Zixing.c_str(), h.Bushou.c_str(),
+                            static_cast<long long>(h.Bihua), strokes.size());
+            }
         }
+    } catch (const rariro::SheetError& e) {  // a damaged database
+        std::fprintf(stderr, "rariro-cli: %s\n", e.what());
+        return 1;
     }
     return 0;
 }

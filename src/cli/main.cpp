@@ -2,6 +2,9 @@
 // benchmarks. It fills a request from the arguments and hands it to the core.
 #include <QCoreApplication>
 
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,6 +22,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"sheet", cmdSheet, "sheet KIND -o OUT.pdf [--preview OUT.png] [options]   write a sheet (see sheet --help)"},
+    {"batch", cmdBatch, "batch JOBS [--jobs N]  many sheets, one JSON object a line (see batch --help)"},
     {"fonts", cmdFonts, "fonts                  list the font families, where each resolves, whether it loads"},
     {"sample", cmdSample, "sample -o OUT.pdf      a page with title, footer, page number and a line in each font"},
     {"render", cmdRender, "render IN.pdf OUT.png  page 1 of IN.pdf as a PNG 1200 pixels wide (the preview's rasteriser)"},
@@ -36,6 +40,11 @@ void usage(FILE* to) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Warnings of the core (a damaged font file passed over) go to standard
+    // error, never into the output a command prints.
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("rariro-cli",
+                                                                std::make_shared<spdlog::sinks::stderr_sink_mt>()));
+    spdlog::set_pattern("rariro-cli: %l: %v");
     if (argc < 2) {
         usage(stderr);
         return 2;
