@@ -73,10 +73,9 @@ private:
     std::shared_ptr<Run> run_;
 };
 
-// The core fills its font, font-coverage and character caches lazily and
-// is not safe for two sheets at once: work that writes, draws, counts or
-// checks a sheet holds this lock for the while. Waits for it, reading the
-// cancel flag (SheetCancelled when set).
+// One lock for sheet work that must not run beside other such work (the
+// fonts' character maps are filled lazily without a lock of their own).
+// Waits for it, reading the cancel flag (SheetCancelled when set).
 std::unique_lock<std::timed_mutex> LockSheetWork(const JobControl& control);
 
 }  // namespace rariro

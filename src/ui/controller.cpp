@@ -13,15 +13,11 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 
-#include <cerrno>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <utility>
 
 #include <spdlog/spdlog.h>
-
-#include <unistd.h>
 
 #include "helper/settings.h"
 #include "helper/sheetCheck.h"
@@ -107,8 +103,10 @@ void startSave(RuredGeneratorUI& ui, const SheetRequest& req) {
     const SheetWriter writer = sheetWriter();
     ui.work->save.start(
         [req, path, writer](const JobControl& c) -> std::any {
-            const auto lock = LockSheetWork(c);
-            WriteUnlessCancelled(writer, req, path, c);
+            const auto lock = lockForFontCoverage(req, c);
+            // The writer replaces the file only once the new one is
+            // complete; stopped between pages, it leaves no file.
+            writer(req, path, SheetProgress{c.progress, c.cancel});
             return {};
         },
         [u, what](int done, int total) { showProgress(*u, what, done, total); },
@@ -134,7 +132,7 @@ void startPreview(RuredGeneratorUI& ui, const SheetRequest& req, int pages) {
     RuredGeneratorUI* u = &ui;
     ui.work->count.start(
         [req](const JobControl& c) -> std::any {
-            const auto lock = LockSheetWork(c);
+            const auto lock = lockForFontCoverage(req, c);
             return SheetPageCount(req);
         },
         nullptr,
@@ -159,7 +157,7 @@ void generate(RuredGeneratorUI& ui, SheetKind kind, bool save) {
     RuredGeneratorUI* u = &ui;
     check.start(
         [req](const JobControl& c) -> std::any {
-            const auto lock = LockSheetWork(c);
+            const auto lock = LockSheetWork(c);  // the check reads font coverage for every kind
             return Prepared{CheckSheet(req), EstimateSheetSize(req)};
         },
         nullptr,
@@ -182,28 +180,9 @@ SheetKind currentKind(const RuredGeneratorUI& ui) { return static_cast<SheetKind
 
 }  // namespace
 
-void WriteUnlessCancelled(const SheetWriter& writer, const SheetRequest& req, const std::string& path,
-                          const JobControl& control) {
-    // The sheet goes to a new file beside the target, which takes the
-    // target's name only if the user has not cancelled meanwhile: a writer
-    // that finishes its pages after 取消 must not leave a file (nor replace
-    // the old one).
-    std::string part = path + ".XXXXXX";
-    const int fd = ::mkstemp(part.data());
-    if (fd < 0) throw SheetError("Cannot write [" + path + "]: " + std::strerror(errno));
-    ::close(fd);
-    try {
-        writer(req, part, SheetProgress{control.progress, control.cancel});
-        if (control.cancelled()) throw SheetCancelled();
-    } catch (...) {
-        ::unlink(part.c_str());
-        throw;
-    }
-    if (::rename(part.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(part.c_str());
-        throw SheetError("Cannot write [" + path + "]: " + std::strerror(e));
-    }
+std::unique_lock<std::timed_mutex> lockForFontCoverage(const SheetRequest& req, const JobControl& control) {
+    if (req.kind != SheetKind::English) return {};
+    return LockSheetWork(control);
 }
 
 SheetWriter& sheetWriter() {
@@ -253,7 +232,7 @@ void printCurrent(RuredGeneratorUI& ui) {
     showWork(ui, what);
     ui.work->print.start(
         [printer, req, pages, from, to](const JobControl& c) -> std::any {
-            const auto lock = LockSheetWork(c);
+            const auto lock = lockForFontCoverage(req, c);
             const int n = pages > 0 ? pages : SheetPageCount(req);
             PrintSheetPages(*printer, req, n, from, to, c);
             return {};

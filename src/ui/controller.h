@@ -66,13 +66,11 @@ using SheetWriter =
     std::function<void(const SheetRequest& req, const std::string& path, const SheetProgress& progress)>;
 SheetWriter& sheetWriter();
 
-// Writes the sheet with `writer` to a new file beside `path`, renamed to
-// `path` only when the writer succeeded and `control` was not cancelled
-// meanwhile; else the new file is removed and any old file at `path` stays
-// as it was. Throws what the writer throws, SheetCancelled when cancelled,
-// SheetError when the folder cannot be written.
-void WriteUnlessCancelled(const SheetWriter& writer, const SheetRequest& req, const std::string& path,
-                          const JobControl& control);
+
+// The font-coverage lock (LockSheetWork) for work on `req` that reads the
+// fonts' character maps, which are filled without a lock of their own: the
+// check before writing, and the English sheets. An empty lock otherwise.
+std::unique_lock<std::timed_mutex> lockForFontCoverage(const SheetRequest& req, const JobControl& control);
 
 // The reason of a failure in Chinese: known messages of the sheet writer
 // and of the system (a read-only file system, no permission ...) are put

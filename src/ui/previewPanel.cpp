@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "helper/sheetPreview.h"
+#include "ui/controller.h"
 
 namespace rariro {
 
@@ -168,7 +169,7 @@ void PreviewPanel::requestPage(int index) {
     const PageRenderer render = renderer();
     jobs_.start(
         [req, index, render](const JobControl& control) -> std::any {
-            const auto lock = LockSheetWork(control);
+            const auto lock = lockForFontCoverage(req, control);
             return RenderedPage{index, render(req, index, previewPageWidth, control.cancel)};
         },
         nullptr,
