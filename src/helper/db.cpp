@@ -144,6 +144,23 @@ const HanziTable& builtinHanzi() {
     return table;
 }
 
+int HanziLevel(const std::string& hanzi) {
+    // Only the info command and the data checks ask; built on first use.
+    static const std::unordered_map<std::string, int> levels = [] {
+        std::unordered_map<std::string, int> m;
+        m.reserve(static_cast<size_t>(kHanziCount));
+        const char* ch = kHanziChars;
+        for (int i = 0; i < kHanziCount; ++i) {
+            size_t n = seqLen(static_cast<unsigned char>(*ch));
+            m.emplace(std::string(ch, n), kHanziLevel[i] - '0');
+            ch += n;
+        }
+        return m;
+    }();
+    auto it = levels.find(hanzi);
+    return it == levels.end() ? -1 : it->second;
+}
+
 std::string InitDB() { return InitDB(GetProjectDir() + "/res10.dat"); }
 
 namespace {

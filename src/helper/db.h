@@ -32,6 +32,11 @@ HanziTable MakeBuiltinHanzi();
 // for the life of the process.
 const HanziTable& builtinHanzi();
 
+// The character's level in the 通用规范汉字表 (2013): 1 (the 3,500 common
+// characters), 2 or 3; 0 for a table character outside that list (some of
+// GB2312) and -1 for a character outside the table.
+int HanziLevel(const std::string& hanzi);
+
 // Opens the stroke database "res10.dat" in the program data folder read-only
 // and checks that it holds the table t_hanzi. Returns an empty string on
 // success, else a message naming the file and SQLite's reason (the caller

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <unistd.h>
 #include <unordered_set>
+#include <vector>
 
 #include "helper/fileUtils.h"
 #include "helper/fontCheck.h"
@@ -403,8 +404,52 @@ void PdfWriter::Text(double x, double y, const std::string& utf8) {
     if (utf8.empty()) return;
     if (!glyphsLoad(utf8)) return;
     applyColor(text_);
-    cairo_move_to(cr_, x, y);
-    cairo_show_text(cr_, utf8.c_str());
+    // Shape the text ourselves so that glyph 0 (.notdef) can be left out:
+    // cairo would draw its box and map every missing character to the first
+    // one's text in the PDF's ToUnicode table.
+    cairo_scaled_font_t* sf = cairo_get_scaled_font(cr_);
+    cairo_glyph_t* glyphs = nullptr;
+    int numGlyphs = 0;
+    cairo_text_cluster_t* clusters = nullptr;
+    int numClusters = 0;
+    cairo_text_cluster_flags_t flags{};
+    const bool shaped = cairo_scaled_font_text_to_glyphs(sf, x, y, utf8.data(), static_cast<int>(utf8.size()),
+                                                         &glyphs, &numGlyphs, &clusters, &numClusters,
+                                                         &flags) == CAIRO_STATUS_SUCCESS;
+    if (!shaped || std::none_of(glyphs, glyphs + numGlyphs, [](const cairo_glyph_t& g) { return g.index == 0; })) {
+        // Every glyph present: cairo's own path, placed exactly as always.
+        if (shaped) {
+            cairo_glyph_free(glyphs);
+            cairo_text_cluster_free(clusters);
+        }
+        cairo_move_to(cr_, x, y);
+        cairo_show_text(cr_, utf8.c_str());
+        cairo_new_path(cr_);
+        return;
+    }
+    std::vector<cairo_glyph_t> keptGlyphs;
+    std::vector<cairo_text_cluster_t> keptClusters;
+    std::string keptText;
+    int g = 0;
+    size_t byte = 0;
+    for (int i = 0; i < numClusters; ++i) {
+        const cairo_text_cluster_t& c = clusters[i];
+        bool missing = false;
+        for (int k = 0; k < c.num_glyphs; ++k) missing = missing || glyphs[g + k].index == 0;
+        if (!missing) {
+            keptGlyphs.insert(keptGlyphs.end(), glyphs + g, glyphs + g + c.num_glyphs);
+            keptClusters.push_back(c);
+            keptText.append(utf8, byte, static_cast<size_t>(c.num_bytes));
+        }
+        g += c.num_glyphs;
+        byte += static_cast<size_t>(c.num_bytes);
+    }
+    if (!keptGlyphs.empty())
+        cairo_show_text_glyphs(cr_, keptText.data(), static_cast<int>(keptText.size()), keptGlyphs.data(),
+                               static_cast<int>(keptGlyphs.size()), keptClusters.data(),
+                               static_cast<int>(keptClusters.size()), flags);
+    cairo_glyph_free(glyphs);
+    cairo_text_cluster_free(clusters);
     cairo_new_path(cr_);
 }
 

@@ -97,6 +97,7 @@ public:
     // coming out blank.
     void AddUTF8FontFromBytes(const std::string& family, std::shared_ptr<const std::string> bytes,
                               const std::string& source = {});
+    bool HasFont(const std::string& family) { return findFont(family) != nullptr; }
 
     void AddPage();  // A4 portrait
     int PageCount() const { return pages_; }
@@ -117,6 +118,9 @@ public:
     // Fails with "Undefined font: <family>" when the family was not registered.
     void SetFont(const std::string& family, double sizePt);
     double GetStringWidth(const std::string& utf8);  // advance width in points; 0 after an error
+    // Characters the current font has no glyph for are left out (their
+    // advance kept), so the page never shows a stand-in box and the text
+    // extracted from the PDF never names a wrong character.
     void Text(double x, double y, const std::string& utf8);
 
     void SetTextColor(int r, int g, int b);

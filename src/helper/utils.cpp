@@ -8,8 +8,10 @@
 #include <mutex>
 #include <unistd.h>
 
+#include "helper/db.h"
 #include "helper/fileUtils.h"
 #include "helper/fontCheck.h"
+#include "helper/fontCoverage.h"
 
 #include <spdlog/spdlog.h>
 
@@ -58,6 +60,8 @@ const std::map<std::string, std::vector<std::string>>& fontTable() {
         {"handwriting", {":/qml/Handwriting.ttf"}},
         {"hengshuiti", {":/qml/hengshuiti.ttf"}},
         {"numbers", {":/qml/TakaoPGothic_lite.ttf"}},
+        // Traditional characters the text faces lack (fontCoverage.h).
+        {"fallback", {"rariro-fallback.ttf"}},
     };
     return table;
 }
@@ -196,7 +200,10 @@ std::string filterChars(const std::string& text, int maximum) {
     int kept = 0;
     for (char32_t cp : DecodeUtf8Lenient(text)) {
         if (maximum > 0 && kept >= maximum) break;
-        if (cp >= 0x10000) continue;
+        // Above U+FFFF only the characters of the character table (rare
+        // ones of the 通用规范汉字表, such as 𬌗) are kept; emoji and the
+        // like are dropped.
+        if (cp >= 0x10000 && builtinHanzi().count(EncodeUtf8(cp)) == 0) continue;
         AppendUtf8(out, cp);
         ++kept;
     }
@@ -234,10 +241,11 @@ void drawTitle(RuredGenerator& g, double W, double Yt) {
     // register the font.
     if (g.title.empty()) return;
     PdfWriter& pdf = *g.pdf;
-    pdf.SetFont("kaiti", 18);
     pdf.SetTextColor(0, 0, 0);
-    const double w = pdf.GetStringWidth(g.title);
-    pdf.Text(g.leftUpCorner.X + (W - w) / 2, Yt, g.title);
+    // Character by character in its face: a traditional character of a
+    // title (練習) comes from the fallback face.
+    const double w = TextWidthWithFallback(pdf, "kaiti", 18, g.title);
+    TextWithFallback(pdf, "kaiti", 18, g.leftUpCorner.X + (W - w) / 2, Yt, g.title);
 }
 
 void drawFooterAndPageNumber(RuredGenerator& g, int pageIndex, int pageCount, double Wf, double H) {
@@ -299,11 +307,17 @@ void drawSubtitle(RuredGenerator& g, const std::string& subtitle, double width) 
     PdfWriter& pdf = *g.pdf;
     const double x0 = g.leftUpCorner.X;
     pdf.SetTextColor(0, 0, 0);
-    const double w = SetFontToFit(pdf, "kaiti", subtitleFontSize, subtitle, width);
+    // Set smaller to fit, each character in its face as in the title.
+    double size = subtitleFontSize;
+    double w = TextWidthWithFallback(pdf, "kaiti", size, subtitle);
+    if (w > width && width > 0) {
+        size *= width / w;
+        w = TextWidthWithFallback(pdf, "kaiti", size, subtitle);
+    }
     if (endsWith(subtitle, marker))
-        pdf.Text(x0 + width - w, subtitleBaseline, removeAll(subtitle, marker));
+        TextWithFallback(pdf, "kaiti", size, x0 + width - w, subtitleBaseline, removeAll(subtitle, marker));
     else
-        pdf.Text(x0 + (width - w) / 2, subtitleBaseline, subtitle);
+        TextWithFallback(pdf, "kaiti", size, x0 + (width - w) / 2, subtitleBaseline, subtitle);
 }
 
 }  // namespace rariro
