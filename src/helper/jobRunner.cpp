@@ -129,14 +129,6 @@ void JobRunner::cancel() {
     if (run_) run_->cancel = true;
 }
 
-std::unique_lock<std::timed_mutex> LockSheetWork(const JobControl& control) {
-    static std::timed_mutex sheetWork;
-    std::unique_lock<std::timed_mutex> lock(sheetWork, std::defer_lock);
-    while (!lock.try_lock_for(std::chrono::milliseconds(20)))
-        if (control.cancelled()) throw SheetCancelled();
-    return lock;
-}
-
 bool JobRunner::busy() const { return run_ && !run_->delivered; }
 
 JobOutcome JobRunner::wait() {

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 class QObject;
@@ -72,10 +71,5 @@ private:
     QObject* context_;
     std::shared_ptr<Run> run_;
 };
-
-// One lock for sheet work that must not run beside other such work (the
-// fonts' character maps are filled lazily without a lock of their own).
-// Waits for it, reading the cancel flag (SheetCancelled when set).
-std::unique_lock<std::timed_mutex> LockSheetWork(const JobControl& control);
 
 }  // namespace rariro

@@ -103,7 +103,6 @@ void startSave(RuredGeneratorUI& ui, const SheetRequest& req) {
     const SheetWriter writer = sheetWriter();
     ui.work->save.start(
         [req, path, writer](const JobControl& c) -> std::any {
-            const auto lock = lockForFontCoverage(req, c);
             // The writer replaces the file only once the new one is
             // complete; stopped between pages, it leaves no file.
             writer(req, path, SheetProgress{c.progress, c.cancel});
@@ -131,8 +130,7 @@ void startPreview(RuredGeneratorUI& ui, const SheetRequest& req, int pages) {
     if (pages > 0) return;
     RuredGeneratorUI* u = &ui;
     ui.work->count.start(
-        [req](const JobControl& c) -> std::any {
-            const auto lock = lockForFontCoverage(req, c);
+        [req](const JobControl&) -> std::any {
             return SheetPageCount(req);
         },
         nullptr,
@@ -156,8 +154,7 @@ void generate(RuredGeneratorUI& ui, SheetKind kind, bool save) {
     JobRunner& check = save ? ui.work->checkSave : ui.work->checkPreview;
     RuredGeneratorUI* u = &ui;
     check.start(
-        [req](const JobControl& c) -> std::any {
-            const auto lock = LockSheetWork(c);  // the check reads font coverage for every kind
+        [req](const JobControl&) -> std::any {
             return Prepared{CheckSheet(req), EstimateSheetSize(req)};
         },
         nullptr,
@@ -179,11 +176,6 @@ void generate(RuredGeneratorUI& ui, SheetKind kind, bool save) {
 SheetKind currentKind(const RuredGeneratorUI& ui) { return static_cast<SheetKind>(ui.formWidget->currentIndex()); }
 
 }  // namespace
-
-std::unique_lock<std::timed_mutex> lockForFontCoverage(const SheetRequest& req, const JobControl& control) {
-    if (req.kind != SheetKind::English) return {};
-    return LockSheetWork(control);
-}
 
 SheetWriter& sheetWriter() {
     static SheetWriter writer = [](const SheetRequest& req, const std::string& path, const SheetProgress& p) {
@@ -232,7 +224,6 @@ void printCurrent(RuredGeneratorUI& ui) {
     showWork(ui, what);
     ui.work->print.start(
         [printer, req, pages, from, to](const JobControl& c) -> std::any {
-            const auto lock = lockForFontCoverage(req, c);
             const int n = pages > 0 ? pages : SheetPageCount(req);
             PrintSheetPages(*printer, req, n, from, to, c);
             return {};

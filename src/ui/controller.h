@@ -67,11 +67,6 @@ using SheetWriter =
 SheetWriter& sheetWriter();
 
 
-// The font-coverage lock (LockSheetWork) for work on `req` that reads the
-// fonts' character maps, which are filled without a lock of their own: the
-// check before writing, and the English sheets. An empty lock otherwise.
-std::unique_lock<std::timed_mutex> lockForFontCoverage(const SheetRequest& req, const JobControl& control);
-
 // The reason of a failure in Chinese: known messages of the sheet writer
 // and of the system (a read-only file system, no permission ...) are put
 // in Chinese; anything else is kept as it is.

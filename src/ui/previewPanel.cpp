@@ -18,7 +18,6 @@
 #include <cmath>
 
 #include "helper/sheetPreview.h"
-#include "ui/controller.h"
 
 namespace rariro {
 
@@ -169,7 +168,6 @@ void PreviewPanel::requestPage(int index) {
     const PageRenderer render = renderer();
     jobs_.start(
         [req, index, render](const JobControl& control) -> std::any {
-            const auto lock = lockForFontCoverage(req, control);
             return RenderedPage{index, render(req, index, previewPageWidth, control.cancel)};
         },
         nullptr,
