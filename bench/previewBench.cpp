@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
+#include <QLineEdit>
 #include <QTextEdit>
 
 #include <cstdlib>
@@ -68,8 +69,9 @@ void BM_PreviewRenderAndLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewRenderAndLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The "预览" click as the window runs it: read the form, write, render,
-// load, pixmap into the scene, panel switched.
+// The "预览" click as the window runs it, warm: read the form, the checks
+// before writing, the page (kept from the first click: the sheet is
+// unchanged) into the scene, panel switched. The first click draws it.
 void BM_PreviewClick(benchmark::State& state) {
     std::unique_ptr<RuredGeneratorUI> ui = InitUI();
     ui->window->resize(1000, 650);
@@ -78,10 +80,29 @@ void BM_PreviewClick(benchmark::State& state) {
     prompts().warn = [&state](const QString& text) { state.SkipWithError(text.toStdString().c_str()); };
     for (auto _ : state) {
         genHanzi(*ui, false);
+        waitForSheetWork(*ui);          // the work runs in the background
         QApplication::processEvents();  // the repaint the user sees
     }
 }
 BENCHMARK(BM_PreviewClick)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same click for a sheet changed since the last one: the page drawn anew.
+void BM_PreviewClickChangedSheet(benchmark::State& state) {
+    std::unique_ptr<RuredGeneratorUI> ui = InitUI();
+    ui->window->resize(1000, 650);
+    ui->window->show();
+    prompts().warn = [&state](const QString& text) { state.SkipWithError(text.toStdString().c_str()); };
+    int n = 0;
+    for (auto _ : state) {
+        // A different title each time: a different sheet, one page.
+        ui->form.g1Title->setText(QStringLiteral("练习%1").arg(++n));
+        ui->form.g1Text->setPlainText(QString::fromUtf8(kTwelve));
+        genHanzi(*ui, false);
+        waitForSheetWork(*ui);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PreviewClickChangedSheet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config
       qtbase5-dev libqt5svg5-dev libcairo2-dev libfreetype-dev libqpdf-dev libpoppler-qt5-dev
-      libspdlog-dev libsqlite3-dev zlib1g-dev
+      libspdlog-dev libsqlite3-dev zlib1g-dev qttranslations5-l10n
       libgtest-dev libgmock-dev libbenchmark-dev
       poppler-utils xvfb xauth)
 missing=()

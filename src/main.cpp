@@ -2,6 +2,7 @@
 // closed. Nothing is saved or cleaned up on the way out.
 #include <QApplication>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,8 @@
 #include "ui/startup.h"
 
 int main(int argc, char* argv[]) {
-    // The logger comes before anything else. The constant tables (the
+    // The logger comes before anything else; it lives in the user's data
+    // folder, named after the application. The constant tables (the
     // character table, the pinyin dictionaries and the segmenter) are built
     // on a second thread while the window is made, so that neither the
     // window nor, most of the time, the first sheet waits for them; each is
@@ -25,7 +27,8 @@ int main(int argc, char* argv[]) {
         rariro::builtinHanzi();
         rariro::InitPinyin();
     });
-    rariro::InitLogger();
+    rariro::SetApplicationNames();
+    rariro::InitLogger(rariro::DefaultLogPath());
 
     // Without any display QApplication aborts with a core dump; say why instead.
     if (!rariro::HaveDisplay(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
@@ -41,6 +44,8 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle(QStringLiteral("fusion"));
     QApplication app(argc, argv);
     rariro::SetApplicationIdentity();
+    // Every standard dialog and button in Chinese, whatever the locale.
+    rariro::InstallChineseTranslations(app);
 
     // Menu, list, forms and preview panel; ends with the silent update check.
     std::unique_ptr<rariro::RuredGeneratorUI> ui = rariro::InitUI();
@@ -58,6 +63,9 @@ int main(int argc, char* argv[]) {
     rariro::InitSettings();
 
     ui->window->show();
+    // A settings file that could not be read is reported once the window is
+    // up, and rewritten.
+    QTimer::singleShot(0, ui->window.get(), [] { rariro::RepairSettings(); });
     app.exec();
     tables.join();
     return 0;

@@ -1,13 +1,18 @@
 // The generation controller on the offscreen platform: what each button
-// writes where, the empty-text warning, saving, failed saves, the preview in
-// the scene, failed renders, and the questions before a huge or blank
-// character sheet. The boxes and the save dialog are answered through the
-// prompts seam, so no modal loop blocks the test.
+// writes or draws, the empty-text warning, saving, failed and cancelled
+// saves, the preview in the scene, failed renders, and the questions before
+// a huge, blank or changed sheet. The boxes and the save dialog are
+// answered through the prompts seam, so no modal loop blocks the test; the
+// work runs in the background and each test waits for it to end.
 #include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QLabel>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -20,6 +25,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -33,6 +39,7 @@
 #include "ui/controller.h"
 #include "ui/forms.h"
 #include "ui/mainWindow.h"
+#include "ui/previewPanel.h"
 #include "ui/prompts.h"
 #include "ui/startup.h"
 
@@ -46,14 +53,24 @@ const std::string kDone = "字帖已生成。";
 
 bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
+// Runs the event loop until `done` holds, or a generous limit passes (so a
+// fault fails instead of hanging).
+template <typename Pred>
+bool spinUntil(Pred done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
 void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
 struct Written {
     SheetRequest req;
-    std::string path;
-    int panelPage;  // the preview panel's page while the sheet was written
+    std::string path;  // empty for a page drawn for the preview
+    int panelPage;     // the preview panel's page while the sheet was written
 };
 
 class ControllerTest : public ::testing::Test {
@@ -63,7 +80,9 @@ protected:
     void SetUp() override {
         savedPrompts = prompts();
         savedWriter = sheetWriter();
+        savedRenderer = PreviewPanel::renderer();
         settings = Settings();
+        SetWindowStateFileForTesting(QString::fromStdString(dir + "/window.ini"));
         ui = InitUI();
         ui->window->resize(1000, 650);
         ui->window->show();
@@ -75,27 +94,40 @@ protected:
             if (!answers.empty()) answers.pop_front();
             return yes;
         };
-        prompts().saveAs = [this] {
+        prompts().proceed = [this](const QString& text) {
+            notices.push_back(text.toStdString());
+            return proceedAnswer;
+        };
+        prompts().saveAs = [this](const QString& suggested) {
             ++saveDialogs;
+            suggestedNames.push_back(suggested.toStdString());
             return QString::fromStdString(savePath);
         };
         // The real writer, recording what it was given.
-        sheetWriter() = [this](const SheetRequest& req, const std::string& path) {
+        sheetWriter() = [this](const SheetRequest& req, const std::string& path, const SheetProgress& p) {
             written.push_back({req, path, ui->previewWidget->currentIndex()});
-            GenerateSheet(req, path);
+            GenerateSheet(req, path, p);
         };
-        FinishPreviewImageFile();  // an earlier test's image file is written by now
-        ::unlink(files().pdf.c_str());
-        ::unlink(files().png.c_str());
+    }
+
+    // Runs an operation and waits for its background work to end.
+    void run(void (*op)(RuredGeneratorUI&, bool), bool save) {
+        op(*ui, save);
+        waitForSheetWork(*ui);
+    }
+    void click(QPushButton* b) {
+        b->click();
+        waitForSheetWork(*ui);
     }
 
     void TearDown() override {
+        waitForSheetWork(*ui);
         prompts() = savedPrompts;
         sheetWriter() = savedWriter;
+        PreviewPanel::renderer() = savedRenderer;
+        SetWindowStateFileForTesting(QString());
         settings = Settings();
     }
-
-    static const PreviewFiles& files() { return PreviewFilesOfThisProcess(); }
 
     QPushButton* button(int kind, const char* text) {
         for (auto* b : ui->formWidget->widget(kind)->findChildren<QPushButton*>())
@@ -112,13 +144,15 @@ protected:
 
     Prompts savedPrompts;
     SheetWriter savedWriter;
+    PreviewPanel::PageRenderer savedRenderer;
+    std::string dir = testsupport::MakeTempDir();
     std::unique_ptr<RuredGeneratorUI> ui;
-    std::vector<std::string> warnings, questions;
+    std::vector<std::string> warnings, questions, notices, suggestedNames;
     std::deque<bool> answers;
+    bool proceedAnswer = false;
     std::string savePath;
     int saveDialogs = 0;
     std::vector<Written> written;
-    std::string dir = testsupport::MakeTempDir();
 };
 
 // ---- every button reaches its own kind, with the save flag ----
@@ -138,20 +172,25 @@ TEST_P(ButtonTest, WritesItsKindWithTheSettingsToTheRightPlace) {
     settings.StrokeColor = grayColor;
     if (QTextEdit* t = textEdit(c.kind)) t->setPlainText(QStringLiteral("天"));
     savePath = dir + "/out.pdf";
-    // Stop at the writer: only what it was asked for matters here.
-    sheetWriter() = [this](const SheetRequest& req, const std::string& path) {
+    // Stop at the writer or the page drawing: only what they were asked
+    // for matters here.
+    sheetWriter() = [this](const SheetRequest& req, const std::string& path, const SheetProgress&) {
         written.push_back({req, path, ui->previewWidget->currentIndex()});
+        throw SheetError("stopped by the test");
+    };
+    PreviewPanel::renderer() = [this](const SheetRequest& req, int, int, const std::atomic<bool>*) -> QImage {
+        written.push_back({req, "", ui->previewWidget->currentIndex()});
         throw SheetError("stopped by the test");
     };
     QPushButton* b = button(c.kind, c.save ? "保存" : "预览");
     ASSERT_NE(b, nullptr);
-    b->click();
+    click(b);
 
     EXPECT_EQ(saveDialogs, c.save ? 1 : 0);
     ASSERT_EQ(written.size(), 1u);
     const Written& w = written[0];
     EXPECT_EQ(static_cast<int>(w.req.kind), c.kind);
-    EXPECT_EQ(w.path, c.save ? savePath : files().pdf);
+    EXPECT_EQ(w.path, c.save ? savePath : "");
     EXPECT_TRUE(w.req.bookBinding);
     EXPECT_TRUE(w.req.gridColor == gridColorRed);
     EXPECT_TRUE(w.req.strokeColor == grayColor);
@@ -160,8 +199,9 @@ TEST_P(ButtonTest, WritesItsKindWithTheSettingsToTheRightPlace) {
     EXPECT_EQ(w.panelPage, c.save ? previewIdle : previewBusy);
     EXPECT_EQ(ui->previewWidget->currentIndex(), previewIdle);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], "字帖生成失败：\nstopped by the test");
-    EXPECT_EQ(status(), "before");
+    EXPECT_EQ(warnings[0], c.save ? "字帖生成失败：\nstopped by the test" : "预览图生成失败：\nstopped by the test");
+    // A failure never leaves an earlier success message standing.
+    EXPECT_EQ(status(), c.save ? "字帖生成失败。" : "预览失败。");
 }
 
 INSTANTIATE_TEST_SUITE_P(AllForms, ButtonTest,
@@ -180,23 +220,23 @@ TEST_F(ControllerTest, EmptyTextOnlyWarns) {
         for (const char* which : {"预览", "保存"}) {
             SCOPED_TRACE(std::string(sheetKindNames[kind]) + which);
             warnings.clear();
-            button(kind, which)->click();
+            click(button(kind, which));
             ASSERT_EQ(warnings.size(), 1u);
             EXPECT_EQ(warnings[0], kEmptyWarning);
         }
     }
     EXPECT_EQ(saveDialogs, 0);
     EXPECT_TRUE(written.empty());
-    EXPECT_NE(::access(files().pdf.c_str(), F_OK), 0) << "a preview file was written";
+    EXPECT_FALSE(ui->previewPanel->hasSheet()) << "a preview was started";
     EXPECT_EQ(status(), "before");
     EXPECT_EQ(ui->previewWidget->currentIndex(), previewIdle);
 }
 
 TEST_F(ControllerTest, CancelledSaveDialogDoesNothing) {
     savePath = "";
-    genMathQuiz(*ui, true);
+    run(genMathQuiz, true);
     ui->form.g1Text->setPlainText(QStringLiteral("天"));
-    genHanzi(*ui, true);
+    run(genHanzi, true);
     EXPECT_EQ(saveDialogs, 2);
     EXPECT_TRUE(written.empty());
     EXPECT_TRUE(warnings.empty());
@@ -208,12 +248,74 @@ TEST_F(ControllerTest, CancelledSaveDialogDoesNothing) {
 TEST_F(ControllerTest, SaveWritesThePdfAndSaysSo) {
     savePath = dir + "/生字.pdf";
     ui->form.g1Text->setPlainText(QStringLiteral("天地人"));
-    genHanzi(*ui, true);
+    run(genHanzi, true);
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(status(), kDone);
     EXPECT_EQ(ReadFile(savePath).rfind("%PDF-", 0), 0u);
     EXPECT_EQ(ui->previewWidget->currentIndex(), previewIdle) << "a save shows no preview";
-    EXPECT_NE(::access(files().png.c_str(), F_OK), 0);
+    EXPECT_FALSE(ui->workBox->isVisible()) << "the progress row stays after the save";
+}
+
+// A save stopped half-way leaves no file, says so, and the window answered
+// the 取消 while the work ran.
+TEST_F(ControllerTest, CancelledSaveMidwayLeavesNoFile) {
+    savePath = dir + "/long.pdf";
+    const std::string partial = savePath + ".partial";
+    int pagesWritten = 0;
+    // A writer of many pages that, like the real one, builds the file beside
+    // the target and renames it only when complete.
+    sheetWriter() = [&](const SheetRequest&, const std::string& path, const SheetProgress& p) {
+        writeFile(path + ".partial", "pages so far");
+        for (int page = 1; page <= 100000; ++page) {
+            if (p.cancel && p.cancel->load()) {
+                ::unlink((path + ".partial").c_str());
+                throw SheetCancelled();
+            }
+            ::usleep(200);
+            pagesWritten = page;
+            if (p.onPage) p.onPage(page, 100000);
+        }
+        ::rename((path + ".partial").c_str(), path.c_str());
+    };
+    answers.push_back(true);  // nothing to ask for one character; kept in case
+    ui->form.g1Text->setPlainText(QStringLiteral("天"));
+    genHanzi(*ui, true);
+    // The window's own loop shows the progress row and the count moving.
+    ASSERT_TRUE(spinUntil([&] { return ui->workBar->value() >= 3; }));
+    EXPECT_TRUE(ui->workBox->isVisible());
+    EXPECT_NE(ui->workLabel->text().toStdString().find("/ 100000 页"), std::string::npos)
+        << ui->workLabel->text().toStdString();
+    ui->workCancel->click();
+    waitForSheetWork(*ui);
+    EXPECT_LT(pagesWritten, 100000);
+    EXPECT_NE(::access(savePath.c_str(), F_OK), 0) << "a cancelled save left its file";
+    EXPECT_NE(::access(partial.c_str(), F_OK), 0);
+    EXPECT_EQ(status(), "已取消，没有写入文件。");
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_FALSE(ui->workBox->isVisible());
+}
+
+// The real writer, asked to stop before it starts, writes nothing.
+TEST_F(ControllerTest, RealWriterStoppedWritesNothing) {
+    std::atomic<bool> stop{true};
+    SheetRequest req = DefaultSheetRequest(SheetKind::Hanzi);
+    req.text = "天地人";
+    const std::string path = dir + "/stopped.pdf";
+    EXPECT_THROW(GenerateSheet(req, path, SheetProgress{nullptr, &stop}), SheetCancelled);
+    EXPECT_NE(::access(path.c_str(), F_OK), 0);
+}
+
+TEST_F(ControllerTest, SaveDialogSuggestsTitleAndDateAndTheFolderIsKept) {
+    savePath = dir + "/生字.pdf";
+    ui->form.g1Text->setPlainText(QStringLiteral("天"));
+    run(genHanzi, true);
+    ASSERT_EQ(suggestedNames.size(), 1u);
+    EXPECT_EQ(suggestedNames[0],
+              "部编版生字练习-" + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString() + ".pdf");
+    // The next run (a new window reading the same state file) opens there.
+    ui.reset();
+    ui = InitUI();
+    EXPECT_EQ(LastSaveFolder().toStdString(), QDir(QString::fromStdString(dir)).absolutePath().toStdString());
 }
 
 struct FailedSaveCase {
@@ -244,12 +346,12 @@ TEST_P(FailedSaveTest, LeavesTheExistingFileAndShowsTheError) {
         ClearFontCacheForTesting();
     }
     ui->form.g1Text->setPlainText(QStringLiteral("天"));
-    genHanzi(*ui, true);
+    run(genHanzi, true);
 
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("字帖生成失败：\n", 0), 0u) << warnings[0];
     EXPECT_TRUE(contains(warnings[0], c.want)) << warnings[0];
-    EXPECT_EQ(status(), "before");
+    EXPECT_EQ(status(), "字帖生成失败。");
     if (contains(c.target, "missing/")) {
         EXPECT_FALSE(QDir(QString::fromStdString(dir + "/missing")).exists());
     } else {
@@ -259,8 +361,8 @@ TEST_P(FailedSaveTest, LeavesTheExistingFileAndShowsTheError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, FailedSaveTest,
-    ::testing::Values(FailedSaveCase{"FontMissing", true, "old.pdf", "font"},
-                      FailedSaveCase{"FolderMissing", false, "missing/new.pdf", "missing"}),
+    ::testing::Values(FailedSaveCase{"FontMissing", true, "old.pdf", "字体"},
+                      FailedSaveCase{"FolderMissing", false, "missing/new.pdf", "文件或文件夹不存在"}),
     [](const ::testing::TestParamInfo<FailedSaveCase>& info) { return std::string(info.param.name); });
 
 // Every form either previews its sheet or, while its templates are still
@@ -272,7 +374,7 @@ TEST_F(ControllerTest, EachKindPreviewsOrSaysItIsNotBuiltYet) {
         ui->window->statusBar()->showMessage(QStringLiteral("before"));
         ui->previewWidget->setCurrentIndex(previewIdle);
         if (QTextEdit* t = textEdit(kind)) t->setPlainText(kind == 4 ? QStringLiteral("Hello") : QStringLiteral("床前明月光"));
-        button(kind, "预览")->click();
+        click(button(kind, "预览"));
 
         const SheetRequest req = ReadForm(ui->form, static_cast<SheetKind>(kind), settings);
         if (TemplateAvailable(PlanSheet(req).templateName)) {
@@ -281,8 +383,8 @@ TEST_F(ControllerTest, EachKindPreviewsOrSaysItIsNotBuiltYet) {
             EXPECT_EQ(ui->previewWidget->currentIndex(), previewView);
         } else {
             ASSERT_EQ(warnings.size(), 1u);
-            EXPECT_TRUE(contains(warnings[0], "not built yet")) << warnings[0];
-            EXPECT_EQ(status(), "before");
+            EXPECT_TRUE(contains(warnings[0], "尚未内置")) << warnings[0];
+            EXPECT_EQ(status(), "预览失败。");
             EXPECT_EQ(ui->previewWidget->currentIndex(), previewIdle);
         }
     }
@@ -291,45 +393,47 @@ TEST_F(ControllerTest, EachKindPreviewsOrSaysItIsNotBuiltYet) {
 // ---- preview ----
 
 TEST_F(ControllerTest, PreviewShowsThePageKeepsTheZoomAndReplacesTheLastPage) {
-    ui->previewView->scale(1.25, 1.25);
+    ui->previewPanel->setZoom(0.5);
     ui->form.g1Text->setPlainText(QStringLiteral("天地人"));
-    genHanzi(*ui, false);
+    run(genHanzi, false);
     EXPECT_TRUE(warnings.empty()) << warnings.front();
     EXPECT_EQ(status(), kDone);
     EXPECT_EQ(ui->previewWidget->currentIndex(), previewView);
-    ASSERT_NE(ui->previewPage, nullptr);
-    EXPECT_EQ(ui->previewPage->pixmap().size(), QSize(1200, 1697));
-    EXPECT_EQ(ui->previewPage->pos(), QPointF(0, 0));
-    EXPECT_EQ(ui->previewScene->items().first(), ui->previewPage) << "the page is not on top";
-    EXPECT_NEAR(ui->previewView->transform().m11(), 0.5, 1e-12);
+    QGraphicsPixmapItem* page = ui->previewPanel->pageItem();
+    EXPECT_EQ(page->pixmap().size(), QSize(1200, 1697));
+    EXPECT_EQ(page->pos(), QPointF(0, 0));
+    EXPECT_NEAR(ui->previewPanel->zoom(), 0.5, 1e-9);
+    EXPECT_EQ(ui->previewPanel->pageBoxText().toStdString(), "1 / 1");
 
     // The page image is not blank: the sheet's ink is in it.
-    const QImage first = ui->previewPage->pixmap().toImage();
+    const QImage first = page->pixmap().toImage();
     int inked = 0;
     for (int y = 0; y < first.height(); y += 8)
-        for (int x = 0; x < first.width(); x += 8) inked += qAlpha(first.pixel(x, y)) > 0;
+        for (int x = 0; x < first.width(); x += 8) inked += qGray(first.pixel(x, y)) < 200;
     EXPECT_GT(inked, 100);
 
     ui->form.g1Text->setPlainText(QStringLiteral("你我他"));
-    genHanzi(*ui, false);
-    // The placeholder and the new page: an earlier page would show through
-    // the new page's transparent background.
-    EXPECT_EQ(ui->previewScene->items().size(), 2) << "the earlier page stays beneath the new one";
-    EXPECT_EQ(ui->previewScene->items().first(), ui->previewPage);
-    EXPECT_NE(ui->previewPage->pixmap().toImage(), first);
-    EXPECT_NEAR(ui->previewView->transform().m11(), 0.5, 1e-12);
+    run(genHanzi, false);
+    // One page item, showing the new page: nothing piles up beneath.
+    EXPECT_EQ(ui->previewScene->items().size(), 1);
+    EXPECT_NE(ui->previewPanel->pageItem()->pixmap().toImage(), first);
+    EXPECT_NEAR(ui->previewPanel->zoom(), 0.5, 1e-9);
 }
 
 TEST_F(ControllerTest, FailedRenderLeavesTheIdlePageAndSaysWhy) {
     ui->form.g1Text->setPlainText(QStringLiteral("天"));
-    genHanzi(*ui, false);
+    run(genHanzi, false);
     ASSERT_EQ(ui->previewWidget->currentIndex(), previewView);
 
-    sheetWriter() = [](const SheetRequest&, const std::string& path) { writeFile(path, "not a PDF at all"); };
-    genHanzi(*ui, false);
+    PreviewPanel::renderer() = [](const SheetRequest&, int, int, const std::atomic<bool>*) -> QImage {
+        throw SheetError("The page cannot be drawn.");
+    };
+    ui->form.g1Text->setPlainText(QStringLiteral("地"));
+    run(genHanzi, false);
     EXPECT_EQ(ui->previewWidget->currentIndex(), previewIdle);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], "预览图生成失败：\nFPDF_ERR_FORMAT");
+    EXPECT_EQ(warnings[0], "预览图生成失败：\n这一页无法绘制。");
+    EXPECT_EQ(status(), "预览失败。");
 }
 
 // ---- questions before a huge or a blank character sheet ----
@@ -353,14 +457,14 @@ class AskTest : public ControllerTest, public ::testing::WithParamInterface<AskC
 
 TEST_P(AskTest, AsksBeforeGoingOn) {
     const AskCase& c = GetParam();
-    sheetWriter() = [this](const SheetRequest& req, const std::string& path) {
+    sheetWriter() = [this](const SheetRequest& req, const std::string& path, const SheetProgress&) {
         written.push_back({req, path, 0});
         throw SheetError("stopped by the test");
     };
     answers.push_back(c.answer);
     savePath = dir + "/out.pdf";
     ui->form.g1Text->setPlainText(QString::fromStdString(c.text));
-    genHanzi(*ui, true);
+    run(genHanzi, true);
     if (c.question) {
         ASSERT_EQ(questions.size(), 1u);
         EXPECT_TRUE(contains(questions[0], c.question)) << questions[0];
@@ -381,7 +485,10 @@ INSTANTIATE_TEST_SUITE_P(
         AskCase{"EmojiOnly", "😀👍🎉", "空白", false, false},
         AskCase{"PunctuationOnly", "。，！？", "空白", true, true},
         AskCase{"LatinOnly", "hello", "空白", false, false},
-        AskCase{"WhitespaceIsContent", " \n ", nullptr, false, true}),
+        AskCase{"BlanksOnlyAskNo", " \n ", "只有空格和换行", false, false},
+        AskCase{"BlanksOnlyAskYes", " \n\u3000", "只有空格和换行", true, true},
+        // What the blank sheet leaves out is told in the same question.
+        AskCase{"EmojiNamedInTheQuestion", "😀", "以下字无法显示：😀", false, false}),
     [](const ::testing::TestParamInfo<AskCase>& info) { return std::string(info.param.name); });
 
 // ---- the real boxes ----

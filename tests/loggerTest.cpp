@@ -1,5 +1,6 @@
-// The logger: appends to "vev.log" in the working directory, falls back to
-// standard error with one info line when the file cannot be opened.
+// The logger: appends to its file (by default "vev.log" in the user's data
+// folder), falls back to standard error with one info line when the file
+// cannot be opened.
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -37,17 +38,13 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(LoggerTest, AppendsToVevLogInTheWorkingDirectoryAtDebugLevel) {
+TEST_F(LoggerTest, AppendsToItsFileAtDebugLevel) {
     const std::string file = path("vev.log");
     {
         std::ofstream earlier(file);
         earlier << "earlier run\n";
     }
-    const QString cwd = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    const bool toFile = InitLogger();
-    QDir::setCurrent(cwd);
-    ASSERT_TRUE(toFile);
+    ASSERT_TRUE(InitLogger(file));
 
     spdlog::debug("first line");
     spdlog::info("second line");

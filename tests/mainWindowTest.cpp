@@ -30,6 +30,7 @@
 
 #include "helper/utils.h"
 #include "ui/mainWindow.h"
+#include "ui/previewPanel.h"
 #include "ui/startup.h"
 
 using namespace rariro;
@@ -95,10 +96,13 @@ TEST_F(MainWindowTest, TitleSizeAndCentring) {
     EXPECT_EQ(ui->window->pos(), QPoint((area.width() - 1000) / 2, (area.height() - 650) / 2));
 }
 
-TEST_F(MainWindowTest, MenuEntriesInOrderWithTheirIcons) {
+// The menus, their entries in order, icons and shortcuts: the shortcut
+// table of the window.
+TEST_F(MainWindowTest, MenuEntriesInOrderWithTheirIconsAndShortcuts) {
     struct Entry {
         const char* text;  // nullptr: a separator
         bool icon;
+        const char* keys;  // the shortcut, "" for none
     };
     struct Menu {
         const char* title;
@@ -106,10 +110,15 @@ TEST_F(MainWindowTest, MenuEntriesInOrderWithTheirIcons) {
     };
     const std::vector<Menu> expected = {
         {"字帖生成",
-         {{"汉字字帖", false}, {"抄写字帖", false}, {"词语默写", false}, {"拼音注音", false},
-          {"英文字帖", false}, {"数学练习", false}, {nullptr, false}, {"退出", false}}},
+         {{"汉字字帖", false, ""}, {"抄写字帖", false, ""}, {"词语默写", false, ""}, {"拼音注音", false, ""},
+          {"英文字帖", false, ""}, {"数学练习", false, ""}, {nullptr, false, ""}, {"预览", false, "F5"},
+          {"保存…", false, "Ctrl+S"}, {"打印…", false, "Ctrl+P"}, {nullptr, false, ""}, {"退出", false, "Ctrl+Q"}}},
+        {"查看",
+         {{"上一页", false, "PgUp"}, {"下一页", false, "PgDown"}, {nullptr, false, ""}, {"放大", false, "Ctrl+="},
+          {"缩小", false, "Ctrl+-"}, {"适合宽度", false, "Ctrl+0"}, {"适合页面", false, ""}}},
         {"帮助",
-         {{"字帖设置", true}, {"检查更新", false}, {"小程序", true}, {"访问网站", false}, {"关于", false}}},
+         {{"字帖设置", true, "Ctrl+,"}, {"检查更新", false, ""}, {"小程序", true, ""}, {"访问网站", false, ""},
+          {"关于", false, ""}}},
     };
 
     const QList<QAction*> bar = ui->window->menuBar()->actions();
@@ -128,7 +137,12 @@ TEST_F(MainWindowTest, MenuEntriesInOrderWithTheirIcons) {
             }
             EXPECT_EQ(got[i]->text().toStdString(), e.text);
             EXPECT_EQ(!got[i]->icon().isNull(), e.icon) << e.text;
-            EXPECT_TRUE(got[i]->shortcut().isEmpty()) << e.text;
+            EXPECT_EQ(got[i]->shortcut().toString(QKeySequence::PortableText).toStdString(), e.keys) << e.text;
+            // Shortcuts work wherever the focus is in the window.
+            if (*e.keys) {
+                EXPECT_TRUE(ui->window->actions().contains(got[i])) << e.text;
+                EXPECT_EQ(got[i]->shortcutContext(), Qt::WindowShortcut) << e.text;
+            }
         }
     }
 }
@@ -182,7 +196,7 @@ protected:
     }
 };
 
-TEST_P(KindSelectionTest, ListAndFormFollowOnlyMenuAndClick) {
+TEST_P(KindSelectionTest, TheFormFollowsTheListsCurrentRow) {
     const KindCase& c = GetParam();
     entry("字帖生成", QString::fromUtf8(sheetKindNames[c.startKind]))->trigger();
     // A page other than the start page, so that any reset would show.
@@ -207,8 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"MenuBackToCharacters", 3, Way::Menu, 0, 0, 0},
         KindCase{"ClickSecondRow", 0, Way::Click, 1, 1, 1},
         KindCase{"ClickAfterMenu", 5, Way::Click, 2, 2, 2},
-        KindCase{"ArrowsMoveOnlyTheHighlight", 0, Way::KeyDown, 2, 2, 0},
-        KindCase{"ArrowUpAfterMenu", 5, Way::KeyUp, 1, 4, 5}),
+        KindCase{"ArrowsMoveTheForm", 0, Way::KeyDown, 2, 2, 2},
+        KindCase{"ArrowUpAfterMenu", 5, Way::KeyUp, 1, 4, 4}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, StartsWithTheFirstKindAndTheIdlePreview) {
@@ -218,13 +232,16 @@ TEST_F(MainWindowTest, StartsWithTheFirstKindAndTheIdlePreview) {
     EXPECT_EQ(ui->formWidget->currentIndex(), 0);
     EXPECT_EQ(ui->previewWidget->count(), 3);
     EXPECT_EQ(ui->previewWidget->currentIndex(), previewIdle);
-    EXPECT_EQ(ui->previewWidget->widget(previewView), ui->previewView);
+    EXPECT_EQ(ui->previewWidget->widget(previewView), ui->previewPanel);
+    EXPECT_TRUE(ui->previewPanel->isAncestorOf(ui->previewView));
     EXPECT_EQ(ui->kindList->width(), 100);
     EXPECT_EQ(ui->kindList->visualItemRect(ui->kindList->item(0)).height(), 35);
 }
 
 TEST_F(MainWindowTest, BusyPageRunsTheLoadingAnimationAt35Pixels) {
-    auto* busy = qobject_cast<QLabel*>(ui->previewWidget->widget(previewBusy));
+    QLabel* busy = nullptr;
+    for (auto* l : ui->previewWidget->widget(previewBusy)->findChildren<QLabel*>())
+        if (l->movie()) busy = l;
     ASSERT_NE(busy, nullptr);
     ASSERT_NE(busy->movie(), nullptr);
     EXPECT_TRUE(busy->movie()->isValid()) << "the animation did not load";
@@ -234,11 +251,13 @@ TEST_F(MainWindowTest, BusyPageRunsTheLoadingAnimationAt35Pixels) {
 
 // ---- the preview zoom ----
 
-TEST_F(MainWindowTest, WheelZoomsByQuarterAndBackAgain) {
+TEST_F(MainWindowTest, WheelZoomsByQuarterAndBackAgainWithinTheLimits) {
     ui->previewWidget->setCurrentIndex(previewView);
     QGraphicsView* view = ui->previewView;
-    ASSERT_DOUBLE_EQ(view->transform().m11(), 0.4);
+    PreviewPanel* panel = ui->previewPanel;
     EXPECT_EQ(ui->previewScene->sceneRect(), QRectF(0, 0, 1200, 1697));
+    panel->setZoom(0.6);
+    const double start = view->transform().m11();
 
     auto turn = [&](int notches) {
         const QPoint at = view->viewport()->rect().center();
@@ -249,11 +268,17 @@ TEST_F(MainWindowTest, WheelZoomsByQuarterAndBackAgain) {
         }
     };
     turn(3);
-    EXPECT_NEAR(view->transform().m11(), 0.4 * 1.25 * 1.25 * 1.25, 1e-12);
-    EXPECT_NEAR(view->transform().m22(), 0.4 * 1.25 * 1.25 * 1.25, 1e-12);
+    EXPECT_NEAR(view->transform().m11(), start * 1.25 * 1.25 * 1.25, 1e-9);
+    EXPECT_NEAR(view->transform().m22(), start * 1.25 * 1.25 * 1.25, 1e-9);
     turn(-3);
-    EXPECT_NEAR(view->transform().m11(), 0.4, 1e-12);
-    EXPECT_NEAR(view->transform().m22(), 0.4, 1e-12);
+    EXPECT_NEAR(view->transform().m11(), start, 1e-9);
+    EXPECT_NEAR(view->transform().m22(), start, 1e-9);
+
+    // Thirty notches either way stop at 10% and 400% of the true size.
+    turn(-30);
+    EXPECT_NEAR(panel->zoom(), minZoom, 1e-9);
+    turn(40);
+    EXPECT_NEAR(panel->zoom(), maxZoom, 1e-9);
 }
 
 // ---- dialogs ----

@@ -30,6 +30,7 @@
 #include "helper/settings.h"
 #include "support/pdfInspect.h"
 #include "ui/controller.h"
+#include "ui/previewPanel.h"
 #include "ui/mainWindow.h"
 #include "ui/prompts.h"
 #include "ui/settings.h"
@@ -240,11 +241,14 @@ TEST_F(SettingsDialogTest, EnterCancelAndCloseStoreNothing) {
 TEST_F(SettingsDialogTest, NextSheetUsesTheNewValuesWithoutARestart) {
     load(nullptr);
     auto ui = InitUI();
-    const SheetWriter savedWriter = sheetWriter();
+    const PreviewPanel::PageRenderer savedRenderer = PreviewPanel::renderer();
     std::vector<SheetRequest> requests;
-    sheetWriter() = [&](const SheetRequest& req, const std::string&) {
+    // The preview's page drawing, recording what it was asked for.
+    PreviewPanel::renderer() = [&](const SheetRequest& req, int, int width, const std::atomic<bool>*) {
         requests.push_back(req);
-        throw SheetError("stopped by the test");
+        QImage page(width, width, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        return page;
     };
 
     settingsDialog& d = open();
@@ -256,7 +260,8 @@ TEST_F(SettingsDialogTest, NextSheetUsesTheNewValuesWithoutARestart) {
 
     ui->form.g1Text->setPlainText(QStringLiteral("天"));
     genHanzi(*ui, false);
-    sheetWriter() = savedWriter;
+    waitForSheetWork(*ui);
+    PreviewPanel::renderer() = savedRenderer;
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].bookBinding);
     EXPECT_TRUE(requests[0].gridColor == gridColorRed);

@@ -11,12 +11,14 @@
 #include <ostream>
 #include <string>
 
+#include "helper/utils.h"
+
 namespace {
 
 struct NoDisplayCase {
     const char* name;
     const char* display;      // value of DISPLAY, nullptr for unset
-    bool logIsAFolder;        // "vev.log" in the working directory cannot be opened
+    bool logIsAFolder;        // "vev.log" in the user's data folder cannot be opened
     const char* wantStderr;
 };
 void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
@@ -30,8 +32,11 @@ TEST_P(NoDisplayTest, ExitsWithStatusOneAndAMessage) {
     if (!QFileInfo::exists(program)) GTEST_SKIP() << "rariro is not built";
     QTemporaryDir cwd;
     ASSERT_TRUE(cwd.isValid());
+    // The user's data folder: <home>/.local/share/<maker's domain>/Rariro字帖.
+    const QString logPath = cwd.path() + "/.local/share/" + QString::fromStdString(rariro::MakerDomain()) +
+                            QStringLiteral("/Rariro字帖/vev.log");
     if (c.logIsAFolder) {
-        ASSERT_TRUE(QDir(cwd.path()).mkdir("vev.log"));
+        ASSERT_TRUE(QDir().mkpath(logPath));
     }
 
     // Nothing that names a display or a Qt platform.
@@ -50,6 +55,11 @@ TEST_P(NoDisplayTest, ExitsWithStatusOneAndAMessage) {
     EXPECT_EQ(p.exitCode(), 1) << err;
     EXPECT_NE(err.find(c.wantStderr), std::string::npos) << err;
     EXPECT_NE(err.find("no display found"), std::string::npos) << err;
+    // The log goes to the user's data folder, never the working folder.
+    EXPECT_FALSE(QFileInfo::exists(cwd.path() + "/vev.log"));
+    if (!c.logIsAFolder) {
+        EXPECT_TRUE(QFileInfo(logPath).isFile()) << logPath.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 #include "helper/db.h"
 #include "helper/pdfium.h"
 #include "helper/sheet.h"
+#include "helper/sheetCheck.h"
 #include "helper/sheetPreview.h"
 
 using namespace rariro;
@@ -27,6 +28,10 @@ int cmdSheet(const CliArgs& args) {
         std::fprintf(stderr, "%s\n", e.c_str());
         return 1;
     }
+    // What the sheet will leave out or change, said once before writing.
+    const SheetCheck check = CheckSheet(sheet.req);
+    if (check.hasWarnings()) std::fprintf(stderr, "%s\n", DescribeSheetCheck(check).c_str());
+    if (check.blankOnly) std::fprintf(stderr, "内容只有空格和换行，字帖将是空白的。\n");
     try {
         GenerateSheet(sheet.req, sheet.out);
         // Page 1 drawn again straight onto an image, as the rasteriser

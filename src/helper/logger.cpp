@@ -1,5 +1,9 @@
 #include "helper/logger.h"
 
+#include <QDir>
+#include <QStandardPaths>
+#include <QString>
+
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
@@ -27,6 +31,12 @@ void install(std::shared_ptr<spdlog::logger> logger) {
 }
 
 }  // namespace
+
+std::string DefaultLogPath() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    return (folder + QLatin1Char('/') + QLatin1String(logFileName)).toStdString();
+}
 
 bool InitLogger(const std::string& path) {
     try {

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <memory>
+
 #include "helper/utils.h"
 
 namespace rariro {
@@ -124,14 +126,20 @@ int WebCheck() {
     return result;
 }
 
-void WebCheckAsync(QObject* context, std::function<void(int)> done) {
+std::function<void()> WebCheckAsync(QObject* context, std::function<void(int)> done) {
     QNetworkReply* reply = startRequest(nullptr);
     QPointer<QObject> guard(context);
-    QObject::connect(reply, &QNetworkReply::finished, [reply, guard, done = std::move(done)] {
+    auto cancelled = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::finished, [reply, guard, cancelled, done = std::move(done)] {
         const int result = resultOf(reply);
         reply->deleteLater();
-        if (guard) done(result);
+        if (guard && !*cancelled) done(result);
     });
+    QPointer<QNetworkReply> live(reply);
+    return [live, cancelled] {
+        *cancelled = true;
+        if (live) live->abort();
+    };
 }
 
 }  // namespace rariro

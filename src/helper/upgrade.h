@@ -28,8 +28,10 @@ int ParseUpgradeReply(int httpStatus, const QByteArray& body);
 int WebCheck();
 
 // The same request without waiting: `done` is called with the result on
-// the calling thread's event loop, unless `context` is destroyed first.
-void WebCheckAsync(QObject* context, std::function<void(int)> done);
+// the calling thread's event loop, unless `context` is destroyed first or
+// the check is cancelled. The returned function cancels it (the request is
+// aborted and `done` not called); calling it after the end does nothing.
+std::function<void()> WebCheckAsync(QObject* context, std::function<void(int)> done);
 
 // Tests point the check at a local server (empty = the maker's address)
 // and may shorten the time-out.

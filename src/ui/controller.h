@@ -1,12 +1,21 @@
 // The generation controller: one form of the window into one sheet, saved
-// to a file the user chooses or written to this process's preview file and
-// shown in the preview panel.
+// to a file the user chooses, shown page by page in the preview panel, or
+// printed. Everything long runs on worker threads; the window keeps
+// answering, shows pages done of all in the status bar and offers 取消.
 #pragma once
 
+#include <QString>
+
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "helper/jobRunner.h"
 #include "helper/sheet.h"
+#include "helper/sheetPreview.h"
+
+class QDate;
+class QObject;
 
 namespace rariro {
 
@@ -16,15 +25,16 @@ struct RuredGeneratorUI;
 // more) that the user is asked first, with the page count.
 inline constexpr int largeSheetPages = 100;
 
-// Each reads its form and writes the sheet: with `save`, to the path the
-// save dialog gives (cancelled: nothing happens); else to the preview PDF,
-// whose first page is then shown. An empty text is refused with the warning
-// "请输入要生成字帖的内容。"; a character sheet of more than largeSheetPages
-// pages, or one the text would leave blank (no character the sheet can
-// show, though not all white space), is written only if the user agrees. A
-// sheet that cannot be written is reported in a warning box with the
-// reason, an existing target file stays as it was, and a preview panel goes
-// back to its idle page. Success shows "字帖已生成。" in the status bar.
+// Each reads its form and, after the questions below, writes the sheet: with
+// `save`, to the path the save dialog gives (cancelled: nothing happens);
+// else shows its first page in the preview panel. An empty text is refused
+// with the warning "请输入要生成字帖的内容。". Before writing, what the
+// sheet will leave out or change (see CheckSheet) is shown once with
+// 继续 / 取消; a sheet of more than largeSheetPages pages, or one the text
+// would leave blank, is written only if the user agrees. The work runs in
+// the background: a save shows its progress in the status bar with 取消
+// (a cancelled save leaves no file); success shows "字帖已生成。", failure
+// "字帖生成失败。" and a warning box with the reason in Chinese.
 void genHanzi(RuredGeneratorUI& ui, bool save);
 void genArticle(RuredGeneratorUI& ui, bool save);
 void genTerms(RuredGeneratorUI& ui, bool save);
@@ -33,20 +43,49 @@ void genEnPractice(RuredGeneratorUI& ui, bool save);
 // The arithmetic form has no text and so no empty check.
 void genMathQuiz(RuredGeneratorUI& ui, bool save);
 
-// Shows page 1 of the PDF at `pdfPath` in the preview panel: the busy page
-// while it renders into this process's preview image, then the image on
-// the view (replacing the previous page; zoom and scroll position stay). If
-// the page cannot be rendered or read, the panel goes to its idle page and
-// a warning box says why. The page is shown from memory; the preview image
-// file is written (whole) in the background, a failure there only logged.
-void showPreviewImage(RuredGeneratorUI& ui, const std::string& pdfPath);
+// The form shown: preview (F5), save (Ctrl+S) and print (Ctrl+P).
+void previewCurrent(RuredGeneratorUI& ui);
+void saveCurrent(RuredGeneratorUI& ui);
+// Asks for a printer and page range in the system print dialog, then prints
+// the shown form's sheet true to size in the background.
+void printCurrent(RuredGeneratorUI& ui);
 
-// Waits until the preview image file of the last preview is written.
-void FinishPreviewImageFile();
+// Stops the save or print under way (the 取消 of the status bar).
+void cancelSheetWork(RuredGeneratorUI& ui);
+
+// Whether a save, print or preview is under way; and waiting for all of
+// them to end and their results to be shown (tests and benchmarks; runs
+// the event loop).
+bool sheetWorkBusy(const RuredGeneratorUI& ui);
+void waitForSheetWork(RuredGeneratorUI& ui);
 
 // What writes a sheet; GenerateSheet unless a test replaces it (and puts
-// it back). Throws SheetError (or any std::exception) on failure.
-using SheetWriter = std::function<void(const SheetRequest& req, const std::string& path)>;
+// it back). Throws SheetError (or any std::exception) on failure,
+// SheetCancelled when stopped.
+using SheetWriter =
+    std::function<void(const SheetRequest& req, const std::string& path, const SheetProgress& progress)>;
 SheetWriter& sheetWriter();
+
+
+// The reason of a failure in Chinese: known messages of the sheet writer
+// and of the system (a read-only file system, no permission ...) are put
+// in Chinese; anything else is kept as it is.
+QString ChineseDetails(const std::string& message);
+
+// "<title>-YYYY-MM-DD.pdf" for the save dialog, the title without the
+// characters file names cannot hold; the kind's name when there is no title.
+QString SuggestedFileName(const SheetRequest& req, const QDate& date);
+
+// The controller's background work, one set per window; the callbacks run
+// on `context`'s thread (the window's).
+struct SheetWork {
+    explicit SheetWork(QObject* context)
+        : checkPreview(context), checkSave(context), save(context), count(context), print(context) {}
+    JobRunner checkPreview;  // the checks before a preview
+    JobRunner checkSave;     // the checks before a save
+    JobRunner save;          // writing the file
+    JobRunner count;         // counting a preview's pages when no estimate has them
+    JobRunner print;         // printing
+};
 
 }  // namespace rariro

@@ -22,15 +22,27 @@
 #include <QMessageBox>
 #include <QMovie>
 #include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QDir>
+#include <QKeySequence>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
+#include <QPointer>
 #include <QUrl>
+
+#include <memory>
 #include <QVBoxLayout>
 
 #include "helper/upgrade.h"
 #include "helper/utils.h"
 #include "ui/controller.h"
+#include "ui/previewPanel.h"
+#include "ui/prompts.h"
 #include "ui/settings.h"
 
 namespace rariro {
@@ -41,34 +53,20 @@ const std::array<const char*, sheetKindCount> sheetKindNames = {
 
 namespace {
 
-// The size in which the rasteriser renders an A4 page: the preview scene
-// starts with this size so that the first real page fits without a jump.
-constexpr int pagePixelWidth = 1200;
-constexpr int pagePixelHeight = 1697;
-constexpr double initialPreviewScale = 0.4;
-constexpr double zoomInFactor = 1.25;
-constexpr double zoomOutFactor = 0.8;  // 1 / 1.25: a notch back undoes a notch forward
-
 QString makerUrl() { return QString::fromStdString(MakerUrl()); }
 QString makerDomain() { return QString::fromStdString(MakerDomain()); }
 
-// The preview scene: the wheel zooms the view instead of scrolling it.
-class PreviewScene : public QGraphicsScene {
-public:
-    PreviewScene(QGraphicsView* view) : QGraphicsScene(view), view_(view) {}
+QString& windowStateOverride() {
+    static QString path;
+    return path;
+}
 
-protected:
-    // Scales the preview view by 1.25 for a wheel turned forward, by 0.8
-    // otherwise; relative to the current scale, without bounds.
-    void wheelEvent(QGraphicsSceneWheelEvent* event) override {
-        const double f = event->delta() > 0 ? zoomInFactor : zoomOutFactor;
-        view_->scale(f, f);
-        event->accept();
-    }
-
-private:
-    QGraphicsView* view_;
-};
+// The window's own state (the last save folder): apart from the sheet
+// settings, whose file holds exactly their seven keys.
+QString windowStateFile() {
+    if (!windowStateOverride().isEmpty()) return windowStateOverride();
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/window.ini");
+}
 
 // A standard about box with the main window as parent.
 void infoBox(RuredGeneratorUI& ui, const QString& title, const QString& text) {
@@ -102,6 +100,25 @@ std::unique_ptr<RuredGeneratorUI> InitUI() {
     link->setOpenExternalLinks(true);
     status->addPermanentWidget(link);
 
+    // The progress row of a save or print, shown while one runs.
+    ui->workBox = new QWidget(status);
+    auto* workRow = new QHBoxLayout(ui->workBox);
+    workRow->setContentsMargins(0, 0, 0, 0);
+    ui->workLabel = new QLabel(ui->workBox);
+    ui->workBar = new QProgressBar(ui->workBox);
+    ui->workBar->setMaximumWidth(160);
+    ui->workBar->setTextVisible(false);
+    ui->workCancel = new QPushButton(QStringLiteral("取消"), ui->workBox);
+    workRow->addWidget(ui->workLabel);
+    workRow->addWidget(ui->workBar);
+    workRow->addWidget(ui->workCancel);
+    // Permanent, left of the link: a status message never covers it.
+    status->insertPermanentWidget(0, ui->workBox);
+    ui->workBox->hide();
+    ui->work = std::make_unique<SheetWork>(w);
+    RuredGeneratorUI* u = ui.get();
+    QObject::connect(ui->workCancel, &QPushButton::clicked, [u] { cancelSheetWork(*u); });
+
     auto* row = new QHBoxLayout;
     drawMenu(*ui);
     drawLeftWidget(*ui, row);
@@ -121,30 +138,53 @@ std::unique_ptr<RuredGeneratorUI> InitUI() {
 void drawMenu(RuredGeneratorUI& ui) {
     RuredGeneratorUI* u = &ui;
     QMenuBar* bar = ui.window->menuBar();
-
-    QMenu* kinds = bar->addMenu(QStringLiteral("字帖生成"));
-    for (int k = 0; k < sheetKindCount; ++k) {
-        auto* a = new QAction(QString::fromUtf8(sheetKindNames[k]), bar);
-        QObject::connect(a, &QAction::triggered, [u, k] { selectKind(*u, k); });
-        kinds->addAction(a);
-    }
-    kinds->addSeparator();
-    QAction* quit = kinds->addAction(QStringLiteral("退出"));  // owned by the menu
-    QObject::connect(quit, &QAction::triggered, [u] { u->window->close(); });
-
-    QMenu* help = bar->addMenu(QStringLiteral("帮助"));
-    auto add = [&](const QString& text, const QString& icon, auto slot) {
+    auto action = [&](QMenu* menu, const QString& text, const QString& icon, const QKeySequence& keys, auto slot) {
         auto* a = new QAction(text, bar);
         if (!icon.isEmpty()) a->setIcon(QIcon(icon));
+        if (!keys.isEmpty()) a->setShortcut(keys);
+        // The window's shortcuts work wherever the focus is in it; the
+        // menus show them beside their entries.
+        a->setShortcutContext(Qt::WindowShortcut);
+        ui.window->addAction(a);
         QObject::connect(a, &QAction::triggered, slot);
-        help->addAction(a);
+        menu->addAction(a);
+        return a;
     };
-    add(QStringLiteral("字帖设置"), QStringLiteral(":/qml/images/setting-icon.png"),
-        [] { ShowSettings(); });
-    add(QStringLiteral("检查更新"), QString(), [u] { CheckUpgrade(*u, false); });
-    add(QStringLiteral("小程序"), QStringLiteral(":/qml/images/qrcode-icon.png"), [] { showQr(); });
-    add(QStringLiteral("访问网站"), QString(), [] { QDesktopServices::openUrl(QUrl(makerUrl())); });
-    add(QStringLiteral("关于"), QString(), [u] { about(*u); });
+
+    QMenu* kinds = bar->addMenu(QStringLiteral("字帖生成"));
+    for (int k = 0; k < sheetKindCount; ++k)
+        action(kinds, QString::fromUtf8(sheetKindNames[k]), QString(), QKeySequence(), [u, k] { selectKind(*u, k); });
+    kinds->addSeparator();
+    ui.previewAction = action(kinds, QStringLiteral("预览"), QString(), QKeySequence(Qt::Key_F5), [u] { previewCurrent(*u); });
+    ui.saveAction = action(kinds, QStringLiteral("保存…"), QString(), QKeySequence(QStringLiteral("Ctrl+S")),
+                           [u] { saveCurrent(*u); });
+    ui.printAction = action(kinds, QStringLiteral("打印…"), QString(), QKeySequence(QStringLiteral("Ctrl+P")),
+                            [u] { printCurrent(*u); });
+    kinds->addSeparator();
+    ui.quitAction = action(kinds, QStringLiteral("退出"), QString(), QKeySequence(QStringLiteral("Ctrl+Q")),
+                           [u] { u->window->close(); });
+
+    QMenu* view = bar->addMenu(QStringLiteral("查看"));
+    auto panel = [u] { return u->previewPanel; };
+    action(view, QStringLiteral("上一页"), QString(), QKeySequence(Qt::Key_PageUp), [panel] { panel()->previousPage(); });
+    action(view, QStringLiteral("下一页"), QString(), QKeySequence(Qt::Key_PageDown), [panel] { panel()->nextPage(); });
+    view->addSeparator();
+    QAction* zoomIn = action(view, QStringLiteral("放大"), QString(), QKeySequence(QStringLiteral("Ctrl+=")),
+                             [panel] { panel()->zoomIn(); });
+    // Ctrl++ as well: on many keyboards "+" needs Shift.
+    zoomIn->setShortcuts({QKeySequence(QStringLiteral("Ctrl+=")), QKeySequence(QStringLiteral("Ctrl++"))});
+    action(view, QStringLiteral("缩小"), QString(), QKeySequence(QStringLiteral("Ctrl+-")), [panel] { panel()->zoomOut(); });
+    action(view, QStringLiteral("适合宽度"), QString(), QKeySequence(QStringLiteral("Ctrl+0")),
+           [panel] { panel()->fit(FitMode::Width); });
+    action(view, QStringLiteral("适合页面"), QString(), QKeySequence(), [panel] { panel()->fit(FitMode::Page); });
+
+    QMenu* help = bar->addMenu(QStringLiteral("帮助"));
+    ui.settingsAction = action(help, QStringLiteral("字帖设置"), QStringLiteral(":/qml/images/setting-icon.png"),
+                               QKeySequence(QStringLiteral("Ctrl+,")), [] { ShowSettings(); });
+    action(help, QStringLiteral("检查更新"), QString(), QKeySequence(), [u] { CheckUpgrade(*u, false); });
+    action(help, QStringLiteral("小程序"), QStringLiteral(":/qml/images/qrcode-icon.png"), QKeySequence(), [] { showQr(); });
+    action(help, QStringLiteral("访问网站"), QString(), QKeySequence(), [u] { visitWebsite(*u); });
+    action(help, QStringLiteral("关于"), QString(), QKeySequence(), [u] { about(*u); });
 }
 
 void drawLeftWidget(RuredGeneratorUI& ui, QHBoxLayout* row) {
@@ -155,11 +195,11 @@ void drawLeftWidget(RuredGeneratorUI& ui, QHBoxLayout* row) {
         item->setSizeHint(QSize(0, 35));
     }
     list->setCurrentRow(0);
-    // itemClicked, not currentRowChanged: the arrow keys move the highlight
-    // through the list without switching the form under the user's typing.
+    // The current row decides the form, however it became current (click,
+    // arrow keys, menu): the list never names one form while another shows.
     RuredGeneratorUI* u = &ui;
-    QObject::connect(list, &QListWidget::itemClicked, [u, list](QListWidgetItem* item) {
-        u->formWidget->setCurrentIndex(list->row(item));
+    QObject::connect(list, &QListWidget::currentRowChanged, [u](int row) {
+        if (row >= 0 && u->formWidget) u->formWidget->setCurrentIndex(row);
     });
     ui.kindList = list;
     row->addWidget(list, 0, Qt::AlignJustify);
@@ -187,36 +227,60 @@ void drawRightWidget(RuredGeneratorUI& ui, QHBoxLayout* row) {
     QMainWindow* w = ui.window.get();
     ui.previewWidget = new QStackedWidget(w);
 
-    auto* view = new QGraphicsView(w);
-    view->setDragMode(QGraphicsView::ScrollHandDrag);
-    view->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    auto* scene = new PreviewScene(view);
-    // Never seen: the idle page covers the view until a rendered page lies
-    // on top of it. Cleared so that no stray memory is ever drawn.
-    QImage placeholder(pagePixelWidth, pagePixelHeight, QImage::Format_ARGB32);
-    placeholder.fill(Qt::transparent);
-    scene->addPixmap(QPixmap::fromImage(placeholder));
-    view->setScene(scene);
-    view->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Expanding);
-    view->scale(initialPreviewScale, initialPreviewScale);
-    view->show();
-    ui.previewView = view;
-    ui.previewScene = scene;
+    auto* panel = new PreviewPanel(w);
+    ui.previewPanel = panel;
+    ui.previewView = panel->view();
+    ui.previewScene = panel->scene();
 
     auto* idle = new QLabel(QStringLiteral("*字帖预览*"));
     idle->setAlignment(Qt::AlignCenter);
 
-    auto* busy = new QLabel(QStringLiteral("字帖生成中..."));
-    busy->setAlignment(Qt::AlignCenter);
-    auto* movie = new QMovie(QStringLiteral(":/qml/images/loading.gif"), "GIF", busy);
+    // The busy page: the animation and a 取消 that stops the drawing.
+    auto* busy = new QWidget;
+    auto* busyColumn = new QVBoxLayout(busy);
+    auto* spinner = new QLabel(QStringLiteral("字帖生成中..."));
+    spinner->setAlignment(Qt::AlignCenter);
+    auto* movie = new QMovie(QStringLiteral(":/qml/images/loading.gif"), "GIF", spinner);
     movie->setScaledSize(QSize(35, 35));
-    busy->setMovie(movie);
+    spinner->setMovie(movie);
     movie->start();
+    auto* busyText = new QLabel(QStringLiteral("正在绘制预览…"));
+    busyText->setAlignment(Qt::AlignCenter);
+    auto* stop = new QPushButton(QStringLiteral("取消"));
+    busyColumn->addStretch(1);
+    busyColumn->addWidget(spinner);
+    busyColumn->addWidget(busyText);
+    busyColumn->addWidget(stop, 0, Qt::AlignCenter);
+    busyColumn->addStretch(1);
 
-    ui.previewWidget->addWidget(idle);  // previewIdle
-    ui.previewWidget->addWidget(busy);  // previewBusy
-    ui.previewWidget->addWidget(view);  // previewView
+    ui.previewWidget->addWidget(idle);   // previewIdle
+    ui.previewWidget->addWidget(busy);   // previewBusy
+    ui.previewWidget->addWidget(panel);  // previewView
+    ui.previewWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     row->addWidget(ui.previewWidget, -2);
+
+    RuredGeneratorUI* u = &ui;
+    QObject::connect(stop, &QPushButton::clicked, panel, [u] {
+        u->previewPanel->cancel();
+        u->previewWidget->setCurrentIndex(u->previewPanel->pageItem() && u->previewPanel->cachedPages() > 0
+                                              ? previewView
+                                              : previewIdle);
+    });
+    QObject::connect(panel, &PreviewPanel::drawing, panel, [u](int) {
+        // Pages already on screen stay while the next one draws; only the
+        // first page of a preview needs the busy page.
+        if (u->previewWidget->currentIndex() != previewView) u->previewWidget->setCurrentIndex(previewBusy);
+    });
+    QObject::connect(panel, &PreviewPanel::pageShown, panel, [u](int) {
+        u->previewWidget->setCurrentIndex(previewView);
+        u->window->statusBar()->showMessage(QStringLiteral("字帖已生成。"));
+    });
+    QObject::connect(panel, &PreviewPanel::failed, panel, [u](const QString& why) {
+        // Not the previous page: it would pass for the new one.
+        u->previewWidget->setCurrentIndex(previewIdle);
+        u->window->statusBar()->showMessage(QStringLiteral("预览失败。"));
+        prompts().warn(QStringLiteral("预览图生成失败：\n") + ChineseDetails(why.toStdString()));
+    });
 }
 
 void selectKind(RuredGeneratorUI& ui, int kind) {
@@ -246,26 +310,80 @@ QDialog* showQr() {
     return dialog;
 }
 
-QString fileSaveAs() {
+QString LastSaveFolder() {
+    const QSettings state(windowStateFile(), QSettings::IniFormat);
+    const QString kept = state.value(QStringLiteral("saveFolder")).toString();
+    if (!kept.isEmpty() && QDir(kept).exists()) return kept;
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!docs.isEmpty() && QDir(docs).exists()) return docs;
+    return QDir::homePath();
+}
+
+void RememberSaveFolder(const QString& folder) {
+    QSettings state(windowStateFile(), QSettings::IniFormat);
+    state.setValue(QStringLiteral("saveFolder"), folder);
+    state.sync();
+}
+
+void SetWindowStateFileForTesting(const QString& path) { windowStateOverride() = path; }
+
+QString fileSaveAs(const QString& suggestedName) {
     QFileDialog dialog(nullptr, QStringLiteral("字帖保存为..."));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setMimeTypeFilters({QStringLiteral("application/pdf")});
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setDirectory(LastSaveFolder());
+    if (!suggestedName.isEmpty()) dialog.selectFile(suggestedName);
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles().value(0);
 }
 
+void visitWebsite(RuredGeneratorUI& ui) {
+    if (QDesktopServices::openUrl(QUrl(makerUrl()))) return;
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(),
+                    QStringLiteral("没有找到可以打开网页的浏览器。请复制下面的网址，在浏览器中打开："),
+                    QMessageBox::Close, ui.window.get());
+    box.setInformativeText(makerUrl());
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.exec();
+}
+
 void CheckUpgrade(RuredGeneratorUI& ui, bool silent) {
+    RuredGeneratorUI* u = &ui;
     if (silent) {
         // Started once the event loop runs, so setting up the network (TLS
         // included) does not delay the first window either.
-        RuredGeneratorUI* u = &ui;
         QTimer::singleShot(0, ui.window.get(), [u] {
             WebCheckAsync(u->window.get(), [u](int result) { ShowUpgradeResult(*u, result, true); });
         });
         return;
     }
-    ShowUpgradeResult(ui, WebCheck(), false);
+    // The window keeps answering while the check waits: a busy cursor and a
+    // box whose 取消 drops the check.
+    static QPointer<QMessageBox> waiting;
+    if (waiting) return;  // one check at a time
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Rariro字帖 检查更新"),
+                                QStringLiteral("正在检查更新…"), QMessageBox::Cancel, ui.window.get());
+    box->button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    waiting = box;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    auto cursorOn = std::make_shared<bool>(true);
+    auto restore = [cursorOn] {
+        if (*cursorOn) QApplication::restoreOverrideCursor();
+        *cursorOn = false;
+    };
+    const std::function<void()> cancel = WebCheckAsync(box, [u, box, restore](int result) {
+        restore();
+        box->close();
+        ShowUpgradeResult(*u, result, false);
+    });
+    QObject::connect(box, &QMessageBox::finished, box, [cancel, restore] {
+        cancel();
+        restore();
+    });
+    box->show();
 }
 
 void ShowUpgradeResult(RuredGeneratorUI& ui, int result, bool silent) {

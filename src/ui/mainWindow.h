@@ -9,10 +9,14 @@
 #include <array>
 #include <memory>
 
+#include "ui/controller.h"
 #include "ui/forms.h"
 
 class QAction;
 class QDialog;
+class QLabel;
+class QProgressBar;
+class QPushButton;
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QGraphicsView;
@@ -22,6 +26,8 @@ class QMainWindow;
 class QStackedWidget;
 
 namespace rariro {
+
+class PreviewPanel;
 
 // The six sheet kinds in the order of the list, the "字帖生成" menu and the
 // form stack (index 0-5).
@@ -39,10 +45,23 @@ struct RuredGeneratorUI {
     QStackedWidget* formWidget = nullptr;     // the six sheet forms, index = sheet kind
     QStackedWidget* previewWidget = nullptr;  // the three pages of PreviewPage
     QListWidget* kindList = nullptr;          // the sheet-kind list (left column)
-    QGraphicsView* previewView = nullptr;     // shows the rendered first page
+    PreviewPanel* previewPanel = nullptr;     // page navigation and zoom around the view
+    QGraphicsView* previewView = nullptr;     // shows the page of the sheet
     QGraphicsScene* previewScene = nullptr;   // holds that page's image
-    QGraphicsPixmapItem* previewPage = nullptr;  // the page shown, null before the first preview
     FormAll form;                             // the fields of the six forms
+    // The status bar's progress row of a save or print: label, bar, 取消.
+    QWidget* workBox = nullptr;
+    QLabel* workLabel = nullptr;
+    QProgressBar* workBar = nullptr;
+    QPushButton* workCancel = nullptr;
+    // Menu entries with their shortcuts (also in the menus).
+    QAction* previewAction = nullptr;  // F5
+    QAction* saveAction = nullptr;     // Ctrl+S
+    QAction* printAction = nullptr;    // Ctrl+P
+    QAction* settingsAction = nullptr; // Ctrl+,
+    QAction* quitAction = nullptr;     // Ctrl+Q
+    // Background work; declared after the window, so it goes first.
+    std::unique_ptr<SheetWork> work;
 
     RuredGeneratorUI();
     ~RuredGeneratorUI();
@@ -83,13 +102,27 @@ void about(RuredGeneratorUI& ui);
 QDialog* showQr();
 
 // Asks for the PDF file to write ("字帖保存为...", suffix "pdf" added to a
-// bare name). Returns the chosen path, or an empty string when cancelled.
-QString fileSaveAs();
+// bare name), opening in the folder of the last save (else the user's
+// Documents folder) with `suggestedName` filled in. Returns the chosen
+// path, or an empty string when cancelled.
+QString fileSaveAs(const QString& suggestedName = QString());
+
+// The folder the save dialog opens in, kept between runs in the window's
+// own state file (not the sheet settings); the Documents folder (else the
+// home folder) before the first save.
+QString LastSaveFolder();
+void RememberSaveFolder(const QString& folder);
+// Tests keep the window state in a file of their own.
+void SetWindowStateFileForTesting(const QString& path);
+
+// Opens the maker's web address in the browser; without a browser, shows
+// the address in a box to copy.
+void visitWebsite(RuredGeneratorUI& ui);
 
 // Asks the maker's server whether a newer version exists and reports the
 // answer: a newer version always, "up to date" and failures only when not
-// `silent`. The silent check (at start-up) does not wait for the answer;
-// the one from the menu does (at most 12 seconds).
+// `silent`. Neither blocks the window: the one from the menu shows a busy
+// cursor and a box with 取消 while it waits (at most 12 seconds).
 void CheckUpgrade(RuredGeneratorUI& ui, bool silent);
 // The box for a check's result (-1 no answer, 0 current, 1 newer).
 void ShowUpgradeResult(RuredGeneratorUI& ui, int result, bool silent);

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QPrinter;
+
 namespace rariro {
 
 struct Prompts {
@@ -14,16 +16,25 @@ struct Prompts {
     std::function<void(const QString& text)> warn;
     // A question with "是"/"否" buttons ("否" the default); true for "是".
     std::function<bool(const QString& text)> confirm;
-    // The save dialog: the chosen path, or an empty string when cancelled.
-    std::function<QString()> saveAs;
+    // What the sheet will leave out or change, with "继续"/"取消" ("取消"
+    // the default); true for "继续".
+    std::function<bool(const QString& text)> proceed;
+    // The save dialog, offering `suggestedName` in the last folder used:
+    // the chosen path, or an empty string when cancelled.
+    std::function<QString(const QString& suggestedName)> saveAs;
+    // The system print dialog for a sheet of `pages` pages (0: not known);
+    // true when the user chose to print (the printer holds the choices).
+    std::function<bool(QPrinter& printer, int pages)> print;
 };
 
-// The prompts in use; by default the real boxes and fileSaveAs. A test may
+// The prompts in use; by default the real boxes and dialogs. A test may
 // replace any member and should put the old value back.
 Prompts& prompts();
 
-// The real boxes behind Prompts::warn and Prompts::confirm.
+// The real boxes behind Prompts::warn, confirm and proceed.
 void ShowWarningBox(const QString& text);
 bool ShowQuestionBox(const QString& text);
+bool ShowProceedBox(const QString& text);
+bool ShowPrintDialog(QPrinter& printer, int pages);
 
 }  // namespace rariro

@@ -2,13 +2,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QSettings>
+#include <QTranslator>
 #include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
 
 #include "helper/db.h"
+#include "helper/settings.h"
 #include "helper/utils.h"
+#include "ui/prompts.h"
 
 namespace rariro {
 
@@ -17,10 +23,14 @@ bool HaveDisplay(const char* qtPlatform, const char* x11Display, const char* way
     return set(qtPlatform) || set(x11Display) || set(waylandDisplay);
 }
 
+void SetApplicationNames() {
+    QCoreApplication::setOrganizationName(QString::fromStdString(MakerDomain()));
+    QCoreApplication::setApplicationName(QStringLiteral("Rariro字帖"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(RARIRO_VERSION));
+}
+
 void SetApplicationIdentity() {
-    QApplication::setOrganizationName(QString::fromStdString(MakerDomain()));
-    QApplication::setApplicationName(QStringLiteral("Rariro字帖"));
-    QApplication::setApplicationVersion(QStringLiteral(RARIRO_VERSION));
+    SetApplicationNames();
     // The icon the desktop shows for the window and the about box shows
     // beside its text.
     InitCoreResources();
@@ -49,6 +59,58 @@ bool OpenCharacterDatabase() {
         return false;
     }
     return true;
+}
+
+bool InstallChineseTranslations(QCoreApplication& app, const QString& extraFolder) {
+    // One translator for the life of the application.
+    static QTranslator* qt = nullptr;
+    if (qt) return true;
+    auto* t = new QTranslator(&app);
+    const QString name = QStringLiteral("qtbase_zh_CN");
+    if (!t->load(name, QLibraryInfo::location(QLibraryInfo::TranslationsPath)) &&
+        (extraFolder.isEmpty() || !t->load(name, extraFolder))) {
+        delete t;
+        return false;
+    }
+    app.installTranslator(t);
+    qt = t;
+    return true;
+}
+
+QString SettingsFileProblem(const QString& path) {
+    if (!QFileInfo(path).isFile()) return {};
+    const QSettings store(path, QSettings::IniFormat);
+    if (store.status() != QSettings::NoError) return QStringLiteral("文件格式有误");
+    for (const char* key : {"gridColorR", "gridColorG", "gridColorB", "strokeColorR", "strokeColorG", "strokeColorB"}) {
+        if (!store.contains(key)) continue;
+        bool ok = false;
+        const int v = store.value(key).toString().trimmed().toInt(&ok);
+        if (!ok || v < 0 || v > 255) return QStringLiteral("%1 的值“%2”不是 0-255 的整数").arg(key, store.value(key).toString());
+    }
+    if (store.contains("bookBinding")) {
+        const QString v = store.value("bookBinding").toString().trimmed().toLower();
+        if (v != QLatin1String("true") && v != QLatin1String("false"))
+            return QStringLiteral("bookBinding 的值“%1”不是 true 或 false").arg(store.value("bookBinding").toString());
+    }
+    return {};
+}
+
+QString RepairSettings() {
+    const QString path = QString::fromStdString(SettingsFilePath());
+    const QString problem = SettingsFileProblem(path);
+    Settings s = settings;
+    // A file that could not be read gives the defaults, not whatever its
+    // broken values would come to (a garbled component reads as 0: black).
+    if (!problem.isEmpty()) s = Settings();
+    s.GridColor = gridColorTable[PreselectedGridColor(s.GridColor)];
+    s.StrokeColor = PreselectsGrayStroke(s.StrokeColor) ? grayColor : defaultStrokeColor;
+    settings = s;
+    if (problem.isEmpty()) return {};
+    QString text = QStringLiteral("设置文件无法读取（%1）：\n%2\n已恢复默认设置，并重写了该文件。").arg(problem, path);
+    const std::string error = SaveSettings(s);
+    if (!error.empty()) text += QStringLiteral("\n但文件没能写入：") + QString::fromStdString(error);
+    prompts().warn(text);
+    return text;
 }
 
 }  // namespace rariro

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QCoreApplication;
 class QWidget;
 
 namespace rariro {
@@ -14,8 +15,11 @@ namespace rariro {
 bool HaveDisplay(const char* qtPlatform, const char* x11Display, const char* waylandDisplay);
 
 // Sets organisation name (the maker's domain), application name "Rariro字帖"
-// and application version "0.0.6 BETA" and the program icon on the running
-// application.
+// and application version "0.0.6 BETA"; these need no application object
+// yet (the log's folder is named after them).
+void SetApplicationNames();
+
+// SetApplicationNames and the program icon, on the running application.
 void SetApplicationIdentity();
 
 // Moves `window` to the middle of the available area of its screen: only
@@ -30,5 +34,24 @@ void ShowStartupError(const QString& text);
 // ("res10.dat" in that folder). On a failure shows a box naming the folder
 // or the file with the reason, and returns false.
 bool OpenCharacterDatabase();
+
+// Loads Qt's own Chinese translations ("qtbase_zh_CN" from Qt's
+// translations folder, else from `extraFolder`) into the application, so
+// that every standard dialog and button reads Chinese whatever the
+// locale. Returns whether they were found.
+bool InstallChineseTranslations(QCoreApplication& app, const QString& extraFolder = QString());
+
+// What is wrong with the settings file at `path`, in Chinese, or an empty
+// string when it reads cleanly or does not exist: a file Qt cannot parse,
+// a colour value that is no integer or outside 0-255, a book-binding value
+// that is not true or false.
+QString SettingsFileProblem(const QString& path);
+
+// After InitSettings: makes the loaded colours the ones the settings dialog
+// offers (the one it would show as chosen), so that the dialog and the
+// sheets always agree; and when the user's settings file could not be
+// read, says so once (a warning box) and rewrites it whole with those
+// values. Returns the warning shown, or an empty string.
+QString RepairSettings();
 
 }  // namespace rariro

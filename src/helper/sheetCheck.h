@@ -1,0 +1,50 @@
+// What a sheet will leave out of, or change in, what the user typed, found
+// before it is written, so that the user hears of it once: characters no
+// sheet can show, custom pinyin that is not pinyin, a title cut to fit, and
+// a text of blanks alone.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "helper/sheet.h"
+
+namespace rariro {
+
+struct SheetCheck {
+    // Characters of the text or the title that the sheet drops or cannot
+    // draw, each once, in the order they first appear. Punctuation and
+    // blanks, which the character sheets leave out by design, are not listed.
+    std::vector<char32_t> unshown;
+    // Custom pinyin that is not pinyin, each with the character it follows
+    // as typed ("小{xiao9}"); an unmatched "{" with what follows it.
+    std::vector<std::string> badPinyin;
+    // The title as the sheet prints it, when the template cuts it; empty
+    // when it fits.
+    std::string cutTitle;
+    int titleMax = 0;  // how many characters the title takes, when cut
+    // The text holds nothing but white space (and is not empty).
+    bool blankOnly = false;
+
+    // Whether there is anything to tell before writing (blank-only text is
+    // asked about separately, as any blank sheet is).
+    bool hasWarnings() const { return !unshown.empty() || !badPinyin.empty() || !cutTitle.empty(); }
+};
+
+// Checks a request. Reads the font character maps of the fonts involved
+// (GetFontBytes), so call it where sheets are written, not on the thread of
+// the window. Never throws: a font that cannot be read counts as covering
+// everything (writing the sheet will then say what is wrong).
+SheetCheck CheckSheet(const SheetRequest& req);
+
+// Whether `typed` (the text between the braces) is pinyin the sheets can
+// print: letters of pinyin, ü as "v" or "ü", tone marks or a trailing tone
+// digit 0-5; a single blank (no pinyin) also passes.
+bool IsTypedPinyin(const std::string& typed);
+
+// The warning lines, one per kind of problem, e.g.
+// "以下字无法显示：😀🎉", "以下拼音无法识别：小{xiao9}",
+// "标题超过 28 个字，将截为：……". Empty when there is nothing to tell.
+std::string DescribeSheetCheck(const SheetCheck& check);
+
+}  // namespace rariro
