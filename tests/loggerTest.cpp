@@ -1,6 +1,7 @@
-// The logger: appends to "vev.log" in the working directory, falls back to
+// The logger: appends to "vev.log" in the user's state folder, falls back to
 // standard error with one info line when the file cannot be opened.
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <ostream>
@@ -26,6 +28,27 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
+// Sets (or, for nullptr, unsets) an environment variable for one scope.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~EnvVar() {
+        if (had_) ::setenv(name_, old_.c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
 class LoggerTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -37,16 +60,15 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(LoggerTest, AppendsToVevLogInTheWorkingDirectoryAtDebugLevel) {
-    const std::string file = path("vev.log");
+TEST_F(LoggerTest, AppendsToVevLogInTheStateFolderAtDebugLevel) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("rariro"));
+    const std::string file = path("rariro/vev.log");
     {
         std::ofstream earlier(file);
         earlier << "earlier run\n";
     }
-    const QString cwd = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const EnvVar state("XDG_STATE_HOME", dir.path().toStdString().c_str());
     const bool toFile = InitLogger();
-    QDir::setCurrent(cwd);
     ASSERT_TRUE(toFile);
 
     spdlog::debug("first line");
@@ -56,6 +78,42 @@ TEST_F(LoggerTest, AppendsToVevLogInTheWorkingDirectoryAtDebugLevel) {
     EXPECT_NE(text.find("[debug] first line"), std::string::npos) << text;
     EXPECT_NE(text.find("[info] second line"), std::string::npos) << text;
     EXPECT_LT(text.find("first line"), text.find("second line"));
+}
+
+struct LogPathCase {
+    const char* name;
+    const char* stateHome;  // XDG_STATE_HOME, nullptr for unset
+    const char* home;       // HOME, nullptr for unset
+    const char* expected;   // in all three a leading "@" stands for the temporary folder
+};
+
+TEST_F(LoggerTest, LogFilePathFollowsTheXdgStateFolderAndMakesIt) {
+    const LogPathCase cases[] = {
+        {"state folder set", "@/state", "@", "@/state/rariro/vev.log"},
+        {"state folder unset", nullptr, "@", "@/.local/state/rariro/vev.log"},
+        {"relative state folder is ignored", "state", "@", "@/.local/state/rariro/vev.log"},
+        {"empty state folder is ignored", "", "@", "@/.local/state/rariro/vev.log"},
+        {"neither set: the working directory", nullptr, nullptr, "vev.log"},
+        {"relative HOME is ignored", nullptr, "home", "vev.log"},
+    };
+    const std::string root = dir.path().toStdString();
+    auto expand = [&](const char* v) -> std::string {
+        std::string s = v;
+        if (!s.empty() && s[0] == '@') s = root + s.substr(1);
+        return s;
+    };
+    for (const LogPathCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string state = c.stateHome ? expand(c.stateHome) : "";
+        const std::string home = c.home ? expand(c.home) : "";
+        const EnvVar s("XDG_STATE_HOME", c.stateHome ? state.c_str() : nullptr);
+        const EnvVar h("HOME", c.home ? home.c_str() : nullptr);
+        const std::string got = LogFilePath();
+        EXPECT_EQ(got, expand(c.expected));
+        if (got != logFileName) {
+            EXPECT_TRUE(QFileInfo(QFileInfo(QString::fromStdString(got)).path()).isDir()) << got;
+        }
+    }
 }
 
 TEST_F(LoggerTest, CreatesAMissingFileReadableAndWritableByAll) {

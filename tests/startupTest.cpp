@@ -16,7 +16,7 @@ namespace {
 struct NoDisplayCase {
     const char* name;
     const char* display;      // value of DISPLAY, nullptr for unset
-    bool logIsAFolder;        // "vev.log" in the working directory cannot be opened
+    bool logIsAFolder;        // the log file (in the state folder under HOME) cannot be opened
     const char* wantStderr;
 };
 void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
@@ -31,7 +31,7 @@ TEST_P(NoDisplayTest, ExitsWithStatusOneAndAMessage) {
     QTemporaryDir cwd;
     ASSERT_TRUE(cwd.isValid());
     if (c.logIsAFolder) {
-        ASSERT_TRUE(QDir(cwd.path()).mkdir("vev.log"));
+        ASSERT_TRUE(QDir(cwd.path()).mkpath(".local/state/rariro/vev.log"));
     }
 
     // Nothing that names a display or a Qt platform.

@@ -5,7 +5,10 @@
 #include <spdlog/spdlog.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,6 +29,20 @@ void install(std::shared_ptr<spdlog::logger> logger) {
 }
 
 }  // namespace
+
+std::string LogFilePath() {
+    std::string base;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    if (state && state[0] == '/') base = state;
+    else if (home && home[0] == '/') base = std::string(home) + "/.local/state";
+    else return logFileName;
+    const std::string dir = base + "/rariro";
+    // Failing here is failing to open the file, which InitLogger reports.
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir + "/" + logFileName;
+}
 
 bool InitLogger(const std::string& path) {
     try {
