@@ -79,21 +79,26 @@ run /usr/bin/rariro-cli info 永 | tee "$work/info.txt"
 grep -q "永" "$work/info.txt" || fail "no character data"
 
 step "the window, offscreen: start, then close"
-(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \
-    /usr/bin/rariro >"$work/window.out" 2>&1) &
+cd "$work"
+env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \
+    /usr/bin/rariro >"$work/window.out" 2>&1 &
 pid=$!
-# Up when it has opened its character database and is idling in the event loop.
-for _ in $(seq 1 20); do
+cd - >/dev/null
+# Alive after ten seconds: past the database and settings, in the event loop.
+for _ in $(seq 1 10); do
   sleep 1
   kill -0 $pid 2>/dev/null || break
 done
 kill -0 $pid 2>/dev/null || { cat "$work/window.out"; fail "the window ended by itself"; }
-echo "running after 20 s; closing it"
+[ "$(readlink /proc/$pid/exe)" = /usr/bin/rariro ] || fail "process $pid is not /usr/bin/rariro"
+echo "/usr/bin/rariro running after 10 s; closing it"
 kill -TERM $pid
 status=0
 wait $pid || status=$?
 cat "$work/window.out"
 [ $status -eq 143 ] || fail "the window ended with status $status, not by the close"
+kill -0 $pid 2>/dev/null && fail "the window is still running"
+echo "closed"
 
 step "per-user files"
 (cd "$home" && find . -mindepth 1 | sort)
