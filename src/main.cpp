@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "helper/db.h"
 #include "helper/logger.h"
@@ -14,16 +15,22 @@
 #include "ui/startup.h"
 
 int main(int argc, char* argv[]) {
-    // The constant tables and the logger come before anything else. The
-    // tables are built now, so that the first sheet does not wait for them;
-    // the font table and any others build themselves on first use.
-    rariro::builtinHanzi();
-    rariro::InitPinyin();
+    // The logger comes before anything else. The constant tables (the
+    // character table, the pinyin dictionaries and the segmenter) are built
+    // on a second thread while the window is made, so that neither the
+    // window nor, most of the time, the first sheet waits for them; each is
+    // built once, and whatever asks for one before it is ready waits for it.
+    // The font table and any others build themselves on first use.
+    std::thread tables([] {
+        rariro::builtinHanzi();
+        rariro::InitPinyin();
+    });
     rariro::InitLogger();
 
     // Without any display QApplication aborts with a core dump; say why instead.
     if (!rariro::HaveDisplay(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
                              std::getenv("WAYLAND_DISPLAY"))) {
+        tables.join();
         std::fprintf(stderr,
                      "Rariro字帖: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set). "
                      "Start it from a desktop session.\n");
@@ -40,7 +47,10 @@ int main(int argc, char* argv[]) {
     ui->window->resize(1000, 650);
     rariro::CenterWindow(*ui->window);
 
-    if (!rariro::OpenCharacterDatabase()) return 1;
+    if (!rariro::OpenCharacterDatabase()) {
+        tables.join();
+        return 1;
+    }
 
     // The sheet settings: the user's own app.dat, else the data folder's copy,
     // else the defaults. Needs the application's names (the folder is named
@@ -49,5 +59,6 @@ int main(int argc, char* argv[]) {
 
     ui->window->show();
     app.exec();
+    tables.join();
     return 0;
 }

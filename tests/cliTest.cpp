@@ -69,3 +69,74 @@ TEST(Cli, TextFromStandardInput) {
 }
 
 }  // namespace
+
+// ---- batch ----
+
+namespace {
+
+std::string writeJobs(const std::string& dir, const std::string& lines) {
+    const std::string path = dir + "/jobs.jsonl";
+    std::ofstream(path) << lines;
+    return path;
+}
+
+// Bad lines are named by their number and make no sheet; the good lines
+// around them are all written, whole; the run ends with status 1.
+TEST(CliBatch, BadAndFailingJobsAmongGoodOnes) {
+    const std::string d = testsupport::MakeTempDir();
+    std::ofstream(d + "/words.txt") << "春天 夏天 秋天\n";
+    const std::string jobs =
+        "{\"kind\": \"hanzi\", \"template\": 1, \"text\": \"天地人\", \"output\": \"" + d + "/a.pdf\"}\n"
+        "\n"
+        "# a comment\n"
+        "{\"kind\": \"hanzi\", \"text\": \"天\"\n"                                                   // 4: not JSON
+        "{\"kind\": \"poems\", \"text\": \"天\", \"output\": \"" + d + "/p.pdf\"}\n"                 // 5: bad kind
+        "{\"kind\": \"terms\", \"text_file\": \"" + d + "/words.txt\", \"title\": \"默写\", \"output\": \"" + d + "/b.pdf\"}\n"
+        "{\"kind\": \"hanzi\", \"text\": \"天\", \"output\": \"" + d + "/no/such/dir/c.pdf\"}\n"     // 7: cannot write
+        "{\"kind\": \"math\", \"level\": \"lv6\", \"pages\": 3, \"binding\": true, \"output\": \"" + d + "/m.pdf\"}\n"
+        "{\"kind\": \"hanzi\", \"text\": \"地\", \"output\": \"" + d + "/a.pdf\"}\n"                // 9: same output as line 1
+        "{\"kind\": \"hanzi\", \"text\": \"地\", \"template\": \"x\", \"output\": \"" + d + "/e.pdf\"}\n"  // 10: bad option
+        "[1, 2]\n"                                                                                   // 11: not an object
+        "{\"kind\": \"english\", \"text\": \"Hello\", \"grid-color\": [1, 2, 3], \"output\": \"" + d + "/f.pdf\"}\n";
+    int status = -1;
+    const std::string out = RunCli("batch --jobs 2 " + writeJobs(d, jobs), &status);
+    EXPECT_EQ(status, 1) << out;
+    for (const char* line : {"line 4: not JSON", "line 5: unknown KIND", "line 7 (", "line 9 (", "line 10: bad --template",
+                             "line 11: not a JSON object", "4 sheets written, 6 failed"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    for (const char* line : {"line 1", "line 6", "line 8", "line 12"})
+        EXPECT_EQ(out.find(std::string(line) + ":"), std::string::npos) << line << "\n" << out;
+    // Each good job's sheet is there, complete, with what it asked for.
+    EXPECT_EQ(testsupport::ReadPdfWordsFromFile(d + "/a.pdf").find(0, "地").size(), 4u);
+    const auto words = testsupport::ReadPdfWordsFromFile(d + "/b.pdf");
+    ASSERT_TRUE(words.ok);
+    EXPECT_EQ(words.find(0, "默写").size(), 1u);
+    const auto math = testsupport::ReadPdfWordsFromFile(d + "/m.pdf");
+    ASSERT_TRUE(math.ok);
+    EXPECT_EQ(math.pages.size(), 3u);
+    EXPECT_TRUE(testsupport::ReadPdfWordsFromFile(d + "/f.pdf").ok);
+    EXPECT_FALSE(std::ifstream(d + "/p.pdf").good());
+    EXPECT_FALSE(std::ifstream(d + "/e.pdf").good());
+}
+
+TEST(CliBatch, UsageAndAllGood) {
+    const std::string d = testsupport::MakeTempDir();
+    int status = -1;
+    EXPECT_NE(RunCli("batch", &status).find("missing JOBS"), std::string::npos);
+    EXPECT_EQ(status, 2);
+    RunCli("batch " + d + "/missing.jsonl", &status);
+    EXPECT_EQ(status, 1);
+    std::string jobs;
+    for (int i = 0; i < 6; ++i)
+        jobs += "{\"kind\": \"article\", \"template\": " + std::to_string(i) + ", \"text\": \"床前明月光\", \"output\": \"" + d +
+                "/s" + std::to_string(i) + ".pdf\", \"preview\": \"" + d + "/s" + std::to_string(i) + ".png\"}\n";
+    const std::string out = RunCli("batch " + writeJobs(d, jobs), &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("6 sheets written, 0 failed"), std::string::npos) << out;
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_FALSE(testsupport::ReadPdfWordsFromFile(d + "/s" + std::to_string(i) + ".pdf").find(0, "明").empty()) << i;
+        EXPECT_EQ(testsupport::ReadFile(d + "/s" + std::to_string(i) + ".png").substr(1, 3), "PNG") << i;
+    }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <tuple>
 
 #include "helper/db.h"
 #include "helper/drawStrokes.h"
@@ -291,18 +292,10 @@ TEST(DecodeStrokes, AcceptsTheOutlineShapeOnly) {
 
 // ---- through the written PDF, with the shipped database ----
 
-// The page's content stream, operators and operands as text tokens.
+// The page's content stream (placed drawings inlined), operators and
+// operands as text tokens.
 std::vector<std::string> ContentTokens(const std::string& pdfBytes) {
-    QPDF q;
-    q.processMemoryFile("strokes", pdfBytes.data(), pdfBytes.size());
-    auto pages = QPDFPageDocumentHelper(q).getAllPages();
-    std::string content;
-    for (auto& c : pages.at(0).getPageContents()) {
-        auto buf = c.getStreamData();
-        content.append(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
-        content += '\n';
-    }
-    std::istringstream in(content);
+    std::istringstream in(testsupport::PageContent(pdfBytes, 0));
     std::vector<std::string> tokens;
     for (std::string t; in >> t;) tokens.push_back(t);
     return tokens;
@@ -316,6 +309,9 @@ std::vector<Fill> PdfFills(const std::vector<std::string>& tokens, std::vector<s
     std::vector<double> nums;
     Fill cur{-1, -1, -1, {}, {}};
     int r = -1, g = -1, b = -1;
+    // Translation of placed drawings ("1 0 0 1 tx ty cm"), saved by q.
+    double ox = 0, oy = 0;
+    std::vector<std::pair<double, double>> saved;
     for (const std::string& t : tokens) {
         char* end = nullptr;
         double v = std::strtod(t.c_str(), &end);
@@ -323,12 +319,19 @@ std::vector<Fill> PdfFills(const std::vector<std::string>& tokens, std::vector<s
             nums.push_back(v);
             continue;
         }
-        if (t == "rg" && nums.size() == 3) {
+        if (t == "q") {
+            saved.push_back({ox, oy});
+        } else if (t == "Q" && !saved.empty()) {
+            std::tie(ox, oy) = saved.back();
+            saved.pop_back();
+        } else if (t == "cm" && nums.size() == 6 && nums[0] == 1 && nums[1] == 0 && nums[2] == 0 && nums[3] == 1) {
+            ox += nums[4], oy += nums[5];
+        } else if (t == "rg" && nums.size() == 3) {
             r = static_cast<int>(std::lround(nums[0] * 255)), g = static_cast<int>(std::lround(nums[1] * 255)),
             b = static_cast<int>(std::lround(nums[2] * 255));
         } else if (t == "m" || t == "l" || t == "c") {
             cur.ops.push_back(t[0]);
-            for (size_t i = 0; i + 1 < nums.size(); i += 2) cur.points.push_back({nums[i], nums[i + 1]});
+            for (size_t i = 0; i + 1 < nums.size(); i += 2) cur.points.push_back({nums[i] + ox, nums[i + 1] + oy});
         } else if (t == "f" || t == "f*" || t == "B" || t == "b" || t == "S") {
             fillOps.push_back(t);
             cur.r = r, cur.g = g, cur.b = b;

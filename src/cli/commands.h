@@ -9,6 +9,7 @@
 using CliArgs = std::vector<std::string>;
 
 int cmdSheet(const CliArgs& args);
+int cmdBatch(const CliArgs& args);
 int cmdFonts(const CliArgs& args);
 int cmdSample(const CliArgs& args);
 int cmdRender(const CliArgs& args);

@@ -19,6 +19,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"sheet", cmdSheet, "sheet KIND -o OUT.pdf [--preview OUT.png] [options]   write a sheet (see sheet --help)"},
+    {"batch", cmdBatch, "batch JOBS [--jobs N]  many sheets, one JSON object a line (see batch --help)"},
     {"fonts", cmdFonts, "fonts                  list the font families, where each resolves, whether it loads"},
     {"sample", cmdSample, "sample -o OUT.pdf      a page with title, footer, page number and a line in each font"},
     {"render", cmdRender, "render IN.pdf OUT.png  page 1 of IN.pdf as a PNG 1200 pixels wide (the preview's rasteriser)"},

@@ -87,7 +87,10 @@ void RuredGeneratorArticle::SaveAdv(const std::string& text, int gridType, const
     const int blank = BlankLines(blankLines);
     const std::vector<std::string> rows = Rows(text);
     const int pages = PageCount(rows.size(), blank);
-    for (int p = 0; p < pages && pdf->Ok(); ++p) drawAPage(rows, p, pages, gridType, fontKey, blank);
+    for (int p = 0; p < pages && pdf->Ok(); ++p) {
+        if (pdf->WantsPage(p)) drawAPage(rows, p, pages, gridType, fontKey, blank);
+        else pdf->AddPage();
+    }
     WriteDocument(*this);
 }
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <mutex>
 
 #include "helper/hanzi_table.h"
 #include "helper/utils.h"
@@ -21,8 +22,10 @@ size_t seqLen(unsigned char lead) {
 }
 
 // The open database and its one prepared query, kept for the life of the
-// process (single-threaded use, as the whole program).
+// process. The query is used under the lock: sheets may be written on
+// several threads at once (the batch command).
 struct Store {
+    std::mutex mutex;
     sqlite3* db = nullptr;
     sqlite3_stmt* byHanzi = nullptr;
     void close() {
@@ -68,6 +71,7 @@ std::string InitDB() { return InitDB(GetProjectDir() + "/res10.dat"); }
 
 std::string InitDB(const std::string& path) {
     Store& s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
     s.close();
     auto fail = [&](const std::string& why) {
         s.close();
@@ -91,6 +95,7 @@ THanzi LoadHanzi(const std::string& hanzi) {
     if (it == table.end()) return {};
     THanzi h;
     Store& s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
     if (s.byHanzi) {
         sqlite3_bind_text(s.byHanzi, 1, hanzi.data(), static_cast<int>(hanzi.size()), SQLITE_STATIC);
         if (sqlite3_step(s.byHanzi) == SQLITE_ROW) {

@@ -114,7 +114,10 @@ void RuredGeneratorEnPractice::SaveAdv(const std::string& titleText, const std::
     const int blank = BlankLines(blankLines);
     const std::vector<std::string> lines = cut(text, *pdf);
     const int pages = PageCount(lines.size(), blank);
-    for (int p = 0; p < pages && pdf->Ok(); ++p) drawAPage(lines, p, pages, blank);
+    for (int p = 0; p < pages && pdf->Ok(); ++p) {
+        if (pdf->WantsPage(p)) drawAPage(lines, p, pages, blank);
+        else pdf->AddPage();
+    }
     WriteDocument(*this);
 }
 

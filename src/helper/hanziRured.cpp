@@ -74,7 +74,10 @@ void saveSheet(RuredGenerator& g, const FrameValues& frame, const std::vector<st
     g.strokeColor = stroke;
     const std::vector<TermBlock> blocks = splitTermsByPage(parserTerms(text), 1, rowsPerPage, 0.5);
     const int pages = pageCountOf(blocks);
-    for (int p = 0; p < pages && g.pdf->Ok(); ++p) drawPage(blocks, p, pages);
+    for (int p = 0; p < pages && g.pdf->Ok(); ++p) {
+        if (g.pdf->WantsPage(p)) drawPage(blocks, p, pages);
+        else g.pdf->AddPage();
+    }
     WriteDocument(g);
 }
 
@@ -117,7 +120,8 @@ void RuredGeneratorHanziRows::drawAPage(const std::vector<TermBlock>& blocks, in
         drawRowContent(*b);
         ResetPdfStyles(*pdf);
     }
-    drawGrid();
+    // The grid is the same on every page: written once, placed again.
+    pdf->Reuse("grid", 0, 0, [this] { drawGrid(); }, 0, 0, PdfWriter::PageWidth, PdfWriter::PageHeight);
     ResetPdfStyles(*pdf);
 }
 
@@ -250,7 +254,9 @@ void RuredGeneratorHanziTemp4::drawAPage(const std::vector<TermBlock>& blocks, i
         drawSlot(b->term.chars.front(), leftUpCorner.Y + kSlotPitch * b->row());
         ResetPdfStyles(*pdf);
     }
-    for (int s = 0; s < 2; ++s) drawSlotGrid(leftUpCorner.Y + kSlotPitch * s);
+    for (int s = 0; s < 2; ++s)
+        pdf->Reuse("slot grid " + std::to_string(s), 0, 0, [this, s] { drawSlotGrid(leftUpCorner.Y + kSlotPitch * s); },
+                   0, 0, PdfWriter::PageWidth, PdfWriter::PageHeight);
     ResetPdfStyles(*pdf);
 }
 

@@ -71,6 +71,8 @@ RuredGeneratorMathQuizTemp3::RuredGeneratorMathQuizTemp3() : RuredGeneratorMathQ
 void RuredGeneratorMathQuizBlocks::SaveAdv(const std::string& titleText, const std::string& levelKey, int pages,
                                            bool bookBinding) {
     const int pageCount = startDocument(*this, kBlockFrame, titleText, pages, bookBinding);
+    // Every page is drawn, wanted or not: the exercises are drawn at random
+    // page by page, and a page shown alone must be the page the file has.
     for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAPage(levelKey, p, pageCount);
     WriteDocument(*this);
 }

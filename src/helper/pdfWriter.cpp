@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <unistd.h>
 
 #include "helper/fileUtils.h"
@@ -31,6 +32,7 @@ namespace {
 // process: fonts are served from a process-wide cache, so a face can be
 // shared by every document that registers the same bytes.
 struct FaceCache {
+    std::mutex mutex;  // sheets may be written on several threads at once
     FT_Library lib = nullptr;
     std::map<const std::string*, cairo_font_face_t*> faces;
     std::string initError;
@@ -51,6 +53,7 @@ const cairo_user_data_key_t kFaceKey{};
 
 cairo_font_face_t* faceFor(const std::shared_ptr<const std::string>& bytes, std::string& err) {
     FaceCache& c = faceCache();
+    std::lock_guard<std::mutex> lock(c.mutex);
     if (!c.lib) {
         err = c.initError;
         return nullptr;
@@ -119,27 +122,101 @@ struct PdfWriter::Font {
     cairo_font_face_t* face = nullptr;
 };
 
-PdfWriter::PdfWriter() {
-    surface_ = cairo_pdf_surface_create_for_stream(appendToString, &buffer_, PageWidth, PageHeight);
+namespace {
+thread_local PdfTarget* tCurrentTarget = nullptr;
+
+void setFontOptions(cairo_t* cr) {
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, fo);
+    cairo_font_options_destroy(fo);
+}
+}  // namespace
+
+ScopedPdfTarget::ScopedPdfTarget(PdfTarget& target) : previous_(tCurrentTarget) { tCurrentTarget = &target; }
+ScopedPdfTarget::~ScopedPdfTarget() { tCurrentTarget = previous_; }
+PdfTarget* ScopedPdfTarget::Current() { return tCurrentTarget; }
+
+PdfWriter::PdfWriter() : PdfWriter(nullptr) {}
+
+PdfWriter::PdfWriter(PdfTarget* target) : target_(target) {
+    if (target_) mode_ = target_->mode;
+    if (mode_ == PdfTarget::Mode::File)
+        surface_ = cairo_pdf_surface_create_for_stream(appendToString, &buffer_, PageWidth, PageHeight);
+    else
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
         SetError(std::string("Cannot create PDF: ") + cairo_status_to_string(cairo_surface_status(surface_)));
         return;
     }
-    cr_ = cairo_create(surface_);
-    cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr_, fo);
-    cairo_font_options_destroy(fo);
+    cr_ = baseCr_ = cairo_create(surface_);
+    setFontOptions(cr_);
     cairo_set_line_width(cr_, 0.567);
 }
 
 PdfWriter::~PdfWriter() {
-    if (cr_) cairo_destroy(cr_);
+    while (!recording_.empty()) {
+        cairo_destroy(cr_);
+        cr_ = recording_.back();
+        recording_.pop_back();
+    }
+    for (auto& r : reused_) cairo_surface_destroy(r.second);
+    if (imageCr_) cairo_destroy(imageCr_);
+    if (image_) cairo_surface_destroy(image_);
+    if (baseCr_) cairo_destroy(baseCr_);
     if (surface_) {
         if (!finished_) cairo_surface_finish(surface_);
         cairo_surface_destroy(surface_);
     }
+}
+
+// The writer's styles onto the context drawing goes to now (after a switch
+// of context: a new page image, a recorded drawing begun or ended).
+void PdfWriter::applyState() {
+    if (!cr_) return;
+    setFontOptions(cr_);
+    if (font_) {
+        cairo_set_font_face(cr_, font_->face);
+        cairo_set_font_size(cr_, fontSize_);
+    }
+    cairo_set_line_width(cr_, lineWidth_);
+    cairo_set_dash(cr_, dash_.empty() ? nullptr : dash_.data(), static_cast<int>(dash_.size()), dashPhase_);
+}
+
+bool PdfWriter::WantsPage(int pageIndex) const {
+    switch (mode_) {
+        case PdfTarget::Mode::File: return true;
+        case PdfTarget::Mode::Image: return pageIndex == target_->imagePage;
+        case PdfTarget::Mode::Count: return false;
+    }
+    return true;
+}
+
+// Image mode: the wanted page gets an image of its own, white-free
+// (transparent) so that the caller decides the background.
+void PdfWriter::startImagePage() {
+    const int w = std::max(1, target_->imageWidthPx);
+    // Truncated, as the preview rasteriser computes it: A4 at 1200 is 1697.
+    const int h = std::max(1, static_cast<int>(static_cast<double>(w) / PageWidth * PageHeight));
+    image_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(image_) != CAIRO_STATUS_SUCCESS) {
+        SetError("Cannot make the page image: out of memory");
+        return;
+    }
+    imageCr_ = cairo_create(image_);
+    const double scale = static_cast<double>(w) / PageWidth;
+    cairo_scale(imageCr_, scale, scale);
+    cr_ = imageCr_;
+    applyState();
+    active_ = true;
+}
+
+void PdfWriter::endImagePage() {
+    if (cr_ != imageCr_) return;
+    active_ = false;
+    cr_ = baseCr_;
+    applyState();
 }
 
 void PdfWriter::SetError(const std::string& message) {
@@ -148,6 +225,7 @@ void PdfWriter::SetError(const std::string& message) {
 
 bool PdfWriter::ready() {
     if (!err_.empty() || !cr_ || finished_) return false;
+    if (pages_ > 0 && !active_) return false;
     cairo_status_t st = cairo_status(cr_);
     if (st != CAIRO_STATUS_SUCCESS) {
         SetError(std::string("PDF drawing failed: ") + cairo_status_to_string(st));
@@ -203,8 +281,65 @@ void PdfWriter::flushLines() {
 void PdfWriter::AddPage() {
     flushLines();
     if (!err_.empty() || !cr_ || finished_) return;
-    if (pages_ > 0) cairo_show_page(cr_);
+    if (target_ && target_->onPage && !target_->onPage(pages_)) {
+        target_->cancelled = true;
+        SetError("cancelled");
+        return;
+    }
+    switch (mode_) {
+        case PdfTarget::Mode::File:
+            if (pages_ > 0) cairo_show_page(cr_);
+            active_ = true;
+            break;
+        case PdfTarget::Mode::Image:
+            endImagePage();
+            if (pages_ == target_->imagePage) startImagePage();
+            break;
+        case PdfTarget::Mode::Count:
+            break;
+    }
     ++pages_;
+}
+
+void PdfWriter::Reuse(const std::string& key, double dx, double dy, const std::function<void()>& draw, double x,
+                      double y, double width, double height) {
+    flushLines();
+    if (!ready()) return;
+    if (mode_ != PdfTarget::Mode::File) {
+        // On an image the drawing is simply made again, in place.
+        cairo_translate(cr_, dx, dy);
+        draw();
+        flushLines();
+        if (cr_) cairo_translate(cr_, -dx, -dy);
+        return;
+    }
+    auto it = reused_.find(key);
+    if (it == reused_.end()) {
+        const cairo_rectangle_t box{x, y, width, height};
+        cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &box);
+        recording_.push_back(cr_);
+        cr_ = cairo_create(rec);
+        applyState();
+        auto endRecording = [&] {
+            cairo_destroy(cr_);
+            cr_ = recording_.back();
+            recording_.pop_back();
+            applyState();
+        };
+        try {
+            draw();
+            flushLines();
+        } catch (...) {
+            endRecording();
+            cairo_surface_destroy(rec);
+            throw;
+        }
+        endRecording();
+        it = reused_.emplace(key, rec).first;
+        if (!ready()) return;
+    }
+    cairo_set_source_surface(cr_, it->second, dx, dy);
+    cairo_paint(cr_);
 }
 
 void PdfWriter::SetFont(const std::string& family, double sizePt) {
@@ -255,10 +390,12 @@ void PdfWriter::SetDrawColor(int r, int g, int b) {
 
 void PdfWriter::applyColor(const RGB& c) {
     auto ch = [](int v) { return std::clamp(v, 0, 255) / 255.0; };
-    if (alpha_ >= 1.0)
+    if (alpha_ >= 1.0) {
         cairo_set_source_rgb(cr_, ch(c.R), ch(c.G), ch(c.B));
-    else
+    } else {
         cairo_set_source_rgba(cr_, ch(c.R), ch(c.G), ch(c.B), alpha_);
+        usedAlpha_ = true;
+    }
 }
 
 void PdfWriter::SetLineWidth(double w) {
@@ -331,13 +468,30 @@ void PdfWriter::FillPath() {
 std::string PdfWriter::finish() {
     flushLines();
     if (!err_.empty()) return {};
-    if (!cr_ || finished_) {
+    if (!cr_ || finished_ || !recording_.empty()) {
         SetError("PDF document already closed");
+        return {};
+    }
+    if (target_ && target_->onPage && !target_->onPage(pages_)) {
+        target_->cancelled = true;
+        SetError("cancelled");
+        return {};
+    }
+    if (mode_ != PdfTarget::Mode::File) {
+        // Nothing is written: the page image and the count go to the target.
+        endImagePage();
+        finished_ = true;
+        target_->pages = pages_;
+        target_->imageUsesAlpha = usedAlpha_;
+        if (image_) {
+            cairo_surface_flush(image_);
+            target_->image.reset(cairo_surface_reference(image_), cairo_surface_destroy);
+        }
         return {};
     }
     finished_ = true;
     cairo_destroy(cr_);
-    cr_ = nullptr;
+    cr_ = baseCr_ = nullptr;
     cairo_surface_finish(surface_);
     cairo_status_t st = cairo_surface_status(surface_);
     if (st != CAIRO_STATUS_SUCCESS) {
@@ -362,6 +516,9 @@ std::string PdfWriter::finish() {
         w.setOutputMemory();
         w.setObjectStreamMode(qpdf_o_generate);
         w.setCompressStreams(true);
+        // cairo has compressed the streams already: keep them as they are
+        // instead of inflating and deflating every one again.
+        w.setDecodeLevel(qpdf_dl_none);
         w.setDeterministicID(true);
         w.write();
         std::shared_ptr<Buffer> out(w.getBufferSharedPointer());
@@ -380,6 +537,7 @@ std::string PdfWriter::OutputBytes() { return finish(); }
 std::string PdfWriter::OutputFileAndClose(const std::string& path) {
     std::string bytes = finish();
     if (!err_.empty()) return err_;
+    if (mode_ != PdfTarget::Mode::File) return {};
     std::string e = WriteFileAtomically(path, bytes);
     if (!e.empty()) SetError(e);
     return e;

@@ -8,8 +8,10 @@
 // returns the kept error.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct _cairo;
@@ -23,6 +25,50 @@ struct RGB {
     bool operator!=(const RGB& o) const { return !(*this == o); }
 };
 
+// Where the drawing of a document goes, and who hears of its pages.
+//  - File: the PDF (the default).
+//  - Image: only page `imagePage` (from 0) is drawn, onto an image
+//    `imageWidthPx` wide; nothing is written. Every other page costs only
+//    its drawing calls turning into nothing (and WantsPage lets a template
+//    skip them altogether).
+//  - Count: nothing is drawn; the pages are only counted.
+struct PdfTarget {
+    enum class Mode { File, Image, Count };
+    Mode mode = Mode::File;
+    int imagePage = 0;
+    int imageWidthPx = 1200;
+    // Called as each page begins (with the number of pages before it) and
+    // once more when the document is finished (with all of them). Returning
+    // false stops the document: later drawing does nothing and the output
+    // fails with the error "cancelled" (`cancelled` is set).
+    std::function<bool(int pagesDone)> onPage;
+
+    // Filled in by the writer when the document is finished.
+    int pages = 0;
+    bool cancelled = false;
+    // Image mode: the page (cairo ARGB32, premultiplied, transparent where
+    // nothing was drawn; null when the document has no such page) and
+    // whether anything on it was drawn with an opacity below 1.
+    std::shared_ptr<_cairo_surface> image;
+    bool imageUsesAlpha = false;
+};
+
+// While one of these is alive, the documents that NewDocument makes on this
+// thread follow `target` (templates make their own writers, so this is how
+// a caller reaches them). Scopes nest; the innermost one counts.
+class ScopedPdfTarget {
+public:
+    explicit ScopedPdfTarget(PdfTarget& target);
+    ~ScopedPdfTarget();
+    ScopedPdfTarget(const ScopedPdfTarget&) = delete;
+    ScopedPdfTarget& operator=(const ScopedPdfTarget&) = delete;
+    // The innermost target of this thread, or null.
+    static PdfTarget* Current();
+
+private:
+    PdfTarget* previous_;
+};
+
 class PdfWriter {
 public:
     // A4 portrait, unit points: 595.28 x 841.89.
@@ -30,6 +76,9 @@ public:
     static constexpr double PageHeight = 841.89;
 
     PdfWriter();
+    // A writer for `target` (kept by reference until the document is
+    // finished; null means File).
+    explicit PdfWriter(PdfTarget* target);
     ~PdfWriter();
     PdfWriter(const PdfWriter&) = delete;
     PdfWriter& operator=(const PdfWriter&) = delete;
@@ -46,6 +95,19 @@ public:
 
     void AddPage();  // A4 portrait
     int PageCount() const { return pages_; }
+    // Whether page `pageIndex` (from 0) will be drawn at all. A template may
+    // call AddPage() alone for a page it is not wanted for, instead of
+    // drawing it. Always true when writing a PDF.
+    bool WantsPage(int pageIndex) const;
+
+    // Draws what `draw` draws, moved by (dx, dy). In a PDF the drawing is
+    // written once per document under `key`, as a form XObject, and every
+    // later call with the same key only places it again (`draw` is not
+    // called): what `draw` draws must depend on nothing but the key. It must
+    // stay inside the box (x, y, width, height) of its own coordinates, and
+    // it leaves the current styles as if it had been drawn directly.
+    void Reuse(const std::string& key, double dx, double dy, const std::function<void()>& draw, double x,
+               double y, double width, double height);
 
     // Fails with "Undefined font: <family>" when the family was not registered.
     void SetFont(const std::string& family, double sizePt);
@@ -90,13 +152,27 @@ public:
 private:
     struct Font;
     bool ready();
+    void applyState();
+    void startImagePage();
+    void endImagePage();
     void applyColor(const RGB& c);
     void flushLines();
     Font* findFont(const std::string& family);
     std::string finish();
 
-    _cairo_surface* surface_ = nullptr;
-    _cairo* cr_ = nullptr;
+    PdfTarget::Mode mode_ = PdfTarget::Mode::File;
+    PdfTarget* target_ = nullptr;
+    _cairo_surface* surface_ = nullptr;  // the PDF, or a 1x1 image that measures text
+    _cairo* cr_ = nullptr;               // where drawing goes now
+    _cairo* baseCr_ = nullptr;           // on surface_
+    _cairo_surface* image_ = nullptr;    // image mode: the page being drawn
+    _cairo* imageCr_ = nullptr;
+    bool active_ = false;  // drawing reaches the output on this page
+    bool usedAlpha_ = false;
+    // Recorded drawings by key (PDF only), and the writers' drawing
+    // contexts saved while one is being recorded.
+    std::unordered_map<std::string, _cairo_surface*> reused_;
+    std::vector<_cairo*> recording_;
     std::string buffer_;
     std::string creator_, producer_;
     std::vector<std::unique_ptr<Font>> fonts_;

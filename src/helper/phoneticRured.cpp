@@ -70,7 +70,10 @@ void RuredGeneratorPhoneticSheet::SaveAdv(const std::string& titleText, const st
 
     const std::vector<TermBlock> blocks = layOut(parserTerms(text));
     const int pages = pageCountOf(blocks);
-    for (int p = 0; p < pages && pdf->Ok(); ++p) drawAPage(sub, blocks, p, pages);
+    for (int p = 0; p < pages && pdf->Ok(); ++p) {
+        if (pdf->WantsPage(p)) drawAPage(sub, blocks, p, pages);
+        else pdf->AddPage();
+    }
     drawAnswerPages(*pdf, AnswerLines(blocks, PinyinAnswerText), kAnswerLayout);
     WriteDocument(*this);
 }

@@ -29,18 +29,27 @@ struct SheetProgress {
 };
 
 // Writes the sheet as GenerateSheet(req, path) does, reporting progress and
-// stopping when asked. Throws SheetError, or SheetCancelled.
+// stopping when asked (between pages). Throws SheetError, or SheetCancelled.
 void GenerateSheet(const SheetRequest& req, const std::string& path, const SheetProgress& progress);
 
-// The number of pages the sheet will have, answer pages included. Throws
-// SheetError as GenerateSheet does.
+// The number of pages the sheet will have, answer pages included: the
+// template lays the sheet out without drawing any page. Throws SheetError
+// as GenerateSheet does.
 int SheetPageCount(const SheetRequest& req);
 
 // Page `pageIndex` (from 0) of the sheet, `widthPx` pixels wide (height
-// from the page's proportions), on white, as a PDF viewer would show the
-// written file. Throws SheetError (a page index out of range included) or
-// SheetCancelled. Safe to call from a worker thread.
+// from the page's proportions, truncated: A4 at 1200 is 1697), on white, as
+// a PDF viewer would show the written file. Only that page is drawn, with
+// the drawing calls that write it into the file, straight onto the image.
+// Throws SheetError (a page index out of range included) or SheetCancelled.
+// Safe to call from a worker thread.
 QImage RenderSheetPage(const SheetRequest& req, int pageIndex, int widthPx,
                        const std::atomic<bool>* cancel = nullptr);
+
+// The page as the preview rasteriser turns a written file into an image:
+// on transparent black when anything on the page is drawn with an opacity
+// below 1, on white otherwise.
+QImage RenderSheetPreviewImage(const SheetRequest& req, int pageIndex, int widthPx,
+                               const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace rariro

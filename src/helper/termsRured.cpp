@@ -65,7 +65,10 @@ void RuredGeneratorTermsSheet::SaveAdv(const std::string& titleText, const std::
 
     const std::vector<TermBlock> blocks = layOut(parserTerms(text));
     const int pages = pageCountOf(blocks);
-    for (int p = 0; p < pages && pdf->Ok(); ++p) drawAPage(sub, blocks, p, pages);
+    for (int p = 0; p < pages && pdf->Ok(); ++p) {
+        if (pdf->WantsPage(p)) drawAPage(sub, blocks, p, pages);
+        else pdf->AddPage();
+    }
     drawAnswerPages(*pdf, AnswerLines(blocks, CharactersAnswerText), layout_.answers);
     WriteDocument(*this);
 }

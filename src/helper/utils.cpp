@@ -130,6 +130,9 @@ std::string FontSourcePath(const std::string& family) {
 std::shared_ptr<const std::string> GetFontBytes(const std::string& family) {
     auto it = fontTable().find(family);
     if (it == fontTable().end()) throw SheetError("Font [" + family + "] not supported.");
+    // Sheets may be written on several threads at once (the batch command).
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
     auto& cache = fontCache();
     if (auto c = cache.find(family); c != cache.end()) return c->second;
 
@@ -180,7 +183,7 @@ void ResetPdfStyles(PdfWriter& pdf) {
 }
 
 void NewDocument(RuredGenerator& g, const std::vector<std::string>& families) {
-    auto pdf = std::make_unique<PdfWriter>();
+    auto pdf = std::make_unique<PdfWriter>(ScopedPdfTarget::Current());
     pdf->SetCreator("Rariro");
     pdf->SetProducer(MakerDomain());
     for (const std::string& fam : families) pdf->AddUTF8FontFromBytes(fam, GetFontBytes(fam));

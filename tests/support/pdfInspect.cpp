@@ -104,6 +104,46 @@ std::vector<FontInfo> Fonts(const std::string& pdfBytes) {
     return out;
 }
 
+namespace {
+
+// A content stream with every form XObject it paints ("/Name Do") replaced
+// by the form's own content between q and Q, recursively: drawings written
+// once and placed many times read as if drawn in place. The placement's
+// translation stays in the text as the "cm" before the Do.
+std::string inlineForms(const std::string& content, QPDFObjectHandle resources, int depth) {
+    if (depth > 64 || !resources.isDictionary()) return content;
+    QPDFObjectHandle xobjects = resources.getKey("/XObject");
+    if (!xobjects.isDictionary()) return content;
+    std::string out;
+    size_t pos = 0;
+    while (true) {
+        const size_t d = content.find(" Do", pos);
+        if (d == std::string::npos) break;
+        const size_t slash = content.rfind('/', d);
+        if (slash == std::string::npos || slash < pos) {
+            out.append(content, pos, d + 3 - pos);
+            pos = d + 3;
+            continue;
+        }
+        const std::string name = content.substr(slash, d - slash);
+        QPDFObjectHandle form = xobjects.getKey(name);
+        out.append(content, pos, slash - pos);
+        if (form.isStream() && form.getDict().getKey("/Subtype").isName() &&
+            form.getDict().getKey("/Subtype").getName() == "/Form") {
+            std::shared_ptr<Buffer> b(form.getStreamData());
+            const std::string inner(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+            out += "\nq\n" + inlineForms(inner, form.getDict().getKey("/Resources"), depth + 1) + "\nQ\n";
+        } else {
+            out.append(content, slash, d + 3 - slash);
+        }
+        pos = d + 3;
+    }
+    out.append(content, pos, std::string::npos);
+    return out;
+}
+
+}  // namespace
+
 std::string PageContent(const std::string& pdfBytes, size_t page) {
     QPDF q;
     q.setSuppressWarnings(true);
@@ -113,7 +153,8 @@ std::string PageContent(const std::string& pdfBytes, size_t page) {
     Pl_Buffer buf("content");
     pages[page].pipeContents(&buf);
     std::shared_ptr<Buffer> b(buf.getBufferSharedPointer());
-    return std::string(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+    const std::string content(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+    return inlineForms(content, pages[page].getAttribute("/Resources", false), 0);
 }
 
 std::vector<Fill> Fills(const std::string& content) {
@@ -127,6 +168,9 @@ std::vector<Fill> Fills(const std::string& content) {
     double height = 0;
     bool havePoint = false;
     double px = 0, py = 0;
+    // Translations of drawings placed with "1 0 0 1 tx ty cm", saved by q.
+    double ox = 0, oy = 0;
+    std::vector<std::pair<double, double>> saved;
     while (in >> tok) {
         char* end = nullptr;
         double v = std::strtod(tok.c_str(), &end);
@@ -134,12 +178,21 @@ std::vector<Fill> Fills(const std::string& content) {
             nums.push_back(v);
             continue;
         }
-        if (tok == "cm" && nums.size() >= 6 && nums[3] == -1) height = nums[5];
+        if (tok == "q") saved.push_back({ox, oy});
+        else if (tok == "Q" && !saved.empty()) {
+            ox = saved.back().first;
+            oy = saved.back().second;
+            saved.pop_back();
+        } else if (tok == "cm" && nums.size() >= 6 && nums[3] == -1) height = nums[5];
+        else if (tok == "cm" && nums.size() >= 6 && nums[0] == 1 && nums[1] == 0 && nums[2] == 0 && nums[3] == 1) {
+            ox += nums[4];
+            oy += nums[5];
+        }
         else if (tok == "rg" && nums.size() >= 3) {
             for (int i = 0; i < 3; ++i) rgb[i] = nums[nums.size() - 3 + static_cast<size_t>(i)];
         } else if (tok == "m" && nums.size() >= 2 && !havePoint) {
-            px = nums[nums.size() - 2];
-            py = nums[nums.size() - 1];
+            px = nums[nums.size() - 2] + ox;
+            py = nums[nums.size() - 1] + oy;
             havePoint = true;
         } else if (tok == "f" || tok == "f*") {
             if (havePoint)

@@ -41,12 +41,14 @@ struct FontInfo {
 };
 std::vector<FontInfo> Fonts(const std::string& pdfBytes);
 
-// The decoded content stream of a page (all its streams concatenated).
+// The decoded content stream of a page (all its streams concatenated), with
+// the drawings it places from form XObjects inlined where they are placed.
 std::string PageContent(const std::string& pdfBytes, size_t page);
 
 // Filled paths in the content: the fill colour (0-255) and the first point
 // of the path in page coordinates (top-left origin, y down), assuming the
-// content's only transform is the page flip cairo writes.
+// content's only transforms are the page flip cairo writes and the
+// translations ("1 0 0 1 tx ty cm") of placed drawings.
 struct Fill {
     int r, g, b;
     double x, y;

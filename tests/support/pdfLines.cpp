@@ -8,6 +8,7 @@ namespace testsupport {
 namespace {
 
 struct State {
+    double ox = 0, oy = 0;  // translation of a drawing placed with "1 0 0 1 tx ty cm"
     double width = 1;
     std::vector<double> dash;
     int r = 0, g = 0, b = 0;
@@ -63,6 +64,10 @@ std::vector<Segment> StrokedSegments(const std::string& content) {
                 st = saved.back();
                 saved.pop_back();
             }
+        } else if (tok == "cm" && n >= 6 && nums[n - 6] == 1 && nums[n - 5] == 0 && nums[n - 4] == 0 &&
+                   nums[n - 3] == 1) {
+            st.ox += nums[n - 2];
+            st.oy += nums[n - 1];
         } else if (tok == "w" && n >= 1) {
             st.width = nums[n - 1];
         } else if (tok == "d") {
@@ -72,12 +77,12 @@ std::vector<Segment> StrokedSegments(const std::string& content) {
             st.g = channel(nums[n - 2]);
             st.b = channel(nums[n - 1]);
         } else if (tok == "m" && n >= 2) {
-            cx = nums[n - 2];
-            cy = nums[n - 1];
+            cx = nums[n - 2] + st.ox;
+            cy = nums[n - 1] + st.oy;
         } else if (tok == "l" && n >= 2) {
-            path.push_back({cx, cy, nums[n - 2], nums[n - 1], 0, {}, 0, 0, 0});
-            cx = nums[n - 2];
-            cy = nums[n - 1];
+            path.push_back({cx, cy, nums[n - 2] + st.ox, nums[n - 1] + st.oy, 0, {}, 0, 0, 0});
+            cx = nums[n - 2] + st.ox;
+            cy = nums[n - 1] + st.oy;
         } else if (tok == "S") {
             for (Segment s : path) {
                 s.width = st.width;

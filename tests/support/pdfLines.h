@@ -18,8 +18,10 @@ struct Segment {
 
 // The stroked segments of a decoded content stream (PageContent), in the
 // order they are painted. Assumes, as Fills does, that the content's only
-// transform is the page flip cairo writes, so that path coordinates are
-// page coordinates. Curves are skipped.
+// transforms are the page flip cairo writes and the translations of
+// drawings placed again (PageContent inlines them), so that path
+// coordinates plus those translations are page coordinates. Curves are
+// skipped.
 std::vector<Segment> StrokedSegments(const std::string& content);
 
 }  // namespace testsupport
