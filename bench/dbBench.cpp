@@ -21,7 +21,7 @@ using namespace rariro;
 
 namespace {
 
-// What start-up pays: 6,763 entries into a hash map with its room reserved.
+// What start-up pays: 8,230 entries into a hash map with its room reserved.
 void BM_BuildBuiltinHanzi(benchmark::State& state) {
     for (auto _ : state) {
         HanziTable t = MakeBuiltinHanzi();

@@ -11,7 +11,7 @@ set(RARIRO_FUZZ_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=unde
 target_compile_options(rariro_core PRIVATE -fsanitize=fuzzer-no-link ${RARIRO_FUZZ_SANITIZE})
 target_link_options(rariro_core INTERFACE ${RARIRO_FUZZ_SANITIZE})
 
-set(RARIRO_FUZZ_TARGETS terms parserPinyin pinyin strokes utf8 settings rasteriser sheet request)
+set(RARIRO_FUZZ_TARGETS terms parserPinyin pinyin strokes utf8 settings rasteriser sheet request fontTables)
 add_custom_target(rariro_fuzz)
 foreach(name IN LISTS RARIRO_FUZZ_TARGETS)
   add_executable(fuzz-${name} ${CMAKE_SOURCE_DIR}/fuzz/fuzzer.cpp ${CMAKE_SOURCE_DIR}/fuzz/targets.cpp)

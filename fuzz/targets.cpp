@@ -13,6 +13,7 @@
 
 #include "helper/db.h"
 #include "helper/drawStrokes.h"
+#include "helper/fontCheck.h"
 #include "helper/hanziRured.h"
 #include "helper/pdfWriter.h"
 #include "helper/pdfium.h"
@@ -266,6 +267,14 @@ void Settings(const uint8_t* data, size_t size) {
     check(inRange(s.GridColor) && inRange(s.StrokeColor), "a colour outside 0-255");
 }
 
+// Anyone may drop a file under a font's name into the fonts folder: the
+// check of its tables must hold up against any bytes, and a font it
+// passes must not take FreeType anywhere unsafe either.
+void FontTables(const uint8_t* data, size_t size) {
+    const std::string bytes = text(data, size);
+    if (CheckFontTables(bytes).empty()) CheckFontGlyphs(bytes);
+}
+
 void Rasteriser(const uint8_t* data, size_t size) {
     const std::string bytes = text(data, size);  // must outlive the document
     pdfium::FPDF_InitLibrary();
@@ -357,7 +366,7 @@ const std::vector<Target>& Targets() {
     static const std::vector<Target> targets = {
         {"terms", Terms},   {"parserPinyin", ParserPinyin}, {"pinyin", Pinyin},         {"strokes", Strokes},
         {"utf8", Utf8},     {"settings", Settings},         {"rasteriser", Rasteriser}, {"sheet", Sheet},
-        {"request", Request},
+        {"request", Request},   {"fontTables", FontTables},
     };
     return targets;
 }

@@ -3,6 +3,10 @@
 // earlier file alone.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 
 #include "support/pdfInspect.h"
@@ -66,6 +70,67 @@ TEST(Cli, TextFromStandardInput) {
     EXPECT_EQ(status, 0) << out;
     auto doc = testsupport::ReadPdfWordsFromFile(dir + "/in.pdf");
     EXPECT_EQ(doc.find(0, "地").size(), 4u);
+}
+
+// Paths are checked before any work: the sheet and its preview must be two
+// files (the preview used to replace the sheet), and neither may be
+// something that is not a regular file.
+TEST(Cli, OutputPathsAreCheckedBeforeAnyWork) {
+    const std::string dir = testsupport::MakeTempDir();
+    std::ofstream(dir + "/sheet.pdf") << "earlier sheet";
+    ASSERT_EQ(::symlink("sheet.pdf", (dir + "/link.pdf").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string args;
+        int status;
+        std::string says;
+    };
+    const std::string sheet = dir + "/sheet.pdf";
+    const Case cases[] = {
+        {"-o " + sheet + " --preview " + sheet, 2, "the sheet and its preview cannot be the same file"},
+        {"-o " + sheet + " --preview " + dir + "/link.pdf", 2, "the sheet and its preview cannot be the same file"},
+        {"-o " + dir + "/fifo", 1, "Cannot write [" + dir + "/fifo]: it is a FIFO"},
+        {"-o " + dir + "/new.pdf --preview " + dir, 1, "Cannot write [" + dir + "]: a folder has that name"},
+    };
+    for (const auto& c : cases) {
+        int status = -1;
+        const std::string out = RunCli("sheet hanzi --text 天 " + c.args, &status);
+        EXPECT_EQ(status, c.status) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+    }
+    EXPECT_EQ(testsupport::ReadFile(sheet), "earlier sheet");
+    EXPECT_NE(::access((dir + "/new.pdf").c_str(), F_OK), 0);
+}
+
+// A sheet beyond the page limit is refused before any work, saying how many
+// pages the text needs; --max-pages allows more.
+TEST(Cli, PageLimit) {
+    const std::string dir = testsupport::MakeTempDir();
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "天";
+    int status = -1;
+    std::string out = RunCli("sheet hanzi -o " + dir + "/s.pdf --max-pages 1 --text " + text, &status);
+    EXPECT_EQ(status, 1) << out;
+    const std::string says = "The text needs ";
+    ASSERT_NE(out.find(says), std::string::npos) << out;
+    const int needed = std::atoi(out.c_str() + out.find(says) + says.size());
+    EXPECT_GT(needed, 1);
+    EXPECT_NE(out.find("more than the limit of 1;"), std::string::npos) << out;
+    EXPECT_NE(::access((dir + "/s.pdf").c_str(), F_OK), 0);
+
+    out = RunCli("sheet hanzi -o " + dir + "/s.pdf --max-pages " + std::to_string(needed) + " --text " + text, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(testsupport::ReadPdfWordsFromFile(dir + "/s.pdf").pages.size(), size_t(needed));
+
+    // The default limit is 1,000 pages.
+    std::ofstream(dir + "/long.txt") << [] {
+        std::string t;
+        for (int i = 0; i < 20000; ++i) t += "天";
+        return t;
+    }();
+    out = RunCli("sheet hanzi -o " + dir + "/s.pdf --text-file " + dir + "/long.txt", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("more than the limit of 1000;"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -40,21 +40,24 @@ TEST(BuiltinHanzi, TellingRows) {
     }
 }
 
-// Every entry: one ideograph in U+4E00..U+9FA0 as key; only the three table
-// fields filled; one code point of radical; a stroke count 1..30.
+// Every entry: one CJK unified ideograph as key (the basic block, extension
+// A, or the supplementary plane for rare characters of the 通用规范汉字表);
+// only the three table fields filled; one code point of radical; a stroke
+// count 1..36 (齉 has 36).
 TEST(BuiltinHanzi, EveryEntryIsWellFormed) {
     const HanziTable& t = builtinHanzi();
-    EXPECT_EQ(t.size(), 6763u);
+    EXPECT_EQ(t.size(), 8230u);  // GB2312's 6,763 and the 8,105, 6,638 shared
     for (const auto& [key, h] : t) {
         auto cps = DecodeUtf8(key);
         ASSERT_EQ(cps.size(), 1u) << key;
-        EXPECT_GE(cps[0], 0x4E00u) << key;
-        EXPECT_LE(cps[0], 0x9FA0u) << key;
+        const char32_t c = cps[0];
+        EXPECT_TRUE((c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x20000 && c <= 0x3134F))
+            << key;
         EXPECT_EQ(h.Id, 0) << key;
         EXPECT_TRUE(h.Hanzi.empty() && h.Pinyin.empty() && h.Bishun.empty()) << key;
         EXPECT_EQ(DecodeUtf8(h.Bushou).size(), 1u) << key;
         EXPECT_GE(h.Bihua, 1) << key;
-        EXPECT_LE(h.Bihua, 30) << key;
+        EXPECT_LE(h.Bihua, 36) << key;
     }
 }
 
@@ -131,6 +134,10 @@ TEST(InitDB, RefusesUnusableFilesNamingThem) {
         struct stat st;
         EXPECT_EQ(stat(path.c_str(), &st) == 0, c.content != nullptr) << c.name;
     }
+    // A FIFO under the database's name: opening it would wait for ever.
+    const std::string fifo = dir + "/fifo.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(InitDB(fifo), "Cannot open the character database [" + fifo + "]: it is not a regular file");
     // A SQLite file without the table.
     const std::string other = dir + "/other.dat";
     sqlite3* db = nullptr;
@@ -156,13 +163,15 @@ TEST(InitDB, ShippedDatabaseAnswers) {
 // rariro-cli info: one tab-separated line per character.
 TEST(InfoCommand, PrintsOneLinePerCharacter) {
     const std::string out = testsupport::MakeTempDir() + "/info.txt";
-    const std::string cmd = std::string(RARIRO_CLI) + " info '跟凤x' 国 > " + out;
+    const std::string cmd = std::string(RARIRO_CLI) + " info '跟凤x' 国喆𬌗 > " + out;
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(testsupport::ReadFile(out),
-              "跟\t左右\t\xEE\xA1\x88\t13\t13\n"
-              "凤\t半包围\tA\t4\t4\n"
-              "x\t\t\t0\t0\n"
-              "国\t全包围\t囗\t8\t8\n");
+              "跟\t左右\t\xEE\xA1\x88\t13\t13\t1\n"
+              "凤\t半包围\tA\t4\t4\t1\n"
+              "x\t\t\t0\t0\t\n"
+              "国\t全包围\t囗\t8\t8\t1\n"
+              "喆\t左右\t口\t12\t12\t3\n"
+              "𬌗\t左右\t牙\t10\t0\t3\n");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "helper/db.h"
 #include "helper/drawStrokes.h"
+#include "helper/fontCoverage.h"
 #include "helper/utf8.h"
 #include "helper/utils.h"
 
@@ -20,23 +21,33 @@ using namespace rariro;
 namespace {
 
 // Shares of the nine structure classes in the reference table of 6,592
-// characters; ours covers GB2312 (6,763) from other sources, so the shares
+// characters; ours is built from other sources, so the shares of its 6,500
+// characters of levels 1 and 2 of the 通用规范汉字表 (the reference's size)
 // are compared, each within one percentage point, and every class is used.
 TEST(HanziData, StructureClassesAreDistributedAsInTheReference) {
     const std::map<std::string, int> reference = {
         {"左右", 4067}, {"上下", 1457}, {"半包围", 519}, {"单一", 286}, {"左中右", 140},
         {"上中下", 86}, {"全包围", 25}, {"镶嵌", 6},     {"品字", 6}};
     std::map<std::string, int> ours;
-    for (const auto& [k, h] : builtinHanzi()) ours[h.Zixing]++;
+    int common = 0;
+    for (const auto& [k, h] : builtinHanzi()) {
+        const int level = HanziLevel(k);
+        if (level != 1 && level != 2) continue;
+        ours[h.Zixing]++;
+        ++common;
+    }
+    EXPECT_EQ(common, 6500);
     EXPECT_EQ(ours.size(), reference.size());
-    const double n = static_cast<double>(builtinHanzi().size());
+    const double n = common;
     for (const auto& [zixing, count] : reference) {
         SCOPED_TRACE(zixing);
         ASSERT_GT(ours[zixing], 0);
         EXPECT_NEAR(100.0 * ours[zixing] / n, 100.0 * count / 6592, 1.0) << ours[zixing];
     }
-    EXPECT_EQ(ours["镶嵌"], 6);
-    EXPECT_EQ(ours["品字"], 6);
+    std::map<std::string, int> whole;
+    for (const auto& [k, h] : builtinHanzi()) whole[h.Zixing]++;
+    EXPECT_EQ(whole["镶嵌"], 6);
+    EXPECT_EQ(whole["品字"], 8);  // the reference's six, and 赑 皛 of level 3
 }
 
 // About 248 radical values; the eight Private Use forms all used (⻊ by 83
@@ -48,7 +59,7 @@ TEST(HanziData, RadicalValues) {
     EXPECT_LE(byRadical.size(), 256u);
     for (char32_t pua : {0xE81D, 0xE822, 0xE823, 0xE826, 0xE833, 0xE839, 0xE848, 0xE854})
         EXPECT_FALSE(byRadical[EncodeUtf8(pua)].empty()) << std::hex << static_cast<unsigned>(pua);
-    EXPECT_EQ(byRadical[EncodeUtf8(0xE848)].size(), 83u);
+    EXPECT_EQ(byRadical[EncodeUtf8(0xE848)].size(), 97u);  // 83 in GB2312, 14 more in the 通用规范汉字表
     EXPECT_EQ(byRadical["A"], (std::set<std::string>{"凤", "凰", "夙"}));
     // Private Use values are exactly the eight forms; the only ASCII is "A";
     // everything else is a CJK radical form or ideograph.
@@ -61,22 +72,66 @@ TEST(HanziData, RadicalValues) {
     EXPECT_EQ(pua, 8);
 }
 
-// Every character of the table has an outline in the shipped database whose
-// stroke count is the table's, and every point lies in its 17-point box.
-TEST(HanziData, EveryCharacterHasAFittingOutline) {
+// Rows decided in the audit against three decomposition sources: one-piece
+// characters, two-part characters filed as one piece, and radicals that must
+// be a part of the character (释 takes 釆 U+91C6, not 采 U+91C7).
+TEST(HanziData, AuditedRows) {
+    struct Row { const char* hanzi; const char* zixing; const char* bushou; };
+    const Row rows[] = {
+        {"千", "单一", "十"}, {"天", "单一", "大"}, {"少", "单一", "小"}, {"正", "单一", "止"},
+        {"我", "单一", "戈"}, {"竹", "左右", "竹"}, {"内", "半包围", "冂"}, {"云", "上下", "二"},
+        {"且", "单一", "一"}, {"离", "上下", "亠"}, {"释", "左右", "\u91C6"}, {"无", "单一", "无"},
+        {"卡", "上下", "卜"}, {"西", "单一", "西"}, {"喆", "左右", "口"}, {"镕", "左右", "钅"},
+    };
+    for (const Row& r : rows) {
+        auto it = builtinHanzi().find(r.hanzi);
+        ASSERT_NE(it, builtinHanzi().end()) << r.hanzi;
+        EXPECT_EQ(it->second.Zixing, r.zixing) << r.hanzi;
+        EXPECT_EQ(it->second.Bushou, r.bushou) << r.hanzi;
+    }
+}
+
+// The table holds the whole 通用规范汉字表 (3,500 + 3,000 + 1,605) besides
+// GB2312, and each of the four text faces and the title face has a glyph
+// for every character of the table.
+TEST(HanziData, TableAndFacesCoverTheWholeList) {
+    std::map<int, int> perLevel;
+    for (const auto& [k, h] : builtinHanzi()) perLevel[HanziLevel(k)]++;
+    EXPECT_EQ(perLevel, (std::map<int, int>{{0, 125}, {1, 3500}, {2, 3000}, {3, 1605}}));
+    for (const char* face : {"kaiti", "songti", "puhuiti", "shoushuti"}) {
+        int missing = 0;
+        for (const auto& [k, h] : builtinHanzi())
+            if (!FontCovers(face, DecodeUtf8(k).at(0))) ++missing;
+        EXPECT_EQ(missing, 0) << face;
+    }
+}
+
+// Every outline in the shipped database has the table's stroke count (that
+// is Unihan's) and every point lies in its 17-point box. Levels 1 and 2 of
+// the 通用规范汉字表 have outlines but for 28 of level 2 that no public
+// source has; the rest take the no-outline path of the sheets.
+TEST(HanziData, OutlinesFitAndCoverTheCommonCharacters) {
     ASSERT_EQ(InitDB(), "");
     int checked = 0;
+    std::map<int, int> without;
     for (const auto& [k, entry] : builtinHanzi()) {
         THanzi h = LoadHanzi(k);
         std::vector<StrokeOutline> strokes;
-        ASSERT_TRUE(DecodeStrokes(h.Bishun, strokes)) << k;
+        if (!DecodeStrokes(h.Bishun, strokes)) {
+            without[HanziLevel(k)]++;
+            continue;
+        }
         EXPECT_EQ(static_cast<int64_t>(strokes.size()), entry.Bihua) << k;
         for (const auto& stroke : strokes)
             for (const auto& seg : stroke)
                 for (double v : seg.Arg) ASSERT_TRUE(v >= 0 && v <= 17) << k << " " << v;
         ++checked;
     }
-    EXPECT_EQ(checked, 6763);
+    EXPECT_EQ(checked, 7281);
+    EXPECT_EQ(without[0], 0);
+    EXPECT_EQ(without[1], 0);
+    EXPECT_EQ(without[2], 28);
+    EXPECT_EQ(without[3], 921);
 }
 
 // The bushou font draws every stored radical value, the Private Use forms and

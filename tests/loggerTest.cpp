@@ -130,6 +130,7 @@ TEST_F(LoggerTest, CreatesAMissingFileReadableAndWritableByAll) {
 struct Unopenable {
     const char* name;
     const char* relative;  // inside the temporary folder; "" is the folder itself
+    bool fifo = false;     // made as a FIFO first
 };
 void PrintTo(const Unopenable& c, std::ostream* os) { *os << c.name; }
 
@@ -138,6 +139,9 @@ class LoggerFallbackTest : public LoggerTest, public ::testing::WithParamInterfa
 
 TEST_P(LoggerFallbackTest, WritesToStandardErrorAndSaysSo) {
     const std::string target = *GetParam().relative ? path(GetParam().relative) : dir.path().toStdString();
+    if (GetParam().fifo) {
+        ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+    }
     testing::internal::CaptureStderr();
     const bool toFile = InitLogger(target);
     spdlog::debug("still logging");
@@ -150,7 +154,9 @@ TEST_P(LoggerFallbackTest, WritesToStandardErrorAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, LoggerFallbackTest,
                          ::testing::Values(Unopenable{"MissingFolder", "no/such/folder/vev.log"},
-                                           Unopenable{"PathIsAFolder", ""}),
+                                           Unopenable{"PathIsAFolder", ""},
+                                           // Opening it would wait for a reader: start-up hung.
+                                           Unopenable{"PathIsAFifo", "vev.log", true}),
                          [](const ::testing::TestParamInfo<Unopenable>& info) {
                              return std::string(info.param.name);
                          });

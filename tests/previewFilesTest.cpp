@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "helper/previewFiles.h"
 #include "support/pdfInspect.h"
+#include "support/tempRoot.h"
 
 using namespace rariro;
 
@@ -107,6 +109,51 @@ TEST(PreviewFilesOfThisProcess, LiveInTheUsersRuntimeFolderAndStay) {
     EXPECT_EQ(f.slot, runtime + "/rariro-preview/0");
     EXPECT_EQ(modeOf(runtime + "/rariro-preview"), 0700u);
     EXPECT_EQ(&f, &PreviewFilesOfThisProcess());
+}
+
+// Removes a folder tree (the test's own files).
+void removeAll(const std::string& path) { ASSERT_EQ(std::system(("rm -rf '" + path + "'").c_str()), 0); }
+
+// A cleaner of the runtime folder, or the user, may remove the folder while
+// the program runs: every later preview failed until a restart.
+TEST(PreviewFilesOfThisProcess, AreMadeAgainWhenTheFolderDisappears) {
+    const std::string runtime = testsupport::MakeTempDir();
+    ASSERT_EQ(::chmod(runtime.c_str(), 0700), 0);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const PreviewFiles& before = PreviewFilesOfThisProcess();
+    ASSERT_TRUE(before.ok()) << before.error;
+    removeAll(before.slot.substr(0, before.slot.rfind('/')));
+
+    const PreviewFiles& after = PreviewFilesOfThisProcess();
+    ASSERT_TRUE(after.ok()) << after.error;
+    EXPECT_EQ(after.slot, runtime + "/rariro-preview/0");
+    EXPECT_EQ(modeOf(after.slot), 0700u);
+    std::ofstream(after.pdf) << "%PDF";
+    EXPECT_TRUE(std::ifstream(after.pdf).good());
+}
+
+// Without a folder of the user's own the files go to a fresh folder under
+// the temporary folder, which nobody else would ever remove.
+TEST(PreviewFilesOfThisProcess, FallbackFoldersAreRemoved) {
+    const std::string tmp = testsupport::MakeTempDir();
+    const std::string notAFolder = tmp + "/cache-is-a-file";
+    std::ofstream(notAFolder) << "x";
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("XDG_CACHE_HOME", notAFolder.c_str(), 1);
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    const PreviewFiles& current = PreviewFilesOfThisProcess();
+    if (current.ok()) removeAll(current.slot.substr(0, current.slot.rfind('/')));
+
+    const PreviewFiles& f = PreviewFilesOfThisProcess();
+    ASSERT_TRUE(f.ok()) << f.error;
+    const std::string folder = f.slot.substr(0, f.slot.rfind('/'));
+    EXPECT_EQ(folder.rfind(tmp + "/rariro-preview-", 0), 0u) << folder;
+    std::ofstream(f.pdf) << "%PDF";
+    RemovePreviewFallbackFolders();  // what the program does at exit
+    EXPECT_NE(::access(folder.c_str(), F_OK), 0);
+    EXPECT_EQ(::access(tmp.c_str(), F_OK), 0);
+    ::unsetenv("XDG_CACHE_HOME");
+    ::setenv("TMPDIR", testsupport::TestRoot().c_str(), 1);
 }
 
 }  // namespace

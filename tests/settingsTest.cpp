@@ -37,7 +37,8 @@ protected:
 
 struct LoadCase {
     const char* name;
-    enum { NoFile, Folder, Text } kind;  // no file, a folder in its place, a file holding `content`
+    // no file, a folder or a FIFO in its place, a file holding `content`
+    enum { NoFile, Folder, Fifo, Text } kind;
     std::string content;
     bool binding;
     RGB grid, stroke;
@@ -50,6 +51,10 @@ TEST_F(SettingsTest, LoadingAppliesDefaultsAndRangeRulesAndTheDialogPreselects) 
     const LoadCase cases[] = {
         {"no file", LoadCase::NoFile, "", false, blue, pale, 1, false},
         {"a folder in its place", LoadCase::Folder, "", false, blue, pale, 1, false},
+        // Opening a FIFO would wait for a writer for ever: start-up hung.
+        {"a FIFO in its place", LoadCase::Fifo, "", false, blue, pale, 1, false},
+        {"a file larger than 64 KB is not ours", LoadCase::Text,
+         "[General]\nbookBinding=true\ngridColorR=0\n" + std::string(70 * 1024, '#'), false, blue, pale, 1, false},
         {"empty file", LoadCase::Text, "", false, blue, pale, 1, false},
         {"stored red grid, gray strokes", LoadCase::Text,
          "[General]\nbookBinding=true\ngridColorR=156\ngridColorG=48\ngridColorB=48\n"
@@ -82,6 +87,9 @@ TEST_F(SettingsTest, LoadingAppliesDefaultsAndRangeRulesAndTheDialogPreselects) 
         const std::string path = testsupport::MakeTempDir() + "/app.dat";
         if (c.kind == LoadCase::Folder) {
             ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+        }
+        if (c.kind == LoadCase::Fifo) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
         }
         if (c.kind == LoadCase::Text) writeFile(path, c.content);
         InitSettingsFrom(path, "");
@@ -185,6 +193,17 @@ TEST_F(SettingsTest, ALinkedSettingsFileIsWrittenThroughAndStaysALink) {
     ASSERT_EQ(::lstat(file.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_TRUE(ReadSettingsFile(real).BookBinding);
+}
+
+TEST_F(SettingsTest, APrivateSettingsFileStaysPrivate) {
+    ASSERT_EQ(::mkdir((dir + "/config").c_str(), 0700), 0);
+    writeFile(file, "[General]\nbookBinding=false\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    InitSettingsFrom(file, "");
+    ASSERT_EQ(SaveSettings(Settings()), "");
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 }  // namespace

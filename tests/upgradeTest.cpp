@@ -107,4 +107,65 @@ TEST(Upgrade, AsyncCheckCallsBackOnTheEventLoop) {
     SetUpgradeBaseUrlForTesting(QUrl());
 }
 
+// The answer is a few bytes; a reply beyond 64 KB is no answer, however it
+// ends. (Read whole, the padded ones below would say "newer version".)
+TEST(Upgrade, RepliesBeyondTheCapAreNoAnswer) {
+    const QByteArray answer = "{\"res\":true}";
+    const QByteArray padded = QByteArray(100 * 1024, ' ') + answer;
+    struct Case {
+        const char* name;
+        QByteArray response;
+        int result;
+    };
+    const Case cases[] = {
+        {"announced beyond the cap", http(200, padded), UpgradeUnknown},
+        {"no length given, beyond the cap", "HTTP/1.1 200 X\r\nConnection: close\r\n\r\n" + padded, UpgradeUnknown},
+        {"just within the cap", http(200, QByteArray(64 * 1024 - answer.size(), ' ') + answer), UpgradeAvailable},
+    };
+    for (const auto& c : cases) {
+        FakeServer server(c.response);
+        SetUpgradeBaseUrlForTesting(server.base());
+        EXPECT_EQ(WebCheck(), c.result) << c.name;
+    }
+    SetUpgradeBaseUrlForTesting(QUrl());
+}
+
+// Sends an endless body and counts what it got rid of before the client
+// hung up.
+class EndlessServer : public QTcpServer {
+public:
+    EndlessServer() {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* s = nextPendingConnection();
+            auto more = [this, s] {
+                while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < (1 << 20)) {
+                    s->write(QByteArray(256 * 1024, ' '));
+                    sent += 256 * 1024;
+                }
+            };
+            connect(s, &QTcpSocket::readyRead, s, [s, more] {
+                if (!s->readAll().isEmpty() && s->property("started").toBool() == false) {
+                    s->setProperty("started", true);
+                    s->write("HTTP/1.1 200 X\r\nConnection: close\r\n\r\n");
+                    more();
+                }
+            });
+            connect(s, &QTcpSocket::bytesWritten, s, more);
+        });
+    }
+    QUrl base() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(serverPort())); }
+    qint64 sent = 0;
+};
+
+TEST(Upgrade, AnEndlessReplyIsCutOffEarly) {
+    EndlessServer server;
+    // A time-out far beyond what the cap needs: it is not what ends the check.
+    SetUpgradeBaseUrlForTesting(server.base(), 60000);
+    EXPECT_EQ(WebCheck(), UpgradeUnknown);
+    // 64 KB read, plus what the sockets of both ends held: a few MB at most.
+    EXPECT_LT(server.sent, 64 << 20);
+    SetUpgradeBaseUrlForTesting(QUrl());
+}
+
 }  // namespace

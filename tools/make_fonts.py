@@ -26,6 +26,7 @@ data/fonts/OFL.txt and resources/fonts/OFL.txt.
 """
 
 import argparse
+import collections
 import gzip
 import os
 import statistics
@@ -36,6 +37,9 @@ from pathlib import Path
 
 from fontTools import subset
 from fontTools.misc import timeTools
+from fontTools.pens.recordingPen import DecomposingRecordingPen
+from fontTools.pens.transformPen import TransformPen
+from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
 
 REPO = Path(__file__).resolve().parent.parent
@@ -48,6 +52,7 @@ MODIFIED_TIMESTAMP = timeTools.timestampFromString("Wed Dec 16 00:00:00 2026")
 
 NPM_PACKAGES = {
     "@expo-google-fonts/noto-sans-sc": "0.4.3",
+    "@expo-google-fonts/noto-serif-sc": "0.4.3",
     "@expo-google-fonts/playpen-sans": "0.4.1",
     "@expo-google-fonts/kalam": "0.4.1",
 }
@@ -85,6 +90,48 @@ def gb2312_symbols():
     return chars
 
 
+def tongyong_hanzi(unihan="/usr/share/unicode"):
+    """The 8,105 characters of the 2013 通用规范汉字表, from Unihan kTGH
+    (Debian unicode-data), in the table's order."""
+    import bz2
+    order = {}
+    with bz2.open(os.path.join(unihan, "Unihan_OtherMappings.txt.bz2"), "rt", encoding="utf-8") as f:
+        for line in f:
+            if "\tkTGH\t" not in line:
+                continue
+            cp, _, value = line.rstrip("\n").split("\t")
+            for item in value.split():
+                year, index = item.split(":")
+                if year == "2013":
+                    order[int(cp[2:], 16)] = int(index)
+    if len(order) != 8105:
+        raise SystemExit(f"Unihan kTGH gave {len(order)} characters, expected 8105")
+    return sorted(order, key=order.get)
+
+
+def traditional_hanzi(table):
+    """Traditional characters a passage may hold that the character table
+    (table: code points) lacks: the traditional forms of the table's
+    characters (Unihan kTraditionalVariant) and Big5's level-1 (common)
+    hanzi."""
+    import bz2
+    out = set()
+    with bz2.open("/usr/share/unicode/Unihan_Variants.txt.bz2", "rt", encoding="utf-8") as f:
+        for line in f:
+            if "\tkTraditionalVariant\t" not in line:
+                continue
+            cp, _, value = line.rstrip("\n").split("\t")
+            if int(cp[2:], 16) in table:
+                out.update(int(v[2:], 16) for v in value.split())
+    for hi in range(0xA4, 0xC7):
+        for lo in list(range(0x40, 0x7F)) + list(range(0xA1, 0xFF)):
+            try:
+                out.add(ord(bytes((hi, lo)).decode("big5")))
+            except UnicodeDecodeError:
+                pass
+    return sorted(out - set(table))
+
+
 def cps(text):
     return [ord(c) for c in text]
 
@@ -115,6 +162,7 @@ class Source:
     path: str            # absolute for deb, relative to the package for npm
     licence: str         # "arphic" or "ofl"
     copyright: str = ""  # OFL copyright line with reserved names, for OFL.txt
+    index: int = 0       # face number inside a .ttc collection
 
     def file(self, npm_dir):
         if self.origin == "deb":
@@ -136,6 +184,14 @@ SOURCES = {
                   "/usr/share/fonts/truetype/arphic-gkai00mp/gkai00mp.ttf", "arphic"),
     "sung": Source("AR PL SungtiL GB", "deb", "fonts-arphic-gbsn00lp",
                    "/usr/share/fonts/truetype/arphic-gbsn00lp/gbsn00lp.ttf", "arphic"),
+    "ukai": Source("AR PL UKai CN", "deb", "fonts-arphic-ukai",
+                   "/usr/share/fonts/truetype/arphic/ukai.ttc", "arphic"),
+    "uming": Source("AR PL UMing CN", "deb", "fonts-arphic-uming",
+                    "/usr/share/fonts/truetype/arphic/uming.ttc", "arphic"),
+    "notoserif": Source("Noto Serif SC Regular", "npm", "@expo-google-fonts/noto-serif-sc",
+                        "400Regular/NotoSerifSC_400Regular.ttf", "ofl",
+                        "Copyright 2017-2021 Adobe (http://www.adobe.com/), "
+                        "with Reserved Font Name 'Source'."),
     "noto": Source("Noto Sans SC Regular", "npm", "@expo-google-fonts/noto-sans-sc",
                    "400Regular/NotoSansSC_400Regular.ttf", "ofl",
                    "Copyright 2014-2021 Adobe (http://www.adobe.com/), "
@@ -175,25 +231,39 @@ class Output:
     optional: list       # (label, code points) kept when the source has them
     features: list = field(default_factory=list)  # None: no layout tables at all
     large: bool = False  # a CJK text font: measure its ideographic box
+    # Sources (keys into SOURCES, in order of preference) whose glyphs fill
+    # the required characters the main source lacks.
+    donors: list = field(default_factory=list)
+    donors_fill_optional: bool = False  # donors also fill the optional sets
 
     @property
     def ps_name(self):
         return self.family.replace(" ", "") + "-Regular"
 
 
-def large_font(key, source, family, path):
+def large_font(key, source, family, path, donors=()):
     return Output(key, source, family, path,
-                  required=[("GB2312 hanzi", gb2312_hanzi()), ("ASCII", ASCII)],
+                  required=[("GB2312 hanzi", gb2312_hanzi()), ("通用规范汉字表", tongyong_hanzi()),
+                            ("ASCII", ASCII)],
                   optional=[("Latin-1", LATIN1), ("pinyin letters", PINYIN_LETTERS),
                             ("pinyin capitals/marks", PINYIN_EXTRA),
                             ("CJK/general punctuation", CJK_PUNCT),
                             ("GB2312 symbols", gb2312_symbols())],
-                  features=FEATURES_CJK, large=True)
+                  features=FEATURES_CJK, large=True, donors=list(donors))
 
 
 OUTPUTS = [
-    large_font("kaiti", "kai", "Rariro Kaiti", "data/fonts/rariro-kaiti.ttf"),
-    large_font("songti", "sung", "Rariro Songti", "data/fonts/rariro-songti.ttf"),
+    # The Arphic GB faces stop at GB2312; the 1,467 other characters of the
+    # 通用规范汉字表 come from Arphic's own Unicode faces of the same style
+    # (kai, ming), and the few those lack from a free face of the same style.
+    large_font("kaiti", "kai", "Rariro Kaiti", "data/fonts/rariro-kaiti.ttf", donors=["ukai", "wenkai"]),
+    large_font("songti", "sung", "Rariro Songti", "data/fonts/rariro-songti.ttf",
+               donors=["uming", "notoserif"]),
+    # Traditional characters in passages and English texts, drawn character by
+    # character where the chosen face has no glyph; Arphic's kai like 楷体.
+    Output("fallback", "ukai", "Rariro Fallback", "data/fonts/rariro-fallback.ttf", required=[],
+           optional=[("traditional forms", traditional_hanzi(set(gb2312_hanzi()) | set(tongyong_hanzi())))],
+           features=[], donors=["wenkai"], donors_fill_optional=True),
     large_font("puhuiti", "noto", "Rariro Sans", "data/fonts/rariro-sans.ttf"),
     large_font("shoushuti", "wenkai", "Rariro Shoushu", "data/fonts/rariro-shoushu.ttf"),
     Output("pinyin", "andika", "Rariro Pinyin", "resources/fonts/Pinyin-font.ttf",
@@ -284,6 +354,11 @@ def rename(font, out, src, version):
             f"{version} on {MODIFIED_ON}: glyphs outside the characters Rariro "
             f"draws were removed and the font was renamed {out.family}; the "
             f"remaining outlines, advance widths and hinting are unchanged.")
+    merged = MERGED.get(out.key)
+    if merged:
+        names = ", ".join(SOURCES[k].name for k in out.donors if k in set(merged.values()))
+        note += (f" Glyphs for {len(merged)} characters it lacks were added from {names}, "
+                 f"scaled to its em, centred like its own ideographs, without hinting.")
     old_version = name.getDebugName(5) or version
     records = {
         1: out.family,
@@ -307,16 +382,112 @@ def rename(font, out, src, version):
     font["head"].modified = MODIFIED_TIMESTAMP
 
 
+# Per output key, the characters whose glyphs were copied in from a donor:
+# code point -> donor key. The check compares those with their donor.
+MERGED = {}
+
+
+def ideograph_centre(font):
+    """The middle of the median ideograph box of the font's unified
+    ideographs (GB2312's hanzi when it has them), in font units."""
+    cmap, glyf = font.getBestCmap(), font["glyf"]
+    tops, bottoms = [], []
+    chars = [c for c in gb2312_hanzi() if c in cmap] or [c for c in cmap if 0x4E00 <= c <= 0x9FFF]
+    for c in chars:
+        name = cmap[c]
+        g = glyf[name]
+        if g.numberOfContours:
+            if not hasattr(g, "yMax"):
+                g.recalcBounds(glyf)
+            tops.append(g.yMax)
+            bottoms.append(g.yMin)
+    return (statistics.median(tops) + statistics.median(bottoms)) / 2
+
+
+def donor_glyph(dglyphs, name, scale, dy):
+    """A donor's glyph as a simple TrueType glyph (components resolved), scaled
+    to our em and moved so that its ideograph box centres like ours."""
+    rec = DecomposingRecordingPen(dglyphs)
+    dglyphs[name].draw(rec)
+    pen = TTGlyphPen(None)
+    rec.replay(TransformPen(pen, (scale, 0, 0, scale, 0, dy)))
+    return pen.glyph()
+
+
+def merge_donors(font, out, npm_dir):
+    """Copy in, from the donors in order, the required characters the subset
+    lacks. Returns {code point: donor key}. Merged glyphs carry no hinting
+    (the donor's glyph programs need the donor's own font programs)."""
+    required = set()
+    for _, cs in out.required + (out.optional if out.donors_fill_optional else []):
+        required.update(cs)
+    cmap = font.getBestCmap()
+    missing = sorted(c for c in required if c not in cmap)
+    merged = {}
+    if not missing or not out.donors:
+        return merged
+    upem = font["head"].unitsPerEm
+    centre = ideograph_centre(font)
+    glyf, hmtx = font["glyf"], font["hmtx"]
+    vmtx = font["vmtx"] if "vmtx" in font else None
+    # 国 (or the first ideograph): where our vertical origin sits above a full one
+    ref = cmap.get(0x56FD) or cmap[min(c for c in cmap if 0x4E00 <= c <= 0x9FFF)]
+    glyf[ref].recalcBounds(glyf)
+    v_origin = vmtx[ref][1] + glyf[ref].yMax if vmtx else 0
+    v_advance = vmtx[ref][0] if vmtx else 0
+    order = list(font.getGlyphOrder())
+    for key in out.donors:
+        if not missing:
+            break
+        src = SOURCES[key]
+        donor = TTFont(str(src.file(npm_dir)), fontNumber=src.index)
+        dcmap, dglyphs = donor.getBestCmap(), donor.getGlyphSet()
+        scale = upem / donor["head"].unitsPerEm
+        dy = round(centre - ideograph_centre(donor) * scale)
+        left = []
+        for c in missing:
+            dname = dcmap.get(c)
+            g = donor_glyph(dglyphs, dname, scale, dy) if dname is not None else None
+            if g is None or not g.numberOfContours:
+                left.append(c)  # absent, or mapped to an empty glyph (some in AR PL UKai)
+                continue
+            name = f"uni{c:04X}" if c <= 0xFFFF else f"u{c:05X}"
+            glyf.glyphs[name] = g
+            order.append(name)
+            g.recalcBounds(glyf)
+            hmtx[name] = (round(donor["hmtx"][dname][0] * scale), getattr(g, "xMin", 0))
+            if vmtx is not None:
+                vmtx[name] = (v_advance, round(v_origin - getattr(g, "yMax", 0)))
+            merged[c] = key
+        missing = left
+    font.setGlyphOrder(order)
+    glyf.glyphOrder = order
+    tables = font["cmap"].tables
+    if any(c > 0xFFFF for c in merged) and not any(t.format == 12 and t.isUnicode() for t in tables):
+        from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
+        t12 = CmapSubtable.newSubtable(12)
+        t12.platformID, t12.platEncID, t12.language = 3, 10, 0
+        t12.cmap = dict(font.getBestCmap())
+        tables.append(t12)
+    for t in tables:
+        if not t.isUnicode():
+            continue
+        for c, key in merged.items():
+            if c <= 0xFFFF or t.format in (12, 13):
+                t.cmap[c] = f"uni{c:04X}" if c <= 0xFFFF else f"u{c:05X}"
+    return merged
+
+
 def build(out, npm_dir):
     src = SOURCES[out.source]
     src_file = src.file(npm_dir)
     if not src_file.exists():
         raise SystemExit(f"{out.key}: source {src_file} missing "
                          f"({'apt-get install' if src.origin == 'deb' else 'npm package'} {src.package})")
-    if src_file.suffix.lower() != ".ttf":
-        raise SystemExit(f"{out.key}: source {src_file} is not a single .ttf")
+    if src_file.suffix.lower() not in (".ttf", ".ttc"):
+        raise SystemExit(f"{out.key}: source {src_file} is not a TrueType file")
     version = src.version(npm_dir)
-    font = TTFont(str(src_file), recalcBBoxes=False, recalcTimestamp=False)
+    font = TTFont(str(src_file), recalcBBoxes=False, recalcTimestamp=False, fontNumber=src.index)
     if "glyf" not in font:
         raise SystemExit(f"{out.key}: source {src_file} has no glyf outlines (CFF?)")
     check_base(font, out.key)
@@ -327,6 +498,7 @@ def build(out, npm_dir):
     subsetter = subset.Subsetter(subset_options(out))
     subsetter.populate(unicodes=sorted(wanted))
     subsetter.subset(font)
+    MERGED[out.key] = merge_donors(font, out, npm_dir)
     rename(font, out, src, version)
     dest = REPO / out.path
     dest.parent.mkdir(parents=True, exist_ok=True)
@@ -367,7 +539,7 @@ def check(out, src_file):
     lines = []
     ok = True
     f = TTFont(str(dest))
-    s = TTFont(str(src_file))
+    s = TTFont(str(src_file), fontNumber=SOURCES[out.source].index)
     fc, sc = f.getBestCmap(), s.getBestCmap()
     if "glyf" not in f or "CFF " in f:
         lines.append("  ERROR: not a glyf TrueType font")
@@ -395,7 +567,10 @@ def check(out, src_file):
     # Outlines, advances and hinting of every kept character equal the source's.
     fg, sg = f["glyf"], s["glyf"]
     diff = []
+    merged = MERGED.get(out.key, {})
     for c, gname in fc.items():
+        if c in merged:
+            continue  # copied from a donor, scaled and moved: compared below
         sname = sc.get(c)
         if sname is None:
             diff.append(c)
@@ -408,6 +583,14 @@ def check(out, src_file):
         ok = False
         lines.append(f"  ERROR {len(diff)} glyphs differ from source, e.g. "
                      + " ".join(f"U+{c:04X}" for c in diff[:10]))
+    if merged:
+        by = collections.Counter(merged.values())
+        lines.append("  merged from donors: " + ", ".join(f"{k} {n}" for k, n in by.items()))
+        for c in merged:
+            g = fg[fc[c]]
+            if not g.numberOfContours:
+                ok = False
+                lines.append(f"  ERROR merged glyph U+{c:04X} is empty")
     for tag in ("fpgm", "prep", "cvt ", "gasp"):
         if table_bytes(f, tag) != table_bytes(s, tag):
             ok = False
@@ -500,10 +683,11 @@ def write_licences(npm_dir, built):
     for folder in ("data/fonts", "resources/fonts"):
         srcs = []
         for out in OUTPUTS:
-            s = SOURCES[out.source]
-            if out.key in built and out.path.startswith(folder + "/") and \
-                    s.licence == "ofl" and s not in srcs:
-                srcs.append(s)
+            for key in [out.source] + out.donors:
+                s = SOURCES[key]
+                if out.key in built and out.path.startswith(folder + "/") and \
+                        s.licence == "ofl" and s not in srcs:
+                    srcs.append(s)
         if not srcs:
             continue
         head = ["The following fonts in this folder are modified versions (subset "
@@ -511,8 +695,13 @@ def write_licences(npm_dir, built):
                 "SIL Open Font License, Version 1.1:", ""]
         for out in OUTPUTS:
             s = SOURCES[out.source]
-            if out.key in built and out.path.startswith(folder + "/") and s.licence == "ofl":
-                head.append(f"{Path(out.path).name} (family \"{out.family}\"), from {s.name}:")
+            if out.key not in built or not out.path.startswith(folder + "/"):
+                continue
+            donors = [SOURCES[k].name for k in out.donors if SOURCES[k].licence == "ofl"]
+            if SOURCES[out.source].licence == "ofl":
+                head.append(f"{Path(out.path).name} (family \"{out.family}\"), from {SOURCES[out.source].name}:")
+            elif donors:
+                head.append(f"{Path(out.path).name} (family \"{out.family}\"), glyphs from {' and '.join(donors)}:")
         head.append("")
         for s in srcs:
             head.append(s.copyright)

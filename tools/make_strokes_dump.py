@@ -1,9 +1,17 @@
 #!/usr/bin/python3
 """Writes data/strokes/strokes.txt.gz, the repository form of the stroke-outline
 database, from npm hanzi-writer-data 2.0.1 (derived from the Make Me a Hanzi
-data; Arphic Public License, text in data/strokes/ARPHICPL.TXT).
+data) and, for the characters it lacks, the animCJK project's simplified-
+Chinese SVGs (svgsZhHans; also derived from Make Me a Hanzi and the Arphic
+kai fonts). Both: Arphic Public License, text in data/strokes/ARPHICPL.TXT.
 
-One line per character of GB2312 levels 1 and 2, in code order:
+An outline is taken only when its stroke count equals the character's count
+in Unihan kTotalStrokes (first value); the others are left out and listed,
+and the program then shows the character without stroke steps.
+
+One line per character of the character table (GB2312 levels 1 and 2, in
+code order, then the rest of the 通用规范汉字表 in its order) that has an
+outline:
     <character> TAB <stroke 1> TAB <stroke 2> ...
 each stroke being the source's SVG outline path, verbatim, in its own
 1024-unit em box with y upwards (baseline offset 900). The build turns this
@@ -11,11 +19,17 @@ into the SQLite file res10.dat (tools/build_strokes_db.cpp), scaling to the
 17-point step box; keeping the source units here keeps the dump small and
 exactly traceable to the source.
 
+animCJK's SVGs are 1024 units with y downwards; their points are stored here
+as y' = 900 - y, the same frame as hanzi-writer-data's.
+
 Usage:
   npm install --prefix /tmp/npm-db hanzi-writer-data@2.0.1
-  /usr/bin/python3 tools/make_strokes_dump.py --data /tmp/npm-db/node_modules/hanzi-writer-data
+  git clone https://github.com/parsimonhi/animCJK /tmp/animCJK   # or a snapshot of it
+  /usr/bin/python3 tools/make_strokes_dump.py --data /tmp/npm-db/node_modules/hanzi-writer-data \
+      --animcjk /tmp/animCJK [--unihan /usr/share/unicode]
 """
 import argparse
+import bz2
 import gzip
 import json
 import os
@@ -39,6 +53,64 @@ def gb2312_chars():
     return out
 
 
+def table_chars(unihan):
+    """GB2312 in code order, then the rest of the 通用规范汉字表 (Unihan kTGH)."""
+    tgh = {}
+    with bz2.open(os.path.join(unihan, "Unihan_OtherMappings.txt.bz2"), "rt", encoding="utf-8") as f:
+        for line in f:
+            if "\tkTGH\t" in line:
+                cp, _, value = line.rstrip("\n").split("\t")
+                for item in value.split():
+                    year, index = item.split(":")
+                    if year == "2013":
+                        tgh[chr(int(cp[2:], 16))] = int(index)
+    gb = gb2312_chars()
+    seen = set(gb)
+    return gb + sorted((c for c in tgh if c not in seen), key=tgh.get), tgh
+
+
+def total_strokes(unihan):
+    out = {}
+    with bz2.open(os.path.join(unihan, "Unihan_IRGSources.txt.bz2"), "rt", encoding="utf-8") as f:
+        for line in f:
+            if "\tkTotalStrokes\t" in line:
+                cp, _, value = line.rstrip("\n").split("\t")
+                out[chr(int(cp[2:], 16))] = int(value.split()[0])
+    return out
+
+
+SVG_STROKE_RE = re.compile(r'<path id="z(\d+)d(\d+)" d="([^"]*)"')
+SVG_TOKEN_RE = re.compile(r"[MLQCZmlqcz]|-?\d+(?:\.\d+)?")
+
+
+def animcjk_strokes(folder, ch):
+    """The strokes of one animCJK SVG as paths in hanzi-writer-data's form
+    (absolute commands, numbers blank-separated, y upwards), or None."""
+    path = os.path.join(folder, "svgsZhHans", "%d.svg" % ord(ch))
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        found = [(int(n), d) for cp, n, d in SVG_STROKE_RE.findall(f.read()) if int(cp) == ord(ch)]
+    if not found:
+        return None
+    out = []
+    for _, d in sorted(found):
+        parts, is_y = [], False
+        for tok in SVG_TOKEN_RE.findall(d):
+            if tok.isalpha():
+                if tok.islower():
+                    return None  # relative commands: not used by animCJK, refused
+                parts.append(tok)
+                is_y = False
+            else:
+                v = float(tok)
+                v = 900 - v if is_y else v
+                parts.append(("%.2f" % v).rstrip("0").rstrip("."))
+                is_y = not is_y
+        out.append(" ".join(parts).replace("-0 ", "0 "))
+    return out
+
+
 def check_path(ch, path):
     """Refuses a path the build tool could not read, naming the character."""
     if not PATH_RE.match(path) or "\t" in path:
@@ -53,21 +125,41 @@ def main():
     ap.add_argument("--data", required=True, help="the hanzi-writer-data package folder")
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     ap.add_argument("--out", default=os.path.join(root, "data", "strokes", "strokes.txt.gz"))
+    ap.add_argument("--animcjk", help="an animCJK checkout (svgsZhHans/), for what hanzi-writer-data lacks")
+    ap.add_argument("--unihan", default="/usr/share/unicode")
     args = ap.parse_args()
 
-    lines, missing = [], []
-    for ch in gb2312_chars():
+    chars, tgh = table_chars(args.unihan)
+    counts = total_strokes(args.unihan)
+    lines, missing, refused, by_source = [], [], [], {"hanzi-writer-data": 0, "animCJK": 0}
+    for ch in chars:
+        strokes, source = None, None
         path = os.path.join(args.data, ch + ".json")
-        if not os.path.exists(path):
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                strokes, source = json.load(f)["strokes"], "hanzi-writer-data"
+        if strokes is not None and len(strokes) != counts[ch]:
+            refused.append((ch, source, len(strokes)))
+            strokes = None
+        if strokes is None and args.animcjk:
+            strokes, source = animcjk_strokes(args.animcjk, ch), "animCJK"
+            if strokes is not None and len(strokes) != counts[ch]:
+                refused.append((ch, source, len(strokes)))
+                strokes = None
+        if strokes is None:
             missing.append(ch)
             continue
-        with open(path, encoding="utf-8") as f:
-            strokes = json.load(f)["strokes"]
         for s in strokes:
             check_path(ch, s)
+        by_source[source] += 1
         lines.append(ch + "\t" + "\t".join(strokes))
-    if missing:
-        print("no outline for %d characters: %s" % (len(missing), "".join(missing)), file=sys.stderr)
+    for ch, source, n in refused:
+        print("refused %s from %s: %d strokes, Unihan says %d" % (ch, source, n, counts[ch]), file=sys.stderr)
+    level = lambda c: 0 if c not in tgh else 1 if tgh[c] <= 3500 else 2 if tgh[c] <= 6500 else 3
+    for lv in (1, 2, 3, 0):
+        m = [c for c in missing if level(c) == lv]
+        print("level %d: no outline for %d: %s" % (lv, len(m), "".join(m)), file=sys.stderr)
+    print("outlines by source: %s" % by_source)
 
     out_dir = os.path.dirname(os.path.abspath(args.out))
     os.makedirs(out_dir, exist_ok=True)

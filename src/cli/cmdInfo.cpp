@@ -1,7 +1,8 @@
 // rariro-cli info CHARS: what the character store knows about each character,
 // one tab-separated line per character: the character, structure class,
-// radical (as stored), stroke count, and the number of strokes in its
-// outline (0 when there is none).
+// radical (as stored), stroke count, the number of strokes in its outline
+// (0 when there is none), and its level in the 通用规范汉字表 (1-3; 0 for a
+// table character outside it; empty for a character outside the table).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "helper/db.h"
 #include "helper/drawStrokes.h"
 #include "helper/utf8.h"
+#include "helper/utils.h"
 
 int cmdInfo(const CliArgs& args) {
     if (args.empty() || args[0] == "--help") {
@@ -21,15 +23,22 @@ int cmdInfo(const CliArgs& args) {
         std::fprintf(stderr, "rariro-cli: %s\n", err.c_str());
         return 1;
     }
-    for (const std::string& arg : args) {
-        for (char32_t cp : rariro::DecodeUtf8(arg)) {
-            const std::string ch = rariro::EncodeUtf8(cp);
-            const rariro::THanzi h = rariro::LoadHanzi(ch);
-            std::vector<rariro::StrokeOutline> strokes;
-            rariro::DecodeStrokes(h.Bishun, strokes);
-            std::printf("%s\t%s\t%s\t%lld\t%zu\n", ch.c_str(), h.Zixing.c_str(), h.Bushou.c_str(),
-                        static_cast<long long>(h.Bihua), strokes.size());
+    try {
+        for (const std::string& arg : args) {
+            for (char32_t cp : rariro::DecodeUtf8(arg)) {
+                const std::string ch = rariro::EncodeUtf8(cp);
+                const rariro::THanzi h = rariro::LoadHanzi(ch);
+                std::vector<rariro::StrokeOutline> strokes;
+                rariro::DecodeStrokes(h.Bishun, strokes);
+                const int level = rariro::HanziLevel(ch);
+                std::printf("%s\t%s\t%s\t%lld\t%zu\t%s\n", ch.c_str(), h.Zixing.c_str(), h.Bushou.c_str(),
+                            static_cast<long long>(h.Bihua), strokes.size(),
+                            level < 0 ? "" : std::to_string(level).c_str());
+            }
         }
+    } catch (const rariro::SheetError& e) {  // a damaged database
+        std::fprintf(stderr, "rariro-cli: %s\n", e.what());
+        return 1;
     }
     return 0;
 }

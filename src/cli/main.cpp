@@ -2,6 +2,9 @@
 // benchmarks. It fills a request from the arguments and hands it to the core.
 #include <QCoreApplication>
 
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,6 +40,11 @@ void usage(FILE* to) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Warnings of the core (a damaged font file passed over) go to standard
+    // error, never into the output a command prints.
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("rariro-cli",
+                                                                std::make_shared<spdlog::sinks::stderr_sink_mt>()));
+    spdlog::set_pattern("rariro-cli: %l: %v");
     if (argc < 2) {
         usage(stderr);
         return 2;

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
 #include "helper/fileUtils.h"
+#include "helper/sheetPages.h"
 
 using namespace rariro;
 
@@ -19,14 +19,33 @@ const char* kUsage =
     "  --title TEXT         sheet title\n"
     "  --subtitle TEXT      subtitle (word and pinyin sheets)\n"
     "  --text TEXT          the content\n"
-    "  --text-file FILE     the content from a file ('-' for standard input)\n"
+    "  --text-file FILE     the content from a file ('-' for standard input), at most 8 MB\n"
     "  --font KEY           passage font: kaiti, songti, puhuiti, shoushuti\n"
     "  --blank N            blank lines after each line: 0, 1 or 2\n"
     "  --level KEY          arithmetic level: lv1 lv2 lv3 lv4 lv6 lv8 lv9 lv17 lv18\n"
     "  --pages N            arithmetic pages: 1, 3 or 10\n"
     "  --binding            book-binding margin\n"
     "  --grid-color R,G,B   grid colour (default 27,95,150)\n"
-    "  --stroke-color R,G,B trace colour (default 234,120,120)\n";
+    "  --stroke-color R,G,B trace colour (default 234,120,120)\n"
+    "  --max-pages N        refuse a sheet of more than N pages (default 1000)\n";
+
+// Bounds of what one sheet may take on: a text beyond this many bytes is
+// refused before any work, and so is a sheet beyond --max-pages pages
+// (1,000 by default: far more than anyone prints, far less than would
+// keep the machine busy for many minutes).
+constexpr size_t kMaxTextBytes = 8u << 20;
+constexpr int kDefaultMaxPages = 1000;
+
+// Standard input up to the limit; false when there is more.
+bool readStdinLimited(std::string& out) {
+    out.clear();
+    char buf[1 << 16];
+    while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0) {
+        out.append(buf, static_cast<size_t>(std::cin.gcount()));
+        if (out.size() > kMaxTextBytes) return false;
+    }
+    return true;
+}
 
 bool parseInt(const std::string& s, int& out) {
     char* end = nullptr;
@@ -70,6 +89,7 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
     if (!ok) return usage("unknown KIND '" + args[0] + "'");
     SheetRequest req = DefaultSheetRequest(kind);
     std::string out, preview;
+    int maxPages = kDefaultMaxPages;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
@@ -97,9 +117,12 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
         } else if (a == "--text-file") {
             if (v == "-") {
                 if (!stdinAllowed) return usage("--text-file - (standard input) cannot be used here");
-                req.text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-            } else if (!ReadWholeFile(v, req.text)) {
-                err = {1, "Cannot read [" + v + "]"};
+                if (!readStdinLimited(req.text)) {
+                    err = {1, "Cannot read standard input: larger than " + std::to_string(kMaxTextBytes) + " bytes"};
+                    return false;
+                }
+            } else if (const std::string e = ReadFileLimited(v, kMaxTextBytes, req.text); !e.empty()) {
+                err = {1, e};
                 return false;
             }
         } else if (a == "--font") {
@@ -115,6 +138,8 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
             int n = 0;
             if (!parseInt(v, n) || (n != 1 && n != 3 && n != 10)) return usage("--pages takes 1, 3 or 10");
             req.pagesIndex = n == 1 ? 0 : (n == 3 ? 1 : 2);
+        } else if (a == "--max-pages") {
+            if (!parseInt(v, maxPages) || maxPages < 1) return usage("--max-pages takes a whole number from 1");
         } else if (a == "--grid-color") {
             if (!parseColor(v, req.gridColor)) return usage("bad --grid-color, expected R,G,B in 0..255");
         } else if (a == "--stroke-color") {
@@ -124,6 +149,17 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
         }
     }
     if (out.empty()) return usage("missing -o OUT.pdf");
+    // Paths first: a sheet of many pages should not be made only to find
+    // that it cannot be saved, and the preview must not overwrite the sheet.
+    if (!preview.empty() && SameOutputFile(out, preview))
+        return usage("the sheet and its preview cannot be the same file [" + out + "]");
+    for (const std::string& path : {out, preview}) {
+        if (path.empty()) continue;
+        if (const std::string e = CheckOutputPath(path); !e.empty()) {
+            err = {1, e};
+            return false;
+        }
+    }
     if (kind != SheetKind::Math && req.text.empty()) {
         err = {1, "请输入要生成字帖的内容。"};
         return false;
@@ -131,6 +167,12 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
     const std::string tmpl = PlanSheet(req).templateName;
     if (tmpl.empty()) return usage("no such template for this kind");
     if (!TemplateAvailable(tmpl)) return usage(std::string(SheetKindName(kind)) + " sheets are not built yet");
+    if (const SheetSize size = EstimateSheetSize(req); size.pages > maxPages) {
+        err = {1, "The text needs " + std::to_string(size.pages) + " pages, more than the limit of " +
+                      std::to_string(maxPages) + "; make the text shorter or allow more with --max-pages " +
+                      std::to_string(size.pages) + "."};
+        return false;
+    }
     result = {req, out, preview};
     return true;
 }

@@ -23,7 +23,8 @@ struct SheetArgsError {
 const char* SheetArgsUsage();
 
 // Reads KIND and the options that follow it, checks them as `sheet` does
-// (an output path, a text for all but arithmetic sheets, a template that
-// exists) and fills `out`. `--text-file -` reads standard input only when
+// (an output path that is a regular file or nothing yet, a preview that is
+// another file, a text for all but arithmetic sheets and at most 8 MB, a
+// template that exists, at most --max-pages pages) and fills `out`. `--text-file -` reads standard input only when
 // `stdinAllowed`. Returns false with `err` filled otherwise.
 bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& out, SheetArgsError& err);

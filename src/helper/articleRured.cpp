@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "helper/fontCoverage.h"
 #include "helper/textCut.h"
 
 namespace rariro {
@@ -118,10 +119,16 @@ void RuredGeneratorArticle::drawText(const std::vector<std::string>& rows, int p
         for (char32_t cp : DecodeUtf8Lenient(rows[i])) {
             // A blank (the indent, or one typed inside the paragraph) keeps
             // its cell empty: a font may have no glyph for a tab.
+            // A character the chosen face lacks comes from the fallback face;
+            // one no face draws keeps its cell empty.
             if (!isUnicodeSpace(cp)) {
-                const std::string ch = EncodeUtf8(cp);
-                const double w = p.GetStringWidth(ch);
-                p.Text(x0 + s * c + s / 2 - w / 2, top + layout_.baseline, ch);
+                const std::string face = FaceFor(fontKey, cp);
+                if (!face.empty()) {
+                    const std::string ch = EncodeUtf8(cp);
+                    UseFace(p, face, layout_.fontSize);
+                    const double w = p.GetStringWidth(ch);
+                    p.Text(x0 + s * c + s / 2 - w / 2, top + layout_.baseline, ch);
+                }
             }
             ++c;
         }

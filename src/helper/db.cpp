@@ -1,9 +1,15 @@
 #include "helper/db.h"
 
 #include <sqlite3.h>
+#include <zlib.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <future>
 #include <mutex>
+#include <system_error>
+#include <unistd.h>
 
 #include "helper/hanzi_table.h"
 #include "helper/utils.h"
@@ -28,7 +34,17 @@ struct Store {
     std::mutex mutex;
     sqlite3* db = nullptr;
     sqlite3_stmt* byHanzi = nullptr;
+    std::string path;
+    // The integrity check of the open file, run in the background from
+    // InitDB and awaited by the first lookup.
+    std::future<std::string> check;
+    std::string checkResult;
+    bool checked = true;
     void close() {
+        if (check.valid()) check.wait();
+        check = {};
+        checkResult.clear();
+        checked = true;
         sqlite3_finalize(byHanzi);
         byHanzi = nullptr;
         sqlite3_close(db);
@@ -42,7 +58,68 @@ Store& store() {
     return s;
 }
 
+// The result of the background integrity check, waited for once.
+const std::string& integrityProblem(Store& s) {
+    if (!s.checked) {
+        s.checkResult = s.check.get();
+        s.checked = true;
+    }
+    return s.checkResult;
+}
+
+// A failed lookup is an error, never "this character has no strokes": a
+// damaged page would otherwise make sheets lose their stroke order without
+// a word.
+std::string readFailure(Store& s, int rc) {
+    return "Cannot read the character database [" + s.path + "]: " + sqlite3_errstr(rc) +
+           (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB ? " (the file is damaged; reinstall the program)" : "");
+}
+
+// The checksum the build stamps into the file: a marker in the header's
+// application id, and the CRC-32 of the whole file (the 4 bytes of the
+// user version that hold it counted as zero) in the user version.
+constexpr unsigned char kChecksumMark[4] = {'R', 'R', 'Z', 'T'};
+constexpr size_t kUserVersionAt = 60, kApplicationIdAt = 68, kHeaderSize = 100;
+
 }  // namespace
+
+std::string CheckStrokeDatabase(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return "Cannot read the character database [" + path + "]: " + std::strerror(errno);
+    std::string buf(1 << 20, '\0');
+    size_t total = 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    uint32_t stored = 0;
+    bool marked = false;
+    int failed = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = errno;
+        if (n <= 0) break;
+        auto* bytes = reinterpret_cast<unsigned char*>(buf.data());
+        if (total == 0) {
+            if (static_cast<size_t>(n) < kHeaderSize) break;  // too short for SQLite; it says so itself
+            marked = std::memcmp(bytes + kApplicationIdAt, kChecksumMark, 4) == 0;
+            if (!marked) break;
+            for (size_t i = 0; i < 4; ++i) {
+                stored = (stored << 8) | bytes[kUserVersionAt + i];
+                bytes[kUserVersionAt + i] = 0;
+            }
+        }
+        crc = crc32(crc, bytes, static_cast<uInt>(n));
+        total += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (failed) return "Cannot read the character database [" + path + "]: " + std::strerror(failed);
+    // A file without the mark (a test fixture, a database made by hand)
+    // carries no checksum to hold it against.
+    if (!marked) return {};
+    if (static_cast<uint32_t>(crc) != stored)
+        return "The character database [" + path +
+               "] is damaged: its checksum does not match the one written when it was built (reinstall the program).";
+    return {};
+}
 
 HanziTable MakeBuiltinHanzi() {
     HanziTable table;
@@ -67,7 +144,45 @@ const HanziTable& builtinHanzi() {
     return table;
 }
 
+int HanziLevel(const std::string& hanzi) {
+    // Only the info command and the data checks ask; built on first use.
+    static const std::unordered_map<std::string, int> levels = [] {
+        std::unordered_map<std::string, int> m;
+        m.reserve(static_cast<size_t>(kHanziCount));
+        const char* ch = kHanziChars;
+        for (int i = 0; i < kHanziCount; ++i) {
+            size_t n = seqLen(static_cast<unsigned char>(*ch));
+            m.emplace(std::string(ch, n), kHanziLevel[i] - '0');
+            ch += n;
+        }
+        return m;
+    }();
+    auto it = levels.find(hanzi);
+    return it == levels.end() ? -1 : it->second;
+}
+
 std::string InitDB() { return InitDB(GetProjectDir() + "/res10.dat"); }
+
+namespace {
+// SQLite would wait on a FIFO for ever; a folder or device is no database.
+std::string notARegularFile(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "it is not a regular file";
+    return {};
+}
+
+// Reading the whole file takes longer than start-up may wait, so the check
+// runs beside it; the first lookup waits for its answer.
+void StartIntegrityCheck(Store& s) {
+    try {
+        s.check = std::async(std::launch::async, CheckStrokeDatabase, s.path);
+        s.checked = false;
+    } catch (const std::system_error&) {  // no thread to be had: check now
+        s.checkResult = CheckStrokeDatabase(s.path);
+        s.checked = true;
+    }
+}
+}  // namespace
 
 std::string InitDB(const std::string& path) {
     Store& s = store();
@@ -77,6 +192,7 @@ std::string InitDB(const std::string& path) {
         s.close();
         return "Cannot open the character database [" + path + "]: " + why;
     };
+    if (const std::string why = notARegularFile(path); !why.empty()) return fail(why);
     // Read-only: the program never writes the file, and a missing file must
     // fail here instead of being created empty.
     if (sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
@@ -86,6 +202,8 @@ std::string InitDB(const std::string& path) {
     if (sqlite3_prepare_v2(s.db, "SELECT id, hanzi, bishun FROM t_hanzi WHERE hanzi=? LIMIT 1", -1,
                            &s.byHanzi, nullptr) != SQLITE_OK)
         return fail(sqlite3_errmsg(s.db));
+    s.path = path;
+    StartIntegrityCheck(s);
     return {};
 }
 
@@ -97,8 +215,15 @@ THanzi LoadHanzi(const std::string& hanzi) {
     Store& s = store();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.byHanzi) {
+        if (const std::string& bad = integrityProblem(s); !bad.empty()) throw SheetError(bad);
         sqlite3_bind_text(s.byHanzi, 1, hanzi.data(), static_cast<int>(hanzi.size()), SQLITE_STATIC);
-        if (sqlite3_step(s.byHanzi) == SQLITE_ROW) {
+        const int rc = sqlite3_step(s.byHanzi);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            sqlite3_reset(s.byHanzi);
+            sqlite3_clear_bindings(s.byHanzi);
+            throw SheetError(readFailure(s, rc));
+        }
+        if (rc == SQLITE_ROW) {
             h.Id = sqlite3_column_int64(s.byHanzi, 0);
             if (auto t = sqlite3_column_text(s.byHanzi, 1))
                 h.Hanzi.assign(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s.byHanzi, 1)));

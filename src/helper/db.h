@@ -32,18 +32,33 @@ HanziTable MakeBuiltinHanzi();
 // for the life of the process.
 const HanziTable& builtinHanzi();
 
+// The character's level in the 通用规范汉字表 (2013): 1 (the 3,500 common
+// characters), 2 or 3; 0 for a table character outside that list (some of
+// GB2312) and -1 for a character outside the table.
+int HanziLevel(const std::string& hanzi);
+
 // Opens the stroke database "res10.dat" in the program data folder read-only
 // and checks that it holds the table t_hanzi. Returns an empty string on
 // success, else a message naming the file and SQLite's reason (the caller
-// shows it; nothing here opens a dialog). Calling it again reopens.
+// shows it; nothing here opens a dialog). Calling it again reopens. The
+// file's integrity check (CheckStrokeDatabase) runs in the background; the
+// first LoadHanzi waits for it.
 std::string InitDB();
 // The same for a database file at `path` (tests and tools).
 std::string InitDB(const std::string& path);
 
 // The merged record for one character: empty when it is not in builtinHanzi
 // (the database is not asked); else the database row's Id, Hanzi and Bishun
-// (0 and empty when there is no row, no open database or the query fails,
-// which is not reported) with Zixing, Bushou and Bihua from the table.
+// (0 and empty when there is no row or no open database) with Zixing,
+// Bushou and Bihua from the table. Throws SheetError naming the file when
+// the database cannot be read (a damaged page) or failed its integrity
+// check: a read error is never taken for "no strokes".
 THanzi LoadHanzi(const std::string& hanzi);
+
+// The integrity check InitDB starts in the background: a database stamped
+// with a checksum when it was built (tools/build_strokes_db) must still
+// match it. Returns an empty string when it does, or when the file carries
+// no checksum; else a message naming the file.
+std::string CheckStrokeDatabase(const std::string& path);
 
 }  // namespace rariro

@@ -75,8 +75,9 @@ int RuredGeneratorEnPractice::PageCount(size_t lines, int blankLines) const {
 std::vector<RuredGeneratorEnPractice::Run> RuredGeneratorEnPractice::runs(const std::string& s) const {
     std::vector<Run> out;
     for (char32_t c : DecodeUtf8Lenient(s)) {
-        const bool fallback = !isUnicodeSpace(c) && !FontCovers(layout_.textFont, c);
-        if (out.empty() || out.back().fallback != fallback) out.push_back({{}, fallback});
+        std::string face = isUnicodeSpace(c) || FontCovers(layout_.textFont, c) ? layout_.textFont
+                                                                                : FaceFor(kFallbackFont, c);
+        if (out.empty() || out.back().face != face) out.push_back({{}, std::move(face)});
         AppendUtf8(out.back().text, c);
     }
     return out;
@@ -85,7 +86,11 @@ std::vector<RuredGeneratorEnPractice::Run> RuredGeneratorEnPractice::runs(const 
 double RuredGeneratorEnPractice::measure(PdfWriter& p, const std::string& s) const {
     double w = 0;
     for (const Run& r : runs(s)) {
-        p.SetFont(r.fallback ? kFallbackFont : layout_.textFont, layout_.fontSize);
+        if (r.face.empty()) {
+            w += layout_.fontSize * static_cast<double>(DecodeUtf8Lenient(r.text).size());
+            continue;
+        }
+        UseFace(p, r.face, layout_.fontSize);
         w += p.GetStringWidth(r.text);
     }
     return w;
@@ -148,7 +153,11 @@ void RuredGeneratorEnPractice::drawText(const std::vector<std::string>& lines, i
         const double baseline =
             y0 + layout_.firstBaseline + layout_.pitch * static_cast<double>(i - first) * (blankLines + 1);
         for (const Run& r : runs(line.text)) {
-            p.SetFont(r.fallback ? kFallbackFont : layout_.textFont, layout_.fontSize);
+            if (r.face.empty()) {  // no face draws it: its place stays blank
+                x += layout_.fontSize * static_cast<double>(DecodeUtf8Lenient(r.text).size());
+                continue;
+            }
+            UseFace(p, r.face, layout_.fontSize);
             p.Text(x, baseline, r.text);
             x += p.GetStringWidth(r.text);
         }

@@ -56,11 +56,12 @@ public:
     int PageCount(size_t lines, int blankLines) const;
 
 private:
-    // A stretch of a line in one font: the text font, or the fallback for
-    // characters the text font lacks.
+    // A stretch of a line in one font: the text font, or for characters it
+    // lacks kaiti or the fallback face; an empty face marks characters no
+    // face draws (they keep a blank of one em).
     struct Run {
         std::string text;
-        bool fallback;
+        std::string face;
     };
     std::vector<Run> runs(const std::string& s) const;
     double measure(PdfWriter& pdf, const std::string& s) const;

@@ -1,83 +1,280 @@
 #include "helper/fileUtils.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace rariro {
 
 namespace {
-std::string failure(const std::string& path, int err) {
-    return "Cannot write [" + path + "]: " + std::strerror(err);
-}
-}  // namespace
 
-std::string WriteFileAtomically(const std::string& path, const std::string& bytes) {
-    if (path.empty()) return "Cannot write []: no file name";
+std::string failure(const std::string& path, const std::string& why) { return "Cannot write [" + path + "]: " + why; }
+std::string failure(const std::string& path, int err) { return failure(path, std::strerror(err)); }
+
+std::string folderOf(const std::string& path) {
     const std::string::size_type slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (base.empty()) return failure(path, EISDIR);
-    std::string tmpl = dir + "/." + base + ".XXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) return failure(path, errno);
-    // mkstemp makes the file private; give it the usual mode for a new file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    const char* p = bytes.data();
-    size_t left = bytes.size();
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const std::string::size_type slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder has that name";
+    if (S_ISFIFO(mode)) return "it is a FIFO (named pipe), not a regular file";
+    if (S_ISCHR(mode)) return "it is a character device, not a regular file";
+    if (S_ISBLK(mode)) return "it is a block device, not a regular file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+    return "it is not a regular file";
+}
+
+// Where writing `path` really goes: symbolic links followed, one by one, to
+// the path that is not a link (it may not exist yet: a link to a file still
+// to be made is written through too). `exists`/`st` describe that path.
+// Returns an empty string or the reason the path cannot be resolved.
+std::string resolve(const std::string& path, std::string& target, bool& exists, struct stat& st) {
+    target = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        if (::lstat(target.c_str(), &st) != 0) {
+            if (errno == ENOENT) {
+                exists = false;
+                return {};
+            }
+            return std::strerror(errno);
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            exists = true;
+            return {};
+        }
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n < 0) return std::strerror(errno);
+        link.resize(static_cast<size_t>(n));
+        target = !link.empty() && link[0] == '/' ? link : folderOf(target) + "/" + link;
+    }
+    return std::strerror(ELOOP);
+}
+
+// Writes every byte at `offset`, retrying short writes.
+bool writeAll(int fd, const char* p, size_t left, off_t offset) {
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        const ssize_t n = ::pwrite(fd, p, left, offset);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            ::unlink(tmpl.c_str());
-            return failure(path, e);
+            return false;
         }
         p += n;
         left -= static_cast<size_t>(n);
+        offset += n;
     }
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-        int e = errno;
+    return true;
+}
+
+bool syncFailed(int fd) { return ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS; }
+
+// A new file beside `target` that nobody else can have made, created with
+// mode 0666 less the umask (the kernel applies it, so no process-wide umask
+// juggling is needed).
+int makeTemporary(const std::string& target, std::string& tmp) {
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const std::string stem = folderOf(target) + "/." + nameOf(target) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp = stem;
+        for (int i = 0; i < 8; ++i) tmp.push_back(kChars[rng() % (sizeof kChars - 1)]);
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The rewrite of a file that has other hard links: renaming a new file over
+// one name would leave the other names on the old content.
+std::string rewriteInPlace(const std::string& path, const std::string& target, const std::string& bytes) {
+    const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return failure(path, errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
         ::close(fd);
-        ::unlink(tmpl.c_str());
         return failure(path, e);
     }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return failure(path, kindOf(st.st_mode));
+    }
+    std::string old(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    while (got < old.size()) {
+        const ssize_t n = ::pread(fd, old.data() + got, old.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    old.resize(got);
+    if (!writeAll(fd, bytes.data(), bytes.size(), 0) || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 ||
+        syncFailed(fd)) {
+        const int e = errno;
+        // Put the earlier content back; it fitted before, so it fits again.
+        writeAll(fd, old.data(), old.size(), 0);
+        if (::ftruncate(fd, static_cast<off_t>(old.size())) == 0) ::fsync(fd);
+        ::close(fd);
+        return failure(path, e);
+    }
+    if (::close(fd) != 0) return failure(path, errno);
+    return {};
+}
+
+}  // namespace
+
+std::string CheckOutputPath(const std::string& path) {
+    if (path.empty()) return failure(path, "no file name");
+    if (path.back() == '/') return failure(path, kindOf(S_IFDIR));
+    std::string target;
+    bool exists = false;
+    struct stat st;
+    const std::string why = resolve(path, target, exists, st);
+    if (!why.empty()) return failure(path, why);
+    if (exists && !S_ISREG(st.st_mode)) return failure(path, kindOf(st.st_mode));
+    return {};
+}
+
+bool SameOutputFile(const std::string& a, const std::string& b) {
+    std::string ta, tb;
+    bool ea = false, eb = false;
+    struct stat sa, sb;
+    if (!resolve(a, ta, ea, sa).empty() || !resolve(b, tb, eb, sb).empty()) return a == b;
+    if (ea && eb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (ea != eb) return false;
+    auto canonical = [](const std::string& p) {
+        char* real = ::realpath(folderOf(p).c_str(), nullptr);
+        if (!real) return p;
+        std::string out = std::string(real) + "/" + nameOf(p);
+        std::free(real);
+        return out;
+    };
+    return canonical(ta) == canonical(tb);
+}
+
+std::string WriteFileAtomically(const std::string& path, const std::string& bytes, AtLink atLink) {
+    std::string target = path;
+    bool exists = false;
+    struct stat st;
+    if (atLink == AtLink::WriteThrough) {
+        if (const std::string bad = CheckOutputPath(path); !bad.empty()) return bad;
+        if (const std::string why = resolve(path, target, exists, st); !why.empty()) return failure(path, why);
+    } else {
+        if (path.empty()) return failure(path, "no file name");
+        if (::lstat(path.c_str(), &st) == 0) {
+            if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return failure(path, kindOf(st.st_mode));
+            exists = S_ISREG(st.st_mode);  // a link is replaced like a missing file
+        } else if (errno != ENOENT) {
+            return failure(path, errno);
+        }
+    }
+    if (exists && st.st_nlink > 1) return rewriteInPlace(path, target, bytes);
+
+    std::string tmp;
+    const int fd = makeTemporary(target, tmp);
+    if (fd < 0) return failure(path, errno);
+    auto abandon = [&](int e) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return failure(path, e);
+    };
+    if (exists) {
+        // The replacement takes over the old file's owner (where we may
+        // give it away: root, or a group we belong to) and its permission
+        // bits, so a private file stays private. Ownership first: changing
+        // it clears set-id bits.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+        if (::fchmod(fd, st.st_mode & 07777) != 0) return abandon(errno);
+    }
+    if (!writeAll(fd, bytes.data(), bytes.size(), 0)) return abandon(errno);
+    if (syncFailed(fd)) return abandon(errno);
     if (::close(fd) != 0) {
-        int e = errno;
-        ::unlink(tmpl.c_str());
+        const int e = errno;
+        ::unlink(tmp.c_str());
         return failure(path, e);
     }
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-        int e = errno;
-        ::unlink(tmpl.c_str());
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(tmp.c_str());
         return failure(path, e);
     }
     return {};
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
+ReadStatus ReadFileLimited(const std::string& path, std::size_t maxBytes, std::string& out, std::string& message) {
     out.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    auto fail = [&](ReadStatus s, const std::string& why) {
+        out.clear();
+        message = "Cannot read [" + path + "]: " + why;
+        return s;
+    };
     struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        return false;
+    if (::stat(path.c_str(), &st) != 0)
+        return fail(errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed, std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail(ReadStatus::NotRegular, kindOf(st.st_mode));
+    // Non-blocking, so that a file swapped for a FIFO after the check
+    // cannot hold us up; fstat below sees it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail(ReadStatus::Failed, std::strerror(errno));
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return fail(ReadStatus::Failed, std::strerror(e));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(ReadStatus::NotRegular, kindOf(st.st_mode));
+    }
+    auto tooLarge = [&] {
+        return fail(ReadStatus::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
+    };
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return tooLarge();
     }
     out.reserve(static_cast<size_t>(st.st_size));
     char buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok) out.clear();
-    return ok;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            return fail(ReadStatus::Failed, std::strerror(e));
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+        if (out.size() > maxBytes) {  // a file that grew while we read
+            ::close(fd);
+            return tooLarge();
+        }
+    }
+    ::close(fd);
+    message.clear();
+    return ReadStatus::Ok;
+}
+
+std::string ReadFileLimited(const std::string& path, std::size_t maxBytes, std::string& out) {
+    std::string message;
+    return ReadFileLimited(path, maxBytes, out, message) == ReadStatus::Ok ? std::string() : message;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+    std::string message;
+    return ReadFileLimited(path, static_cast<size_t>(-1) / 2, out, message) == ReadStatus::Ok;
 }
 
 }  // namespace rariro

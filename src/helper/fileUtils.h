@@ -1,18 +1,62 @@
-// Writing files whole.
+// Reading and writing files: the one place that decides whether a path may
+// be written, and writes it whole.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace rariro {
 
-// Writes `bytes` to `path` through a temporary file in the same directory
-// that is renamed over the target only after every byte reached the disk, so
-// a failure never leaves a truncated file or damages an existing one.
+// Whether `path` may be written: it must name a regular file or nothing yet.
+// A symbolic link is followed to its target (the target is what gets
+// written; the link stays a link). Devices, FIFOs, sockets and folders are
+// refused, so that saving never turns them into a plain file or blocks on
+// them. Returns an empty string when the path may be written, else a
+// message naming the path and the reason.
+std::string CheckOutputPath(const std::string& path);
+
+// Whether two paths to be written end at the same file: the same target
+// after following links (an existing file also by its identity, so two hard
+// links or two spellings of one folder count as the same). Absent files
+// compare by their resolved folder and name.
+bool SameOutputFile(const std::string& a, const std::string& b);
+
+// Writes `bytes` to `path` whole. The path must pass CheckOutputPath.
+// Through a symbolic link the link's target is written. The new content
+// goes to a temporary file in the target's folder that is renamed over the
+// target only after every byte reached the disk, so a failure never leaves
+// a truncated file or damages an existing one. An existing file keeps its
+// permission bits, and its owner and group where the system allows it.
+//
+// A file that has other hard links is rewritten in place instead, so that
+// every name keeps seeing the same file; if that write fails the earlier
+// content is put back. (Unlike the rename, that step is not proof against
+// a crash half-way.)
+//
 // Returns an empty string on success, else a message naming the path and
 // the system's reason.
-std::string WriteFileAtomically(const std::string& path, const std::string& bytes);
+// What a symbolic link at the path means for WriteFileAtomically.
+enum class AtLink {
+    WriteThrough,  // the link's target is written; the link stays (files the user names)
+    Replace,       // the link itself is replaced by the file (our own hand-over files, where a
+                   // planted link must not lead the write elsewhere)
+};
+std::string WriteFileAtomically(const std::string& path, const std::string& bytes,
+                                AtLink atLink = AtLink::WriteThrough);
 
-// Reads a whole file. Returns false (and leaves `out` empty) when it cannot.
+// Reads a whole regular file. Returns false (and leaves `out` empty) when
+// it cannot, or when the path is not a regular file: a FIFO or device is
+// refused without waiting on it.
 bool ReadWholeFile(const std::string& path, std::string& out);
+
+// ReadWholeFile with a size limit. Returns an empty string on success, else
+// a message naming the path and the reason (missing, not a regular file,
+// larger than `maxBytes`, a read error).
+std::string ReadFileLimited(const std::string& path, std::size_t maxBytes, std::string& out);
+
+// What ReadFileLimited found, for callers that treat "missing" apart from
+// "unreadable".
+enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Failed };
+ReadStatus ReadFileLimited(const std::string& path, std::size_t maxBytes, std::string& out, std::string& message);
 
 }  // namespace rariro

@@ -5,11 +5,16 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <unordered_set>
 
+#include "helper/pdfWriter.h"
+#include "helper/utf8.h"
 #include "helper/utils.h"
 
 namespace rariro {
+
+const char* const kFallbackFace = "fallback";
 
 namespace {
 
@@ -32,14 +37,72 @@ std::unordered_set<char32_t> readCharacterMap(const std::string& bytes) {
     return out;
 }
 
+bool isBlank(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || c == 0xA0; }
+
 }  // namespace
 
+void UseFace(PdfWriter& pdf, const std::string& face, double size) {
+    if (!pdf.HasFont(face)) pdf.AddUTF8FontFromBytes(face, GetFontBytes(face), FontSourcePath(face));
+    pdf.SetFont(face, size);
+}
+
 bool FontCovers(const std::string& family, char32_t c) {
-    // Filled lazily on the one thread that writes sheets, like the font cache.
+    // Filled lazily; sheets may be drawn on more than one thread.
+    static std::mutex m;
     static std::map<std::string, std::unordered_set<char32_t>> maps;
+    std::lock_guard<std::mutex> guard(m);
     auto it = maps.find(family);
     if (it == maps.end()) it = maps.emplace(family, readCharacterMap(*GetFontBytes(family))).first;
     return it->second.count(c) > 0;
+}
+
+std::string FaceFor(const std::string& family, char32_t c) {
+    if (isBlank(c) || FontCovers(family, c)) return family;
+    if (family != kFallbackFace && FontCovers(kFallbackFace, c)) return kFallbackFace;
+    return {};
+}
+
+std::u32string Undrawable(const std::string& family, const std::string& text) {
+    std::u32string out;
+    for (char32_t c : DecodeUtf8Lenient(text))
+        if (FaceFor(family, c).empty() && out.find(c) == std::u32string::npos) out.push_back(c);
+    return out;
+}
+
+std::vector<FaceRun> FaceRuns(const std::string& family, const std::string& text) {
+    std::vector<FaceRun> out;
+    for (char32_t c : DecodeUtf8Lenient(text)) {
+        std::string face = FaceFor(family, c);
+        if (out.empty() || out.back().face != face) out.push_back({std::move(face), {}});
+        AppendUtf8(out.back().text, c);
+    }
+    return out;
+}
+
+double TextWidthWithFallback(PdfWriter& pdf, const std::string& family, double size, const std::string& text) {
+    double w = 0;
+    for (const FaceRun& r : FaceRuns(family, text)) {
+        if (r.face.empty()) {
+            w += size * static_cast<double>(DecodeUtf8Lenient(r.text).size());
+            continue;
+        }
+        UseFace(pdf, r.face, size);
+        w += pdf.GetStringWidth(r.text);
+    }
+    return w;
+}
+
+void TextWithFallback(PdfWriter& pdf, const std::string& family, double size, double x, double y,
+                      const std::string& text) {
+    for (const FaceRun& r : FaceRuns(family, text)) {
+        if (r.face.empty()) {
+            x += size * static_cast<double>(DecodeUtf8Lenient(r.text).size());
+            continue;
+        }
+        UseFace(pdf, r.face, size);
+        pdf.Text(x, y, r.text);
+        x += pdf.GetStringWidth(r.text);
+    }
 }
 
 }  // namespace rariro

@@ -29,6 +29,17 @@ const FrameValues kTemp4Frame{{60, 52}, {43, 52}, 28, 504, 504, 770, 30};
 const std::vector<std::string> kTemp4Fonts{"puhuiti", "kaiti", "songti", "bushou", "pinyin"};
 constexpr double kSlotPitch = 406;
 
+// A character of the table that has no stroke outline still gets its row;
+// where the steps would be, a short grey note says why none are shown.
+void noOutlineNote(PdfWriter& p, const THanzi& h, double x, double y) {
+    std::vector<StrokeOutline> strokes;
+    if (h.Bihua <= 0 || DecodeStrokes(h.Bishun, strokes)) return;
+    p.SetAlpha(1);
+    p.SetTextColor(pageNumberColor);
+    p.SetFont("kaiti", 9);
+    p.Text(x, y + 12, "暂无笔顺");
+}
+
 // Line styles, all in the grid colour.
 enum class LineStyle { Frame, Guide, BoxGuide, Inner };
 
@@ -148,10 +159,11 @@ void RuredGeneratorHanziRows::drawRowContent(const TermBlock& block) {
 
     if (!layout_.infoCell) {
         modelAndCopies();
-        DrawStrokes(p, X + 50, Y + 5, c, layout_.stepsPerLine, layout_.maxSteps);
+        noOutlineNote(p, DrawStrokes(p, X + 50, Y + 5, c, layout_.stepsPerLine, layout_.maxSteps), X + 50, Y + 5);
         return;
     }
     const THanzi h = DrawStrokes(p, X + 50, Y + 5, c, layout_.stepsPerLine, layout_.maxSteps);
+    noOutlineNote(p, h, X + 50, Y + 5);
     if (!h.Bushou.empty()) {
         p.SetAlpha(1);
         p.SetTextColor(modelTextColor);
@@ -275,6 +287,7 @@ void RuredGeneratorHanziTemp4::drawSlot(char32_t cp, double A) {
     p.Text(x0 + 136, A + 27, readings);
 
     const THanzi h = DrawStrokes(p, x0 + 167, A + 76, c, 19, 0);
+    noOutlineNote(p, h, x0 + 167, A + 76);
     if (!h.Bushou.empty()) {
         p.SetAlpha(1);
         p.SetTextColor(modelTextColor);

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rariro {
@@ -49,9 +50,14 @@ bool InitLogger(const std::string& path) {
         // Open (and create) the file ourselves first: spdlog's file sink
         // would also create missing parent folders, and a log in a folder
         // that does not exist is a file that cannot be opened.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        // Non-blocking, and only a regular file: a FIFO under the log's name
+        // would otherwise hold start-up until something reads it.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
         if (fd < 0) throw spdlog::spdlog_ex("cannot open " + path, errno);
+        struct stat st {};
+        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
         ::close(fd);
+        if (!regular) throw spdlog::spdlog_ex("not a regular file: " + path);
         // truncate = false: the sink appends to what earlier runs wrote.
         auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
         install(std::make_shared<spdlog::logger>(loggerName, std::move(sink)));

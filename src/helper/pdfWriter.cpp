@@ -20,8 +20,11 @@
 #include <map>
 #include <mutex>
 #include <unistd.h>
+#include <unordered_set>
+#include <vector>
 
 #include "helper/fileUtils.h"
+#include "helper/fontCheck.h"
 #include "helper/utf8.h"
 
 namespace rariro {
@@ -31,10 +34,18 @@ namespace {
 // FreeType library and the faces made from font bytes live for the whole
 // process: fonts are served from a process-wide cache, so a face can be
 // shared by every document that registers the same bytes.
+
+// The characters of a face whose glyphs were loaded once without error.
+struct CheckedChars {
+    std::mutex m;
+    std::unordered_set<char32_t> ok;
+};
+
 struct FaceCache {
     std::mutex mutex;  // sheets may be written on several threads at once
     FT_Library lib = nullptr;
     std::map<const std::string*, cairo_font_face_t*> faces;
+    std::map<cairo_font_face_t*, CheckedChars> checked;
     std::string initError;
     FaceCache() {
         if (FT_Init_FreeType(&lib) != 0) {
@@ -51,7 +62,8 @@ FaceCache& faceCache() {
 
 const cairo_user_data_key_t kFaceKey{};
 
-cairo_font_face_t* faceFor(const std::shared_ptr<const std::string>& bytes, std::string& err) {
+cairo_font_face_t* faceFor(const std::shared_ptr<const std::string>& bytes, std::string& err,
+                           CheckedChars*& checked) {
     FaceCache& c = faceCache();
     std::lock_guard<std::mutex> lock(c.mutex);
     if (!c.lib) {
@@ -59,7 +71,14 @@ cairo_font_face_t* faceFor(const std::shared_ptr<const std::string>& bytes, std:
         return nullptr;
     }
     auto it = c.faces.find(bytes.get());
-    if (it != c.faces.end()) return it->second;
+    if (it != c.faces.end()) {
+        checked = &c.checked[it->second];
+        return it->second;
+    }
+    if (const std::string why = CheckFontTables(*bytes); !why.empty()) {
+        err = "damaged font: " + why;
+        return nullptr;
+    }
     FT_Face face = nullptr;
     FT_Error fe = FT_New_Memory_Face(c.lib, reinterpret_cast<const FT_Byte*>(bytes->data()),
                                      static_cast<FT_Long>(bytes->size()), 0, &face);
@@ -82,6 +101,7 @@ cairo_font_face_t* faceFor(const std::shared_ptr<const std::string>& bytes, std:
     // The cairo face owns the FT face; keep the bytes alive with it.
     cairo_font_face_set_user_data(cf, &kFaceKey, face, [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); });
     c.faces.emplace(bytes.get(), cf);
+    checked = &c.checked[cf];
     return cf;
 }
 
@@ -118,8 +138,11 @@ std::string utf16beText(const std::string& utf8) {
 
 struct PdfWriter::Font {
     std::string key;  // lower-case family
+    std::string family;
+    std::string source;
     std::shared_ptr<const std::string> bytes;
     cairo_font_face_t* face = nullptr;
+    CheckedChars* checked = nullptr;
 };
 
 namespace {
@@ -241,22 +264,27 @@ bool PdfWriter::ready() {
 void PdfWriter::SetCreator(const std::string& utf8) { creator_ = utf8; }
 void PdfWriter::SetProducer(const std::string& utf8) { producer_ = utf8; }
 
-void PdfWriter::AddUTF8FontFromBytes(const std::string& family, std::shared_ptr<const std::string> bytes) {
+void PdfWriter::AddUTF8FontFromBytes(const std::string& family, std::shared_ptr<const std::string> bytes,
+                                     const std::string& source) {
     if (!err_.empty()) return;
     if (!bytes || bytes->empty()) {
         SetError("Font [" + family + "]: empty font data");
         return;
     }
     std::string why;
-    cairo_font_face_t* face = faceFor(bytes, why);
+    CheckedChars* checked = nullptr;
+    cairo_font_face_t* face = faceFor(bytes, why, checked);
     if (!face) {
         SetError("Font [" + family + "]: " + why);
         return;
     }
     auto f = std::make_unique<Font>();
     f->key = lower(family);
+    f->family = family;
+    f->source = source;
     f->bytes = std::move(bytes);
     f->face = face;
+    f->checked = checked;
     fonts_.push_back(std::move(f));
 }
 
@@ -374,10 +402,93 @@ void PdfWriter::Text(double x, double y, const std::string& utf8) {
         return;
     }
     if (utf8.empty()) return;
+    if (!glyphsLoad(utf8)) return;
     applyColor(text_);
-    cairo_move_to(cr_, x, y);
-    cairo_show_text(cr_, utf8.c_str());
+    // Shape the text ourselves so that glyph 0 (.notdef) can be left out:
+    // cairo would draw its box and map every missing character to the first
+    // one's text in the PDF's ToUnicode table.
+    cairo_scaled_font_t* sf = cairo_get_scaled_font(cr_);
+    cairo_glyph_t* glyphs = nullptr;
+    int numGlyphs = 0;
+    cairo_text_cluster_t* clusters = nullptr;
+    int numClusters = 0;
+    cairo_text_cluster_flags_t flags{};
+    const bool shaped = cairo_scaled_font_text_to_glyphs(sf, x, y, utf8.data(), static_cast<int>(utf8.size()),
+                                                         &glyphs, &numGlyphs, &clusters, &numClusters,
+                                                         &flags) == CAIRO_STATUS_SUCCESS;
+    if (!shaped || std::none_of(glyphs, glyphs + numGlyphs, [](const cairo_glyph_t& g) { return g.index == 0; })) {
+        // Every glyph present: cairo's own path, placed exactly as always.
+        if (shaped) {
+            cairo_glyph_free(glyphs);
+            cairo_text_cluster_free(clusters);
+        }
+        cairo_move_to(cr_, x, y);
+        cairo_show_text(cr_, utf8.c_str());
+        cairo_new_path(cr_);
+        return;
+    }
+    std::vector<cairo_glyph_t> keptGlyphs;
+    std::vector<cairo_text_cluster_t> keptClusters;
+    std::string keptText;
+    int g = 0;
+    size_t byte = 0;
+    for (int i = 0; i < numClusters; ++i) {
+        const cairo_text_cluster_t& c = clusters[i];
+        bool missing = false;
+        for (int k = 0; k < c.num_glyphs; ++k) missing = missing || glyphs[g + k].index == 0;
+        if (!missing) {
+            keptGlyphs.insert(keptGlyphs.end(), glyphs + g, glyphs + g + c.num_glyphs);
+            keptClusters.push_back(c);
+            keptText.append(utf8, byte, static_cast<size_t>(c.num_bytes));
+        }
+        g += c.num_glyphs;
+        byte += static_cast<size_t>(c.num_bytes);
+    }
+    if (!keptGlyphs.empty())
+        cairo_show_text_glyphs(cr_, keptText.data(), static_cast<int>(keptText.size()), keptGlyphs.data(),
+                               static_cast<int>(keptGlyphs.size()), keptClusters.data(),
+                               static_cast<int>(keptClusters.size()), flags);
+    cairo_glyph_free(glyphs);
+    cairo_text_cluster_free(clusters);
     cairo_new_path(cr_);
+}
+
+// A font cut short or overwritten can still open; FreeType then draws the
+// lost glyphs as nothing. So each character's glyph is loaded once (per
+// face, for the process) before it is drawn, and one that fails stops the
+// document with a message naming the file.
+bool PdfWriter::glyphsLoad(const std::string& utf8) {
+    CheckedChars& checked = *font_->checked;
+    std::lock_guard<std::mutex> guard(checked.m);
+    cairo_scaled_font_t* scaled = nullptr;
+    FT_Face face = nullptr;
+    char32_t bad = 0;
+    for (char32_t cp : DecodeUtf8Lenient(utf8)) {
+        if (checked.ok.count(cp)) continue;
+        if (!face) {
+            // cairo's lock: the face is shared with every drawing thread.
+            scaled = cairo_get_scaled_font(cr_);
+            face = cairo_ft_scaled_font_lock_face(scaled);
+            if (!face) {
+                SetError("Font [" + font_->family + "]: cannot use the font");
+                return false;
+            }
+        }
+        const FT_UInt glyph = FT_Get_Char_Index(face, cp);
+        // A character the font lacks is a matter of coverage, not damage.
+        if (glyph != 0 && FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+            bad = cp;
+            break;
+        }
+        checked.ok.insert(cp);
+    }
+    if (face) cairo_ft_scaled_font_unlock_face(scaled);
+    if (bad == 0) return true;
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad));
+    SetError("Font [" + font_->family + "]" + (font_->source.empty() ? "" : " from [" + font_->source + "]") +
+             ": the glyph of " + code + " cannot be loaded; the font file is damaged.");
+    return false;
 }
 
 void PdfWriter::SetTextColor(int r, int g, int b) { text_ = RGB{r, g, b}; }

@@ -91,7 +91,13 @@ public:
     // without regard to case by SetFont). The bytes must stay alive and
     // unchanged for the life of the process (they back a FreeType face that
     // is cached process-wide). Embedded as a subset of the glyphs used.
-    void AddUTF8FontFromBytes(const std::string& family, std::shared_ptr<const std::string> bytes);
+    // `source` names the file the bytes came from in error messages. Every
+    // glyph is loaded once before it is first drawn: one the font cannot
+    // load fails the document, naming the family and the file, instead of
+    // coming out blank.
+    void AddUTF8FontFromBytes(const std::string& family, std::shared_ptr<const std::string> bytes,
+                              const std::string& source = {});
+    bool HasFont(const std::string& family) { return findFont(family) != nullptr; }
 
     void AddPage();  // A4 portrait
     int PageCount() const { return pages_; }
@@ -112,6 +118,9 @@ public:
     // Fails with "Undefined font: <family>" when the family was not registered.
     void SetFont(const std::string& family, double sizePt);
     double GetStringWidth(const std::string& utf8);  // advance width in points; 0 after an error
+    // Characters the current font has no glyph for are left out (their
+    // advance kept), so the page never shows a stand-in box and the text
+    // extracted from the PDF never names a wrong character.
     void Text(double x, double y, const std::string& utf8);
 
     void SetTextColor(int r, int g, int b);
@@ -158,6 +167,7 @@ private:
     void applyColor(const RGB& c);
     void flushLines();
     Font* findFont(const std::string& family);
+    bool glyphsLoad(const std::string& utf8);
     std::string finish();
 
     PdfTarget::Mode mode_ = PdfTarget::Mode::File;

@@ -381,7 +381,9 @@ std::string WritePreviewPng(const QImage& image, const std::string& pngPath) {
         std::fprintf(stderr, "PNG encoding failed\n");
         return "PNG encoding failed";
     }
-    std::string err = WriteFileAtomically(pngPath, png);
+    // The hand-over file of the preview: a link planted at its name is
+    // replaced, never followed.
+    std::string err = WriteFileAtomically(pngPath, png, AtLink::Replace);
     if (!err.empty()) std::fprintf(stderr, "%s\n", err.c_str());
     return err;
 }

@@ -2,6 +2,7 @@
 
 #include <QStandardPaths>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace rariro {
 
@@ -76,23 +79,79 @@ PreviewFiles OpenPreviewFiles(const std::string& privateDir) {
     return f;
 }
 
-const PreviewFiles& PreviewFilesOfThisProcess() {
-    static const PreviewFiles files = [] {
-        std::string base = userRuntimeFolder();
-        if (base.empty()) {
-            base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString();
-            if (!base.empty()) ::mkdir(base.c_str(), 0700);  // ~/.cache may not exist yet
+namespace {
+
+// Folders made under the temporary folder as a last resort; nobody else
+// would ever clean them up, so they go when the program ends.
+std::vector<std::string>& fallbackFolders() {
+    static auto* folders = new std::vector<std::string>();  // outlives every static
+    return *folders;
+}
+
+// Removes a tree of our own without following links.
+void removeTree(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+        if (DIR* d = ::opendir(path.c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                const std::string name = e->d_name;
+                if (name != "." && name != "..") removeTree(path + "/" + name);
+            }
+            ::closedir(d);
         }
-        PreviewFiles f;
-        if (!base.empty()) f = OpenPreviewFiles(base + "/rariro-preview");
-        if (f.ok() && !base.empty()) return f;
-        // No usable folder of the user's own: a fresh one that nobody else
-        // can have made beforehand.
-        char tmpl[] = "/tmp/rariro-preview-XXXXXX";
-        if (::mkdtemp(tmpl)) return OpenPreviewFiles(tmpl);
-        if (f.error.empty()) f.error = std::string("Cannot make a preview folder under /tmp: ") + std::strerror(errno);
+        ::rmdir(path.c_str());
+    } else {
+        ::unlink(path.c_str());
+    }
+}
+
+
+PreviewFiles openFallback(PreviewFiles f) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/rariro-preview-XXXXXX";
+    if (!::mkdtemp(tmpl.data())) {
+        if (f.error.empty()) f.error = "Cannot make a preview folder under /tmp: " + std::string(std::strerror(errno));
         return f;
-    }();
+    }
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(RemovePreviewFallbackFolders); });
+    fallbackFolders().push_back(tmpl);
+    return OpenPreviewFiles(tmpl);
+}
+
+// Still our own folder? Somebody (a cleaner of the runtime or cache
+// folder, the user) may have removed it while the program runs.
+bool stillThere(const PreviewFiles& f) {
+    struct stat st;
+    return f.ok() && ::lstat(f.slot.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+}  // namespace
+
+void RemovePreviewFallbackFolders() {
+    for (const std::string& dir : fallbackFolders()) removeTree(dir);
+    fallbackFolders().clear();
+}
+
+const PreviewFiles& PreviewFilesOfThisProcess() {
+    static std::mutex m;
+    static PreviewFiles files;
+    static bool made = false;
+    std::lock_guard<std::mutex> lock(m);
+    if (made && stillThere(files)) return files;
+    made = true;
+    std::string base = userRuntimeFolder();
+    if (base.empty()) {
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString();
+        if (!base.empty()) ::mkdir(base.c_str(), 0700);  // ~/.cache may not exist yet
+    }
+    PreviewFiles f;
+    if (!base.empty()) f = OpenPreviewFiles(base + "/rariro-preview");
+    // No usable folder of the user's own: a fresh one that nobody else can
+    // have made beforehand.
+    if (!f.ok() || base.empty()) f = openFallback(f);
+    files = f;
     return files;
 }
 

@@ -24,10 +24,15 @@ struct PreviewFiles {
 
 // This process's preview files: the private folder "rariro-preview" in the
 // user's runtime folder ($XDG_RUNTIME_DIR) or else in the user's cache
-// folder, or failing both a fresh private folder under /tmp. Made on the
-// first call; later calls return the same. error says why when no private
-// folder could be made.
+// folder, or failing both a fresh private folder under $TMPDIR or /tmp
+// (removed when the program ends). Made on the first call; later calls
+// return the same record, made again when the folder has disappeared
+// meanwhile. error says why when no private folder could be made.
 const PreviewFiles& PreviewFilesOfThisProcess();
+
+// Removes the folders PreviewFilesOfThisProcess made under the temporary
+// folder. Runs at exit (registered when the first is made).
+void RemovePreviewFallbackFolders();
 
 // Creates `privateDir` with mode 0700 if it is missing, checks that it is a
 // real folder owned by this user (a looser mode is tightened) and takes the

@@ -6,17 +6,18 @@
 #include <QStandardPaths>
 #include <QString>
 
-#include <unistd.h>
+#include <spdlog/spdlog.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include "helper/fileUtils.h"
 
 namespace rariro {
 
 Settings settings;
 
 namespace {
+
+// Seven short keys; anything much larger is not our file.
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
 
 // Where SaveSettings writes; set by InitSettings.
 std::string g_file;
@@ -46,6 +47,14 @@ std::string SettingsFilePath() {
 }
 
 Settings ReadSettingsFile(const std::string& path) {
+    // QSettings would block on a FIFO and read a file of any size; only a
+    // regular file of a sensible size is handed to it.
+    std::string bytes, why;
+    const ReadStatus status = ReadFileLimited(path, kMaxSettingsBytes, bytes, why);
+    if (status != ReadStatus::Ok) {
+        if (status != ReadStatus::Missing) spdlog::warn("settings not read, defaults used: {}", why);
+        return Settings();
+    }
     const QSettings store(qs(path), QSettings::IniFormat);
     Settings s;
     s.BookBinding = store.value("bookBinding", false).toBool();
@@ -74,36 +83,21 @@ std::string SaveSettings(const Settings& s) {
     const std::string folder = QFileInfo(qs(target)).absolutePath().toStdString();
     if (!QDir().mkpath(qs(folder))) return failure("cannot make the folder [" + folder + "]");
 
-    // The keys go into a new file beside the old one, which replaces it only
-    // once QSettings has written it without error: its status then speaks of
-    // this write alone, not of anything wrong with the old file, and a
-    // failure leaves the old file as it was. The seven keys are all the file
-    // holds, so nothing else of the old file needs to be carried over.
-    std::string tmp = folder + "/.app.dat.XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return failure(std::strerror(errno));
-    ::close(fd);
-    {
-        QSettings store(qs(tmp), QSettings::IniFormat);
-        store.setValue("bookBinding", s.BookBinding);
-        store.setValue("gridColorR", s.GridColor.R);
-        store.setValue("gridColorG", s.GridColor.G);
-        store.setValue("gridColorB", s.GridColor.B);
-        store.setValue("strokeColorR", s.StrokeColor.R);
-        store.setValue("strokeColorG", s.StrokeColor.G);
-        store.setValue("strokeColorB", s.StrokeColor.B);
-        store.sync();
-        if (store.status() != QSettings::NoError) {
-            ::unlink(tmp.c_str());
-            return failure("the file cannot be written");
-        }
-    }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(tmp.c_str());
-        return failure(e == EISDIR ? "a folder has that name" : std::strerror(e));
-    }
-    return {};
+    // Written whole through the one file writer: a new file renamed over
+    // the old one (through a link, to its target), its mode kept. The seven
+    // keys are all the file holds, in the INI form QSettings reads.
+    auto line = [](const char* key, const std::string& value) { return std::string(key) + "=" + value + "\n"; };
+    const std::string text = "[General]\n" + line("bookBinding", s.BookBinding ? "true" : "false") +
+                             line("gridColorR", std::to_string(s.GridColor.R)) +
+                             line("gridColorG", std::to_string(s.GridColor.G)) +
+                             line("gridColorB", std::to_string(s.GridColor.B)) +
+                             line("strokeColorR", std::to_string(s.StrokeColor.R)) +
+                             line("strokeColorG", std::to_string(s.StrokeColor.G)) +
+                             line("strokeColorB", std::to_string(s.StrokeColor.B));
+    const std::string err = WriteFileAtomically(g_file, text);
+    if (err.empty()) return {};
+    const std::string prefix = "Cannot write [" + g_file + "]: ";
+    return failure(err.rfind(prefix, 0) == 0 ? err.substr(prefix.size()) : err);
 }
 
 int PreselectedGridColor(const RGB& c) {

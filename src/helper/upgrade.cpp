@@ -18,6 +18,31 @@ namespace {
 
 constexpr int kMaxRedirects = 10;
 
+// The answer is a few bytes of JSON; a reply longer than this is not one,
+// and reading on would let a broken or hostile server fill the memory.
+constexpr qint64 kMaxReplyBytes = 64 * 1024;
+const char* const kTooLarge = "rariroReplyTooLarge";
+
+// Stops a reply as soon as it announces or delivers more than the cap. The
+// read buffer is bounded too, so Qt never holds more than the cap either;
+// aborting drops what it held.
+void capReply(QNetworkReply* reply) {
+    reply->setReadBufferSize(kMaxReplyBytes + 1);
+    auto tooLarge = [reply] {
+        if (reply->property(kTooLarge).toBool()) return;
+        reply->setProperty(kTooLarge, true);
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLarge] {
+        bool ok = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        if (ok && announced > kMaxReplyBytes) tooLarge();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, tooLarge] {
+        if (reply->bytesAvailable() > kMaxReplyBytes) tooLarge();
+    });
+}
+
 QUrl& baseOverride() {
     static QUrl base;
     return base;
@@ -38,6 +63,7 @@ QNetworkReply* startRequest(QObject* parent) {
     req.setMaximumRedirectsAllowed(kMaxRedirects);
     req.setTransferTimeout(timeoutMs());
     QNetworkReply* reply = manager->get(req);
+    capReply(reply);
     QObject::connect(reply, &QNetworkReply::destroyed, manager, &QObject::deleteLater);
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
@@ -47,9 +73,10 @@ QNetworkReply* startRequest(QObject* parent) {
 }
 
 int resultOf(QNetworkReply* reply) {
+    if (reply->property(kTooLarge).toBool()) return UpgradeUnknown;
     if (reply->error() != QNetworkReply::NoError) return UpgradeUnknown;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return ParseUpgradeReply(status, reply->readAll());
+    return ParseUpgradeReply(status, reply->read(kMaxReplyBytes + 1));
 }
 
 }  // namespace

@@ -8,7 +8,12 @@
 #include <mutex>
 #include <unistd.h>
 
+#include "helper/db.h"
 #include "helper/fileUtils.h"
+#include "helper/fontCheck.h"
+#include "helper/fontCoverage.h"
+
+#include <spdlog/spdlog.h>
 
 #ifndef RARIRO_MAKER_DOMAIN
 #define RARIRO_MAKER_DOMAIN "rariro.app"
@@ -55,6 +60,8 @@ const std::map<std::string, std::vector<std::string>>& fontTable() {
         {"handwriting", {":/qml/Handwriting.ttf"}},
         {"hengshuiti", {":/qml/hengshuiti.ttf"}},
         {"numbers", {":/qml/TakaoPGothic_lite.ttf"}},
+        // Traditional characters the text faces lack (fontCoverage.h).
+        {"fallback", {"rariro-fallback.ttf"}},
     };
     return table;
 }
@@ -97,25 +104,38 @@ std::string DataDirForExecutableDir(const std::string& exeDir) {
 
 namespace {
 
-std::map<std::string, std::shared_ptr<const std::string>>& fontCache() {
-    static std::map<std::string, std::shared_ptr<const std::string>> cache;
+// What GetFontBytes found for a family: the bytes that serve it, the file
+// (or resource) they came from, and the files passed over on the way.
+struct FontEntry {
+    std::shared_ptr<const std::string> bytes;
+    std::string source;
+    std::vector<FontFileProblem> skipped;
+};
+
+std::map<std::string, FontEntry>& fontCache() {
+    static std::map<std::string, FontEntry> cache;
     return cache;
 }
 
-// A TrueType/OpenType file starts with one of these tags.
-bool looksLikeFont(const std::string& b) {
-    if (b.size() < 12) return false;
-    const std::string tag = b.substr(0, 4);
-    return tag == std::string("\0\1\0\0", 4) || tag == "true" || tag == "OTTO" || tag == "ttcf";
+std::mutex& fontCacheMutex() {
+    static std::mutex m;
+    return m;
 }
 
 std::string fontsDir() { return GetProjectDir() + "/fonts"; }
 
 }  // namespace
 
-void ClearFontCacheForTesting() { fontCache().clear(); }
+void ClearFontCacheForTesting() {
+    std::lock_guard<std::mutex> lock(fontCacheMutex());
+    fontCache().clear();
+}
 
 std::string FontSourcePath(const std::string& family) {
+    {
+        std::lock_guard<std::mutex> lock(fontCacheMutex());
+        if (auto c = fontCache().find(family); c != fontCache().end()) return c->second.source;
+    }
     auto it = fontTable().find(family);
     if (it == fontTable().end()) return {};
     std::string last;
@@ -127,16 +147,22 @@ std::string FontSourcePath(const std::string& family) {
     return last;
 }
 
+std::vector<FontFileProblem> FontFilesSkipped(const std::string& family) {
+    std::lock_guard<std::mutex> lock(fontCacheMutex());
+    auto c = fontCache().find(family);
+    return c == fontCache().end() ? std::vector<FontFileProblem>{} : c->second.skipped;
+}
+
 std::shared_ptr<const std::string> GetFontBytes(const std::string& family) {
     auto it = fontTable().find(family);
     if (it == fontTable().end()) throw SheetError("Font [" + family + "] not supported.");
     // Sheets may be written on several threads at once (the batch command).
-    static std::mutex mutex;
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(fontCacheMutex());
     auto& cache = fontCache();
-    if (auto c = cache.find(family); c != cache.end()) return c->second;
+    if (auto c = cache.find(family); c != cache.end()) return c->second.bytes;
 
     std::string tried;
+    std::vector<FontFileProblem> skipped;
     for (const std::string& src : it->second) {
         std::string bytes;
         if (!src.empty() && src[0] == ':') {
@@ -148,16 +174,32 @@ std::shared_ptr<const std::string> GetFontBytes(const std::string& family) {
             bytes.assign(data.constData(), static_cast<size_t>(data.size()));
         } else {
             tried = fontsDir() + "/" + src;
-            if (!ReadWholeFile(tried, bytes)) continue;
+            std::string why;
+            const ReadStatus st = ReadFileLimited(tried, static_cast<size_t>(-1) / 2, bytes, why);
+            if (st == ReadStatus::Missing) continue;
+            if (st != ReadStatus::Ok) {
+                const std::string prefix = "Cannot read [" + tried + "]: ";
+                skipped.push_back({tried, why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why});
+                continue;
+            }
         }
-        // A damaged or foreign file under a font's name is skipped so that
-        // the next choice can serve.
-        if (!looksLikeFont(bytes)) continue;
+        // A damaged or foreign file under a font's name is passed over so
+        // that the next choice can serve; it is logged and `rariro-cli
+        // fonts` lists it, and if nothing serves the sheet fails naming it.
+        if (const std::string why = CheckFontTables(bytes); !why.empty()) {
+            spdlog::warn("font [{}] file [{}] passed over: {}", family, tried, why);
+            skipped.push_back({tried, why});
+            continue;
+        }
         auto shared = std::make_shared<const std::string>(std::move(bytes));
-        cache.emplace(family, shared);
+        cache.emplace(family, FontEntry{shared, tried, std::move(skipped)});
         return shared;
     }
-    throw SheetError("Err loadding font [" + family + "] from [" + tried + "].");
+    // Named: the last file tried (the one we ship), with what is wrong with
+    // it when it is there but damaged.
+    const bool lastDamaged = !skipped.empty() && skipped.back().path == tried;
+    throw SheetError("Err loadding font [" + family + "] from [" + tried + "]" +
+                     (lastDamaged ? ": " + skipped.back().why : std::string()) + ".");
 }
 
 std::string filterChars(const std::string& text, int maximum) {
@@ -166,7 +208,10 @@ std::string filterChars(const std::string& text, int maximum) {
     int kept = 0;
     for (char32_t cp : DecodeUtf8Lenient(text)) {
         if (maximum > 0 && kept >= maximum) break;
-        if (cp >= 0x10000) continue;
+        // Above U+FFFF only the characters of the character table (rare
+        // ones of the 通用规范汉字表, such as 𬌗) are kept; emoji and the
+        // like are dropped.
+        if (cp >= 0x10000 && builtinHanzi().count(EncodeUtf8(cp)) == 0) continue;
         AppendUtf8(out, cp);
         ++kept;
     }
@@ -186,7 +231,7 @@ void NewDocument(RuredGenerator& g, const std::vector<std::string>& families) {
     auto pdf = std::make_unique<PdfWriter>(ScopedPdfTarget::Current());
     pdf->SetCreator("Rariro");
     pdf->SetProducer(MakerDomain());
-    for (const std::string& fam : families) pdf->AddUTF8FontFromBytes(fam, GetFontBytes(fam));
+    for (const std::string& fam : families) pdf->AddUTF8FontFromBytes(fam, GetFontBytes(fam), FontSourcePath(fam));
     if (!pdf->Ok()) throw SheetError(pdf->Error());
     g.pdf = std::move(pdf);
 }
@@ -204,10 +249,11 @@ void drawTitle(RuredGenerator& g, double W, double Yt) {
     // register the font.
     if (g.title.empty()) return;
     PdfWriter& pdf = *g.pdf;
-    pdf.SetFont("kaiti", 18);
     pdf.SetTextColor(0, 0, 0);
-    const double w = pdf.GetStringWidth(g.title);
-    pdf.Text(g.leftUpCorner.X + (W - w) / 2, Yt, g.title);
+    // Character by character in its face: a traditional character of a
+    // title (練習) comes from the fallback face.
+    const double w = TextWidthWithFallback(pdf, "kaiti", 18, g.title);
+    TextWithFallback(pdf, "kaiti", 18, g.leftUpCorner.X + (W - w) / 2, Yt, g.title);
 }
 
 void drawFooterAndPageNumber(RuredGenerator& g, int pageIndex, int pageCount, double Wf, double H) {
@@ -269,11 +315,17 @@ void drawSubtitle(RuredGenerator& g, const std::string& subtitle, double width) 
     PdfWriter& pdf = *g.pdf;
     const double x0 = g.leftUpCorner.X;
     pdf.SetTextColor(0, 0, 0);
-    const double w = SetFontToFit(pdf, "kaiti", subtitleFontSize, subtitle, width);
+    // Set smaller to fit, each character in its face as in the title.
+    double size = subtitleFontSize;
+    double w = TextWidthWithFallback(pdf, "kaiti", size, subtitle);
+    if (w > width && width > 0) {
+        size *= width / w;
+        w = TextWidthWithFallback(pdf, "kaiti", size, subtitle);
+    }
     if (endsWith(subtitle, marker))
-        pdf.Text(x0 + width - w, subtitleBaseline, removeAll(subtitle, marker));
+        TextWithFallback(pdf, "kaiti", size, x0 + width - w, subtitleBaseline, removeAll(subtitle, marker));
     else
-        pdf.Text(x0 + (width - w) / 2, subtitleBaseline, subtitle);
+        TextWithFallback(pdf, "kaiti", size, x0 + (width - w) / 2, subtitleBaseline, subtitle);
 }
 
 }  // namespace rariro

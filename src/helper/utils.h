@@ -81,12 +81,24 @@ std::string GetProjectDir();
 // messages name where the build puts it.
 std::string DataDirForExecutableDir(const std::string& exeDir);
 
-// The font's bytes, read once per process and cached. Throws SheetError:
-// "Font [family] not supported." or "Err loadding font [family] from [path].".
+// The font's bytes, read once per process and cached. A file that is
+// unreadable or damaged is passed over for the family's next source.
+// Throws SheetError: "Font [family] not supported.", or "Err loadding font
+// [family] from [path]." when no source serves (with the reason after the
+// path when a file was there but damaged).
 std::shared_ptr<const std::string> GetFontBytes(const std::string& family);
 
-// Where a family resolves (file path or resource path) without loading it.
+// Where a family's bytes came from (file path or resource path) once
+// GetFontBytes served it; before that, where it would look first.
 std::string FontSourcePath(const std::string& family);
+
+// The font files GetFontBytes passed over for a family before one served
+// (unreadable, or damaged: CheckFontTables), with the reason for each.
+struct FontFileProblem {
+    std::string path;
+    std::string why;
+};
+std::vector<FontFileProblem> FontFilesSkipped(const std::string& family);
 
 // Test hooks: point the program data folder elsewhere (empty = the default)
 // and forget the cached font bytes.

@@ -1,5 +1,6 @@
 #include "support/pdfInspect.h"
 #include "support/pdfLines.h"
+#include "support/tempRoot.h"
 
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
@@ -273,9 +274,9 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::string MakeTempDir() {
-    char tmpl[] = "/tmp/rariro-test-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
+    std::string tmpl = TestRoot() + "/XXXXXX";
+    if (!mkdtemp(tmpl.data())) std::abort();
+    return tmpl;
 }
 
 }  // namespace testsupport

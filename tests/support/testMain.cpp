@@ -5,15 +5,20 @@
 #include <gtest/gtest.h>
 
 #include "helper/upgrade.h"
+#include "support/tempRoot.h"
 
 #include <cstdlib>
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Every temporary file of the run goes under one folder, removed at exit.
+    testsupport::TestRoot();
     QApplication app(argc, argv);
     // No test reaches the maker's server: the start-up check of every window
     // a test builds goes to a closed local port and fails silently.
     rariro::SetUpgradeBaseUrlForTesting(QUrl(QStringLiteral("http://127.0.0.1:1")), 2000);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    testsupport::RemoveTestRoot();
+    return status;
 }

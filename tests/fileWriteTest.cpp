@@ -1,0 +1,188 @@
+// What saving may write to, and what it leaves of the file it replaces:
+// only regular files (or nothing yet), links written through, the mode,
+// owner and hard links of the old file kept; reading refuses what is not a
+// regular file or too large, without waiting on a FIFO.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "helper/fileUtils.h"
+#include "support/pdfInspect.h"
+
+using namespace rariro;
+using testsupport::ReadFile;
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+struct stat statOf(const std::string& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st;
+}
+
+struct OutputCase {
+    const char* name;
+    bool needsRoot;
+    std::function<void(const std::string& dir)> plant;  // prepares <dir>/out.pdf
+    const char* refusal;                                // empty: the write succeeds
+    std::function<void(const std::string& dir)> after;  // what must hold afterwards
+};
+
+TEST(OutputPath, OnlyRegularFilesAreWrittenAndWhatTheyWereIsKept) {
+    const bool root = ::geteuid() == 0;
+    const OutputCase cases[] = {
+        {"nothing there yet", false, [](const std::string&) {}, "",
+         [](const std::string& d) { EXPECT_TRUE(S_ISREG(statOf(d + "/out.pdf").st_mode)); }},
+        {"a private file stays private", false,
+         [](const std::string& d) {
+             writeFile(d + "/out.pdf", "old");
+             ::chmod((d + "/out.pdf").c_str(), 0600);
+         },
+         "", [](const std::string& d) { EXPECT_EQ(statOf(d + "/out.pdf").st_mode & 07777, 0600u); }},
+        {"a link is written through and stays a link", false,
+         [](const std::string& d) {
+             ::mkdir((d + "/real").c_str(), 0700);
+             writeFile(d + "/real/sheet.pdf", "old");
+             ASSERT_EQ(::symlink("real/sheet.pdf", (d + "/out.pdf").c_str()), 0);
+         },
+         "",
+         [](const std::string& d) {
+             EXPECT_TRUE(S_ISLNK(statOf(d + "/out.pdf").st_mode));
+             EXPECT_EQ(ReadFile(d + "/real/sheet.pdf"), "%PDF-new");
+         }},
+        {"a link to a file still to be made makes it", false,
+         [](const std::string& d) { ASSERT_EQ(::symlink("made.pdf", (d + "/out.pdf").c_str()), 0); }, "",
+         [](const std::string& d) {
+             EXPECT_TRUE(S_ISLNK(statOf(d + "/out.pdf").st_mode));
+             EXPECT_EQ(ReadFile(d + "/made.pdf"), "%PDF-new");
+         }},
+        {"a hard link is not split", false,
+         [](const std::string& d) {
+             writeFile(d + "/out.pdf", "old");
+             ASSERT_EQ(::link((d + "/out.pdf").c_str(), (d + "/other.pdf").c_str()), 0);
+         },
+         "",
+         [](const std::string& d) {
+             EXPECT_EQ(statOf(d + "/out.pdf").st_nlink, 2u);
+             EXPECT_EQ(ReadFile(d + "/other.pdf"), "%PDF-new");
+         }},
+        {"another user's file keeps its owner", true,
+         [](const std::string& d) {
+             writeFile(d + "/out.pdf", "old");
+             ASSERT_EQ(::chown((d + "/out.pdf").c_str(), 65534, 65534), 0);
+         },
+         "",
+         [](const std::string& d) {
+             EXPECT_EQ(statOf(d + "/out.pdf").st_uid, 65534u);
+             EXPECT_EQ(statOf(d + "/out.pdf").st_gid, 65534u);
+         }},
+        {"a folder", false, [](const std::string& d) { ::mkdir((d + "/out.pdf").c_str(), 0700); },
+         "a folder has that name", [](const std::string& d) { EXPECT_TRUE(S_ISDIR(statOf(d + "/out.pdf").st_mode)); }},
+        // Opening a FIFO for writing would wait for a reader for ever.
+        {"a FIFO", false, [](const std::string& d) { ASSERT_EQ(::mkfifo((d + "/out.pdf").c_str(), 0600), 0); },
+         "it is a FIFO (named pipe), not a regular file", [](const std::string& d) { EXPECT_TRUE(S_ISFIFO(statOf(d + "/out.pdf").st_mode)); }},
+        {"a link to a FIFO", false,
+         [](const std::string& d) {
+             ASSERT_EQ(::mkfifo((d + "/pipe").c_str(), 0600), 0);
+             ASSERT_EQ(::symlink("pipe", (d + "/out.pdf").c_str()), 0);
+         },
+         "it is a FIFO (named pipe), not a regular file", [](const std::string& d) { EXPECT_TRUE(S_ISFIFO(statOf(d + "/pipe").st_mode)); }},
+        // Root could otherwise replace a device node with a PDF.
+        {"a device", true,
+         [](const std::string& d) { ASSERT_EQ(::mknod((d + "/out.pdf").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0); },
+         "it is a character device, not a regular file", [](const std::string& d) { EXPECT_TRUE(S_ISCHR(statOf(d + "/out.pdf").st_mode)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !root) continue;
+        const std::string dir = testsupport::MakeTempDir();
+        const std::string out = dir + "/out.pdf";
+        c.plant(dir);
+        const std::string check = CheckOutputPath(out);
+        const std::string err = WriteFileAtomically(out, "%PDF-new");
+        if (*c.refusal) {
+            EXPECT_EQ(err, "Cannot write [" + out + "]: " + c.refusal);
+            EXPECT_EQ(check, err);
+        } else {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(check, "");
+            EXPECT_EQ(ReadFile(out), "%PDF-new");
+        }
+        c.after(dir);
+    }
+}
+
+// Our own hand-over files (the preview image) never follow a link planted
+// at their name, yet a FIFO there is refused all the same.
+TEST(OutputPath, HandOverFilesReplaceALinkAndRefuseAFifo) {
+    const std::string dir = testsupport::MakeTempDir();
+    writeFile(dir + "/victim", "keep me");
+    ASSERT_EQ(::symlink("victim", (dir + "/link").c_str()), 0);
+    EXPECT_EQ(WriteFileAtomically(dir + "/link", "new", AtLink::Replace), "");
+    EXPECT_TRUE(S_ISREG(statOf(dir + "/link").st_mode));
+    EXPECT_EQ(ReadFile(dir + "/link"), "new");
+    EXPECT_EQ(ReadFile(dir + "/victim"), "keep me");
+
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    EXPECT_EQ(WriteFileAtomically(dir + "/fifo", "new", AtLink::Replace),
+              "Cannot write [" + dir + "/fifo]: it is a FIFO (named pipe), not a regular file");
+}
+
+TEST(OutputPath, SameFileHoweverItIsNamed) {
+    const std::string dir = testsupport::MakeTempDir();
+    writeFile(dir + "/a.pdf", "x");
+    ASSERT_EQ(::symlink("a.pdf", (dir + "/link.pdf").c_str()), 0);
+    ASSERT_EQ(::link((dir + "/a.pdf").c_str(), (dir + "/hard.pdf").c_str()), 0);
+    ASSERT_EQ(::mkdir((dir + "/sub").c_str(), 0700), 0);
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {dir + "/a.pdf", dir + "/a.pdf", true},
+        {dir + "/a.pdf", dir + "/link.pdf", true},
+        {dir + "/a.pdf", dir + "/hard.pdf", true},
+        {dir + "/new.pdf", dir + "/sub/../new.pdf", true},  // neither exists yet
+        {dir + "/new.pdf", dir + "/./new.pdf", true},
+        {dir + "/a.pdf", dir + "/new.pdf", false},
+        {dir + "/new.pdf", dir + "/sub/new.pdf", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SameOutputFile(c.a, c.b), c.same) << c.a << " vs " << c.b;
+}
+
+TEST(ReadFileLimited, RefusesWhatIsNotARegularFileOfSensibleSize) {
+    const std::string dir = testsupport::MakeTempDir();
+    writeFile(dir + "/small", "hello");
+    writeFile(dir + "/big", std::string(2000, 'x'));
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    ::mkdir((dir + "/folder").c_str(), 0700);
+    struct Case {
+        const char* name;
+        ReadStatus status;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"small", ReadStatus::Ok, ""},
+        {"big", ReadStatus::TooLarge, "larger than 1000 bytes"},
+        {"fifo", ReadStatus::NotRegular, "it is a FIFO (named pipe), not a regular file"},
+        {"folder", ReadStatus::NotRegular, "a folder has that name"},
+        {"missing", ReadStatus::Missing, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir + "/" + c.name;
+        std::string out = "stale", message;
+        EXPECT_EQ(ReadFileLimited(path, 1000, out, message), c.status) << c.name;
+        EXPECT_EQ(out, c.status == ReadStatus::Ok ? "hello" : "") << c.name;
+        EXPECT_EQ(message, *c.why ? "Cannot read [" + path + "]: " + c.why : "") << c.name;
+    }
+}
+
+}  // namespace
