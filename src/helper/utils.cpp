@@ -91,7 +91,15 @@ std::string GetProjectDir() {
             exeDir = QDir::currentPath();
         }
     }
-    return QDir::cleanPath(exeDir + "/../Resources").toStdString();
+    return DataDirForExecutableDir(exeDir.toStdString());
+}
+
+std::string DataDirForExecutableDir(const std::string& exeDir) {
+    const QString dir = QString::fromStdString(exeDir);
+    const QString buildTree = QDir::cleanPath(dir + "/../Resources");
+    const QString installed = QDir::cleanPath(dir + "/../share/rariro");
+    if (!QFileInfo(buildTree).isDir() && QFileInfo(installed).isDir()) return installed.toStdString();
+    return buildTree.toStdString();
 }
 
 namespace {

@@ -71,8 +71,15 @@ struct FrameValues {
 // are the free fonts we ship).
 const std::map<std::string, std::vector<std::string>>& fontTable();
 
-// The program data folder: "<executable dir>/../Resources", resolved lexically.
+// The program data folder of this process (DataDirForExecutableDir of its
+// executable's folder), resolved lexically.
 std::string GetProjectDir();
+
+// The data folder for programs in `exeDir`: "../Resources" beside a build
+// tree's bin folder, else "../share/rariro" of an installed prefix (/usr/bin
+// -> /usr/share/rariro); the first when neither folder exists, so that
+// messages name where the build puts it.
+std::string DataDirForExecutableDir(const std::string& exeDir);
 
 // The font's bytes, read once per process and cached. A file that is
 // unreadable or damaged is passed over for the family's next source.
