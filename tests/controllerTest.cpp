@@ -533,3 +533,39 @@ TEST(PromptBoxes, WarningAndQuestionLookAsTheyShould) {
 }
 
 }  // namespace
+
+// ---- arithmetic seeds ----
+
+// Every page of one arithmetic preview comes from one seed; a new preview
+// draws new problems, and saving the unchanged form keeps the previewed
+// ones (otherwise the saved sheet differs from what was looked at).
+TEST_F(ControllerTest, ArithmeticPreviewAndItsSaveShareOneSeed) {
+    PreviewPanel::renderer() = [this](const SheetRequest& req, int, int, const std::atomic<bool>*) -> QImage {
+        written.push_back({req, "", 0});
+        QImage page(previewPageWidth, previewPageHeight, QImage::Format_ARGB32);
+        page.fill(Qt::white);
+        return page;
+    };
+    sheetWriter() = [this](const SheetRequest& req, const std::string& path, const SheetProgress&) {
+        written.push_back({req, path, 0});
+        throw SheetError("stopped by the test");
+    };
+    savePath = dir + "/quiz.pdf";
+    run(genMathQuiz, false);
+    ASSERT_FALSE(written.empty());
+    const uint64_t first = written.back().req.seed;
+    EXPECT_NE(first, 0u);
+    for (const Written& w : written) EXPECT_EQ(w.req.seed, first) << "pages of one preview from different seeds";
+
+    written.clear();
+    run(genMathQuiz, false);
+    ASSERT_FALSE(written.empty());
+    const uint64_t second = written.back().req.seed;
+    EXPECT_NE(second, first);
+
+    written.clear();
+    run(genMathQuiz, true);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].path, savePath);
+    EXPECT_EQ(written[0].req.seed, second);
+}

@@ -15,6 +15,7 @@
 
 #include <exception>
 #include <memory>
+#include <random>
 #include <utility>
 
 #include <spdlog/spdlog.h>
@@ -140,8 +141,24 @@ void startPreview(RuredGeneratorUI& ui, const SheetRequest& req, int pages) {
         });
 }
 
+// Arithmetic problems are drawn from a seed, so that every page of one
+// preview belongs to the same sheet and what is saved or printed is what was
+// previewed. Each preview draws new problems; saving or printing an
+// unchanged form keeps the previewed ones.
+void chooseSeed(const RuredGeneratorUI& ui, SheetRequest& req, bool keepPreviewed) {
+    if (req.kind != SheetKind::Math || req.seed != 0) return;
+    if (keepPreviewed && ui.previewPanel->hasSheet() && SameSheetContent(ui.previewPanel->sheet(), req)) {
+        req.seed = ui.previewPanel->sheet().seed;
+        return;
+    }
+    static std::mt19937_64 draw{std::random_device{}()};
+    do req.seed = draw();
+    while (req.seed == 0);
+}
+
 void generate(RuredGeneratorUI& ui, SheetKind kind, bool save) {
-    const SheetRequest req = ReadForm(ui.form, kind, settings);
+    SheetRequest req = ReadForm(ui.form, kind, settings);
+    chooseSeed(ui, req, save);
     if (kind != SheetKind::Math && req.text.empty()) {
         prompts().warn(QStringLiteral("请输入要生成字帖的内容。"));
         return;
@@ -195,7 +212,8 @@ void previewCurrent(RuredGeneratorUI& ui) { generate(ui, currentKind(ui), false)
 void saveCurrent(RuredGeneratorUI& ui) { generate(ui, currentKind(ui), true); }
 
 void printCurrent(RuredGeneratorUI& ui) {
-    const SheetRequest req = ReadForm(ui.form, currentKind(ui), settings);
+    SheetRequest req = ReadForm(ui.form, currentKind(ui), settings);
+    chooseSeed(ui, req, true);
     if (req.kind != SheetKind::Math && req.text.empty()) {
         prompts().warn(QStringLiteral("请输入要生成字帖的内容。"));
         return;

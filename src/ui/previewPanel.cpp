@@ -59,12 +59,15 @@ PreviewPanel::PageRenderer& PreviewPanel::renderer() {
     return r;
 }
 
-bool SameSheet(const SheetRequest& a, const SheetRequest& b) {
+bool SameSheetContent(const SheetRequest& a, const SheetRequest& b) {
     return a.kind == b.kind && a.templateIndex == b.templateIndex && a.title == b.title &&
            a.subtitle == b.subtitle && a.text == b.text && a.fontIndex == b.fontIndex &&
-           a.blankLines == b.blankLines && a.pagesIndex == b.pagesIndex && a.bookBinding == b.bookBinding &&
-           a.gridColor == b.gridColor && a.strokeColor == b.strokeColor;
+           a.blankLines == b.blankLines && a.pagesIndex == b.pagesIndex && a.answers == b.answers &&
+           a.bookBinding == b.bookBinding && a.gridColor == b.gridColor && a.strokeColor == b.strokeColor &&
+           a.pinyinStyle == b.pinyinStyle && a.wordListPath == b.wordListPath;
 }
+
+bool SameSheet(const SheetRequest& a, const SheetRequest& b) { return SameSheetContent(a, b) && a.seed == b.seed; }
 
 PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
     view_ = new QGraphicsView(this);

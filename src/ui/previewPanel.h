@@ -124,5 +124,8 @@ private:
 
 // Whether two requests make the same sheet.
 bool SameSheet(const SheetRequest& a, const SheetRequest& b);
+// The same, but for the arithmetic seed: the same form, whatever problems
+// were drawn from it.
+bool SameSheetContent(const SheetRequest& a, const SheetRequest& b);
 
 }  // namespace rariro
