@@ -68,6 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"EmojiInTitle", SheetKind::Terms, "词语😀", "天空", "😀", {}, "", false},
         CheckCase{"PassageHasNoTitle", SheetKind::Article, repeat("字", 75), "床前明月光", "", {}, "", false},
         CheckCase{"PassageEmoji", SheetKind::Article, "", "床前😀明月光", "😀", {}, "", false},
+        // Drawn in the fallback face, so nothing is left out: the title and
+        // the passage show them; only a character sheet drops what its
+        // table lacks.
+        CheckCase{"TraditionalTitleDrawnByTheFallback", SheetKind::Hanzi, "王喆的練習", "王喆", "", {}, "", false},
+        CheckCase{"TraditionalPassageDrawnByTheFallback", SheetKind::Article, "", "學習", "", {}, "", false},
+        CheckCase{"TraditionalOnACharacterSheet", SheetKind::Hanzi, "生字", "學习", "學", {}, "", false},
         CheckCase{"EnglishWithChinese", SheetKind::English, "W", "Hello 你好", "", {}, "", false},
         CheckCase{"BlanksOnly", SheetKind::Hanzi, "生字", " \n\t\u3000", "", {}, "", true},
         CheckCase{"ArithmeticHasNoText", SheetKind::Math, "数学", "", "", {}, "", false}),

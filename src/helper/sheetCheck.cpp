@@ -33,9 +33,11 @@ constexpr const char* titleFont = "kaiti";
 // The English sheets write what their handwriting font lacks in this font.
 constexpr const char* englishFallbackFont = "kaiti";
 
+// Whether text set in `family` shows `c`: in its own glyph or the fallback
+// face's, as the sheets draw it.
 bool covers(const std::string& family, char32_t c) {
     try {
-        return FontCovers(family, c);
+        return CanDraw(family, c);
     } catch (const std::exception&) {
         return true;  // the write itself reports a font it cannot load
     }
