@@ -21,6 +21,7 @@
 #include "helper/terms.h"
 #include "helper/wordSheets.h"
 #include "support/pdfInspect.h"
+#include "support/syllables.h"
 #include "ui/settings.h"
 #include "ui/wordListDialog.h"
 
@@ -30,16 +31,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-Strings split(const std::string& s) {
-    Strings out;
-    size_t start = 0;
-    while (true) {
-        const size_t at = s.find(' ', start);
-        out.push_back(s.substr(start, at - start));
-        if (at == std::string::npos) return out;
-        start = at + 1;
-    }
-}
 
 struct Case {
     const char* text;
@@ -49,7 +40,7 @@ struct Case {
 void expectReadings(const std::vector<Case>& cases, PinyinStyle style = PinyinStyle::Dictionary) {
     PinyinOptions o;
     o.style = style;
-    for (const Case& c : cases) EXPECT_EQ(Pinyin(c.text, o), split(c.syllables)) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(Pinyin(c.text, o), testsupport::SplitSyllables(c.syllables)) << c.text;
 }
 
 void writeFile(const std::string& path, const std::string& text) {
@@ -158,15 +149,15 @@ TEST(PinyinContextTest, Conventions) {
     PinyinOptions d, t;
     t.style = PinyinStyle::Textbook;
     for (const auto& c : cases) {
-        EXPECT_EQ(Pinyin(c.text, d), split(c.dictionary)) << c.text;
-        EXPECT_EQ(Pinyin(c.text, t), split(c.textbook)) << c.text;
+        EXPECT_EQ(Pinyin(c.text, d), testsupport::SplitSyllables(c.dictionary)) << c.text;
+        EXPECT_EQ(Pinyin(c.text, t), testsupport::SplitSyllables(c.textbook)) << c.text;
     }
     // The thread's options, as a sheet sets them.
     {
         PinyinOptionsScope scope(t);
-        EXPECT_EQ(Pinyin("不对"), split("bú duì"));
+        EXPECT_EQ(Pinyin("不对"), testsupport::SplitSyllables("bú duì"));
     }
-    EXPECT_EQ(Pinyin("不对"), split("bù duì"));
+    EXPECT_EQ(Pinyin("不对"), testsupport::SplitSyllables("bù duì"));
 }
 
 TEST(PinyinContextTest, StyleNames) {
@@ -234,11 +225,11 @@ TEST(PinyinContextTest, WordListComesFirst) {
     PinyinOptions o;
     o.style = PinyinStyle::Textbook;
     o.words = WordListSegment(list.words);
-    EXPECT_EQ(Pinyin("我去银行", o), split("wǒ qù yín xíng"));
-    EXPECT_EQ(Pinyin("一个", o), split("yī gè"));  // as written, though 课文 would say yí
-    EXPECT_EQ(Pinyin("不对", o), split("bú duì"));  // the rest still follows the convention
+    EXPECT_EQ(Pinyin("我去银行", o), testsupport::SplitSyllables("wǒ qù yín xíng"));
+    EXPECT_EQ(Pinyin("一个", o), testsupport::SplitSyllables("yī gè"));  // as written, though 课文 would say yí
+    EXPECT_EQ(Pinyin("不对", o), testsupport::SplitSyllables("bú duì"));  // the rest still follows the convention
     PinyinOptions plain;
-    EXPECT_EQ(Pinyin("我去银行", plain), split("wǒ qù yín háng"));
+    EXPECT_EQ(Pinyin("我去银行", plain), testsupport::SplitSyllables("wǒ qù yín háng"));
 }
 
 TEST(PinyinContextTest, WordListFileWrittenWhole) {

@@ -11,6 +11,7 @@
 #include "helper/pinyin/pinyin_dict.h"
 #include "helper/utf8.h"
 #include "support/pdfInspect.h"
+#include "support/syllables.h"
 
 using namespace rariro;
 
@@ -18,16 +19,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-Strings splitSpaces(const std::string& s) {
-    Strings out;
-    size_t start = 0;
-    while (true) {
-        const size_t at = s.find(' ', start);
-        out.push_back(s.substr(start, at - start));
-        if (at == std::string::npos) return out;
-        start = at + 1;
-    }
-}
 
 }  // namespace
 
@@ -68,7 +59,7 @@ TEST(PinyinTest, ReadsTextsCorrectly) {
         {"中国", "zhōng guó"},
         {"〇", "líng"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Pinyin(c.text), splitSpaces(c.syllables)) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(Pinyin(c.text), testsupport::SplitSyllables(c.syllables)) << c.text;
 }
 
 TEST(PinyinTest, CharactersWithoutReadingGiveEmptySyllables) {
@@ -124,7 +115,7 @@ TEST(PinyinTest, LexiconShape) {
         ASSERT_FALSE(chars.empty());
         withFreq += w.Freq > 0;
         if (w.PY.empty()) continue;
-        const Strings syllables = splitSpaces(w.PY);
+        const Strings syllables = testsupport::SplitSyllables(w.PY);
         ASSERT_EQ(syllables.size(), chars.size()) << w.Text;
         bool differs = false;
         for (size_t i = 0; i < chars.size(); ++i) {
