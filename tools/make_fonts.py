@@ -93,21 +93,12 @@ def gb2312_symbols():
 
 def tongyong_hanzi(unihan="/usr/share/unicode"):
     """The 8,105 characters of the 2013 通用规范汉字表, from Unihan kTGH
-    (Debian unicode-data), in the table's order."""
-    import bz2
-    order = {}
-    with bz2.open(os.path.join(unihan, "Unihan_OtherMappings.txt.bz2"), "rt", encoding="utf-8") as f:
-        for line in f:
-            if "\tkTGH\t" not in line:
-                continue
-            cp, _, value = line.rstrip("\n").split("\t")
-            for item in value.split():
-                year, index = item.split(":")
-                if year == "2013":
-                    order[int(cp[2:], 16)] = int(index)
-    if len(order) != 8105:
-        raise SystemExit(f"Unihan kTGH gave {len(order)} characters, expected 8105")
-    return sorted(order, key=order.get)
+    (Debian unicode-data), in the table's order. The character table's
+    generator owns the reading of kTGH; the fonts take the same list."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from make_hanzi_table import load_tgh
+    order = load_tgh(unihan)
+    return [ord(c) for c in sorted(order, key=order.get)]
 
 
 def traditional_hanzi(table):
