@@ -14,11 +14,13 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "helper/db.h"
 #include "helper/fontCheck.h"
 #include "helper/pdfWriter.h"
 #include "helper/sheet.h"
+#include "helper/utf8.h"
 #include "helper/utils.h"
 #include "support/fixtureDb.h"
 #include "support/pdfInspect.h"
@@ -158,6 +160,36 @@ TEST(DamagedFont, AGlyphThatCannotLoadFailsTheDocument) {
     EXPECT_EQ(pdf.Error(),
               "Font [handwriting] from [/data/fonts/hw.ttf]: the glyph of U+0041 cannot be loaded; the font file is "
               "damaged.");
+}
+
+// The check that each glyph loads must not touch the face cairo draws
+// with: cairo hands that face out unlocked, and a glyph loaded there while
+// another thread drew made sound glyphs of the shipped font look damaged
+// (a few sheets in a thousand failed in batch runs). Two writers on two
+// threads share one fresh face, each drawing thousands of glyphs the
+// process has not checked yet; with the race this fails nearly every run.
+TEST(DamagedFont, SoundGlyphsDrawnOnSeveralThreadsAreNotReportedDamaged) {
+    // A copy of the bytes: a face (and its checked glyphs) of its own.
+    const auto bytes = std::make_shared<const std::string>(*GetFontBytes("kaiti"));
+    auto draw = [&bytes](char32_t first, double size, std::string& error) {
+        PdfWriter pdf;
+        pdf.AddUTF8FontFromBytes("kaiti", bytes, "kaiti.ttf");
+        pdf.AddPage();
+        pdf.SetFont("kaiti", size);
+        for (char32_t cp = first; cp < first + 3000 && pdf.Ok(); cp += 2) {
+            std::string utf8;
+            AppendUtf8(utf8, cp);
+            pdf.Text(20, 40, utf8);
+        }
+        error = pdf.Error();
+    };
+    std::string errorA, errorB;
+    std::thread a(draw, U'\u4E00', 12.0, std::ref(errorA));
+    std::thread b(draw, U'\u4E01', 30.0, std::ref(errorB));
+    a.join();
+    b.join();
+    EXPECT_EQ(errorA, "");
+    EXPECT_EQ(errorB, "");
 }
 
 // Overwrites page `page` (from 1) of a SQLite file with junk.

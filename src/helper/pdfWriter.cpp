@@ -37,9 +37,14 @@ namespace {
 // process: fonts are served from a process-wide cache, so a face can be
 // shared by every document that registers the same bytes.
 
-// The characters of a face whose glyphs were loaded once without error.
+// The characters of a face whose glyphs were loaded once without error,
+// and the face they are loaded with. That face is our own, made from the
+// same bytes: cairo lets go of its lock on the face it draws with as soon
+// as it hands it out, so loading glyphs there would race with another
+// thread's drawing (seen as sound glyphs reported damaged in batch runs).
 struct CheckedChars {
     std::mutex m;
+    FT_Face probe = nullptr;
     std::unordered_set<char32_t> ok;
 };
 
@@ -100,10 +105,21 @@ cairo_font_face_t* faceFor(const std::shared_ptr<const std::string>& bytes, std:
         err = "cannot create font face";
         return nullptr;
     }
+    FT_Face probe = nullptr;
+    if (FT_New_Memory_Face(c.lib, reinterpret_cast<const FT_Byte*>(bytes->data()),
+                           static_cast<FT_Long>(bytes->size()), 0, &probe) != 0 ||
+        FT_Select_Charmap(probe, FT_ENCODING_UNICODE) != 0) {
+        if (probe) FT_Done_Face(probe);
+        cairo_font_face_destroy(cf);
+        FT_Done_Face(face);
+        err = "not a usable TrueType font";
+        return nullptr;
+    }
     // The cairo face owns the FT face; keep the bytes alive with it.
     cairo_font_face_set_user_data(cf, &kFaceKey, face, [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); });
     c.faces.emplace(bytes.get(), cf);
     checked = &c.checked[cf];
+    checked->probe = probe;  // lives as long as the cache: never freed
     return cf;
 }
 
@@ -576,29 +592,18 @@ void PdfWriter::Text(double x, double y, const std::string& utf8) {
 bool PdfWriter::glyphsLoad(const std::string& utf8) {
     CheckedChars& checked = *font_->checked;
     std::lock_guard<std::mutex> guard(checked.m);
-    cairo_scaled_font_t* scaled = nullptr;
-    FT_Face face = nullptr;
     char32_t bad = 0;
     for (char32_t cp : DecodeUtf8Lenient(utf8)) {
         if (checked.ok.count(cp)) continue;
-        if (!face) {
-            // cairo's lock: the face is shared with every drawing thread.
-            scaled = cairo_get_scaled_font(cr_);
-            face = cairo_ft_scaled_font_lock_face(scaled);
-            if (!face) {
-                SetError("Font [" + font_->family + "]: cannot use the font");
-                return false;
-            }
-        }
-        const FT_UInt glyph = FT_Get_Char_Index(face, cp);
+        const FT_UInt glyph = FT_Get_Char_Index(checked.probe, cp);
         // A character the font lacks is a matter of coverage, not damage.
-        if (glyph != 0 && FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+        if (glyph != 0 &&
+            FT_Load_Glyph(checked.probe, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
             bad = cp;
             break;
         }
         checked.ok.insert(cp);
     }
-    if (face) cairo_ft_scaled_font_unlock_face(scaled);
     if (bad == 0) return true;
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad));
