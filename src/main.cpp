@@ -42,6 +42,12 @@ int main(int argc, char* argv[]) {
 
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QApplication::setStyle(QStringLiteral("fusion"));
+    // Widgets draw without OpenGL, and loading the GL driver stack (Mesa,
+    // LLVM) was a third of the time to the first window. Qt reads this
+    // when it makes the first window; children (a browser opened from the
+    // menu) get the user's setting back after that.
+    const bool glChosen = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
+    if (!glChosen) qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
     rariro::SetApplicationIdentity();
     // Every standard dialog and button in Chinese, whatever the locale.
@@ -63,6 +69,7 @@ int main(int argc, char* argv[]) {
     rariro::InitSettings();
 
     ui->window->show();
+    if (!glChosen) qunsetenv("QT_XCB_GL_INTEGRATION");
     // A settings file that could not be read is reported once the window is
     // up, and rewritten.
     QTimer::singleShot(0, ui->window.get(), [] { rariro::RepairSettings(); });

@@ -415,7 +415,9 @@ TEST_F(ControllerTest, PreviewShowsThePageKeepsTheZoomAndReplacesTheLastPage) {
     ui->form.g1Text->setPlainText(QStringLiteral("你我他"));
     run(genHanzi, false);
     // One page item, showing the new page: nothing piles up beneath.
-    EXPECT_EQ(ui->previewScene->items().size(), 1);
+    int pageItems = 0;
+    for (QGraphicsItem* item : ui->previewScene->items()) pageItems += item->type() == QGraphicsPixmapItem::Type;
+    EXPECT_EQ(pageItems, 1);
     EXPECT_NE(ui->previewPanel->pageItem()->pixmap().toImage(), first);
     EXPECT_NEAR(ui->previewPanel->zoom(), 0.5, 1e-9);
 }

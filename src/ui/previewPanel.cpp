@@ -75,10 +75,13 @@ PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
     view_->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     view_->setFocusPolicy(Qt::StrongFocus);
     scene_ = new PageScene(this);
-    // A page-sized placeholder until the first page lies in its place.
-    QImage placeholder(previewPageWidth, previewPageHeight, QImage::Format_ARGB32);
-    placeholder.fill(Qt::white);
-    pageItem_ = scene_->addPixmap(QPixmap::fromImage(placeholder));
+    // A blank page until the first page lies on it: a white rectangle, not
+    // a page-sized pixmap, which would cost start-up an 8 MB fill and its
+    // copy to the display server.
+    const QRectF blankPage(0, 0, previewPageWidth, previewPageHeight);
+    scene_->addRect(blankPage, QPen(Qt::NoPen), QBrush(Qt::white));
+    scene_->setSceneRect(blankPage);
+    pageItem_ = scene_->addPixmap(QPixmap());
     pageItem_->setTransformationMode(Qt::SmoothTransformation);
     view_->setScene(scene_);
     view_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
