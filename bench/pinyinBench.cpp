@@ -31,20 +31,29 @@ std::string unspacedText(size_t chars) {
 void BM_LoadDictionaries(benchmark::State& state) {
     for (auto _ : state) {
         CharReadingMap chars = LoadPinyinDict();
-        Segment segment(LoadLexicon());
+        Segment segment = Segment::Lexicon();
         benchmark::DoNotOptimize(chars.size() + segment.Size());
     }
 }
 BENCHMARK(BM_LoadDictionaries)->Unit(benchmark::kMillisecond);
 
-// The lexicon alone (the segmenter's words and their map).
-void BM_LoadLexicon(benchmark::State& state) {
+// The segmenter over the compiled-in lexicon, side by side with one built
+// from all its words as a map (how it was made before the ready-made table).
+void BM_LexiconSegment(benchmark::State& state) {
+    for (auto _ : state) {
+        Segment segment = Segment::Lexicon();
+        benchmark::DoNotOptimize(segment.Size());
+    }
+}
+BENCHMARK(BM_LexiconSegment)->Unit(benchmark::kMillisecond);
+
+void BM_LexiconAsMap(benchmark::State& state) {
     for (auto _ : state) {
         Segment segment(LoadLexicon());
         benchmark::DoNotOptimize(segment.Size());
     }
 }
-BENCHMARK(BM_LoadLexicon)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LexiconAsMap)->Unit(benchmark::kMillisecond);
 
 void BM_PinyinWord(benchmark::State& state) {
     InitPinyin();

@@ -5,6 +5,7 @@ add_executable(rariro-pinyin-lexicon ${CMAKE_SOURCE_DIR}/tools/buildPinyinLexico
 set_target_properties(rariro-pinyin-lexicon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 target_compile_options(rariro-pinyin-lexicon PRIVATE -Wall -Wextra)
 target_link_libraries(rariro-pinyin-lexicon PRIVATE ZLIB::ZLIB)
+target_include_directories(rariro-pinyin-lexicon PRIVATE ${CMAKE_SOURCE_DIR}/src)
 
 set(RARIRO_LEXICON_GZ ${CMAKE_SOURCE_DIR}/data/pinyin/lexicon.txt.gz)
 set(RARIRO_LEXICON_CPP ${CMAKE_BINARY_DIR}/generated/pinyinLexiconData.cpp)
@@ -12,7 +13,7 @@ add_custom_command(
   OUTPUT ${RARIRO_LEXICON_CPP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
   COMMAND rariro-pinyin-lexicon ${RARIRO_LEXICON_GZ} ${RARIRO_LEXICON_CPP}
-  DEPENDS rariro-pinyin-lexicon ${RARIRO_LEXICON_GZ}
+  DEPENDS rariro-pinyin-lexicon ${RARIRO_LEXICON_GZ} ${CMAKE_SOURCE_DIR}/src/helper/pinyin/lexiconLayout.h
   COMMENT "Compiling the pinyin lexicon"
   VERBATIM)
 target_sources(rariro_core PRIVATE ${RARIRO_LEXICON_CPP})

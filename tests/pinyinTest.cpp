@@ -2,6 +2,8 @@
 // own shape, and the command-line tool's `pinyin` command.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -125,6 +127,37 @@ TEST(PinyinTest, LexiconShape) {
         ASSERT_TRUE(differs) << w.Text << " repeats the default readings";
     }
     EXPECT_GT(withFreq, words.size() / 2);  // the frequency rule has real weights
+}
+
+// The ready-made table the program looks words up in agrees with the
+// lexicon's words one by one (the build tool and the program hash alike),
+// cuts text as a map of the same words does, finds nothing that is not a
+// word, and gives every thread the same word for the same text.
+TEST(PinyinTest, CompiledLexiconTableAgreesWithItsWords) {
+    const std::vector<Word> words = LoadLexicon();
+    const Segment table = Segment::Lexicon();
+    const Segment map(words);
+    EXPECT_EQ(table.Size(), words.size());
+    for (const Word& w : words) {
+        const WordPtr found = table.Get(w.Text);
+        ASSERT_TRUE(found) << w.Text;
+        ASSERT_EQ(found->Text, w.Text);
+        ASSERT_EQ(found->Freq, w.Freq) << w.Text;
+        ASSERT_EQ(found->PY, w.PY) << w.Text;
+    }
+    for (const char* notAWord : {"", "天地人你我他", "xyz", "\xE4\xB8"}) EXPECT_FALSE(table.Get(notAWord)) << notAWord;
+    const std::string text = "我们的学校在一条小河边上。他长大了想当一名科学家，头发长长了。小草从地下钻出来";
+    EXPECT_EQ(table.Cut(text), map.Cut(text));
+
+    const Segment fresh = Segment::Lexicon();
+    std::vector<const Word*> seen[2];
+    auto look = [&](int k) {
+        for (const Word& w : words) seen[k].push_back(fresh.Get(w.Text).get());
+    };
+    std::thread a(look, 0), b(look, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(seen[0], seen[1]);
 }
 
 TEST(PinyinTest, CliPrintsSyllables) {

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <stdexcept>
+#include <thread>
+
+#include "helper/pinyin/lexicon.h"
 
 namespace rariro {
 namespace {
@@ -31,19 +35,6 @@ size_t charLength(std::string_view s, size_t i) {
 
 }  // namespace
 
-namespace {
-
-uint64_t hashText(std::string_view s) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (char c : s) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    }
-    return h ^ (h >> 29);
-}
-
-}  // namespace
-
 void WordTable::reserve(size_t n) {
     size_t cap = 16;
     while (cap < 2 * n) cap *= 2;
@@ -55,7 +46,7 @@ void WordTable::rehash(size_t capacity) {
     slots_.assign(capacity, 0);
     const size_t mask = capacity - 1;
     for (size_t i = 0; i < words_.size(); ++i) {
-        size_t at = hashText(words_[i]->Text) & mask;
+        size_t at = HashText(words_[i]->Text) & mask;
         while (slots_[at]) at = (at + 1) & mask;
         slots_[at] = static_cast<uint32_t>(i + 1);
     }
@@ -64,7 +55,7 @@ void WordTable::rehash(size_t capacity) {
 void WordTable::insertOrAssign(WordPtr w) {
     if (2 * (words_.size() + 1) > slots_.size()) rehash(slots_.empty() ? 16 : slots_.size() * 2);
     const size_t mask = slots_.size() - 1;
-    size_t at = hashText(w->Text) & mask;
+    size_t at = HashText(w->Text) & mask;
     while (slots_[at]) {
         WordPtr& old = words_[slots_[at] - 1];
         if (old->Text == w->Text) {
@@ -80,7 +71,7 @@ void WordTable::insertOrAssign(WordPtr w) {
 const WordPtr* WordTable::find(std::string_view text) const {
     if (slots_.empty()) return nullptr;
     const size_t mask = slots_.size() - 1;
-    for (size_t at = hashText(text) & mask; slots_[at]; at = (at + 1) & mask) {
+    for (size_t at = HashText(text) & mask; slots_[at]; at = (at + 1) & mask) {
         const WordPtr& w = words_[slots_[at] - 1];
         if (w->Text == text) return &w;
     }
@@ -141,12 +132,72 @@ Segment::Segment(std::vector<Word> words) {
     for (const Word& w : *store) add(WordPtr(store, &w));
 }
 
+// Words of the lexicon, each made once on first use; a thread that finds a
+// word being made waits for it, so every caller gets the same word. The
+// slots come in blocks made when first needed: a text touches few words,
+// and zeroing slots for all of them would cost start-up more than the
+// lookups do.
+struct Segment::LexiconWords {
+    static constexpr size_t kBlock = 256;
+    struct Block {
+        WordPtr words[kBlock];
+        std::atomic<uint8_t> state[kBlock] = {};  // 0 not made, 1 being made, 2 made
+    };
+    std::unique_ptr<std::atomic<Block*>[]> blocks;
+    size_t blockCount;
+    explicit LexiconWords(size_t n)
+        : blocks(new std::atomic<Block*>[(n + kBlock - 1) / kBlock]()), blockCount((n + kBlock - 1) / kBlock) {}
+    ~LexiconWords() {
+        for (size_t b = 0; b < blockCount; ++b) delete blocks[b].load();
+    }
+    LexiconWords(const LexiconWords&) = delete;
+    LexiconWords& operator=(const LexiconWords&) = delete;
+
+    Block& block(size_t b) {
+        Block* have = blocks[b].load(std::memory_order_acquire);
+        if (have) return *have;
+        auto fresh = std::make_unique<Block>();
+        if (blocks[b].compare_exchange_strong(have, fresh.get(), std::memory_order_acq_rel)) return *fresh.release();
+        return *have;  // another thread's block won
+    }
+    const WordPtr& get(size_t i) {
+        Block& b = block(i / kBlock);
+        const size_t k = i % kBlock;
+        if (b.state[k].load(std::memory_order_acquire) == 2) return b.words[k];
+        uint8_t expected = 0;
+        if (b.state[k].compare_exchange_strong(expected, 1, std::memory_order_acq_rel)) {
+            b.words[k] = std::make_shared<const Word>(LexiconWord(i));
+            b.state[k].store(2, std::memory_order_release);
+        } else {
+            while (b.state[k].load(std::memory_order_acquire) != 2) std::this_thread::yield();
+        }
+        return b.words[k];
+    }
+};
+
+Segment Segment::Lexicon() {
+    Segment s;
+    s.lexicon_ = std::make_shared<LexiconWords>(LexiconSize());
+    s.maxKeyBytes = LexiconMaxBytes();
+    s.maxKeyChars = LexiconMaxChars();
+    return s;
+}
+
+size_t Segment::Size() const { return WordMap.size() + (lexicon_ ? LexiconSize() : 0); }
+
+const WordPtr* Segment::find(std::string_view text) const {
+    if (const WordPtr* w = WordMap.find(text)) return w;
+    if (!lexicon_ || text.size() > LexiconMaxBytes()) return nullptr;
+    const size_t i = LexiconFind(text);
+    return i < LexiconSize() ? &lexicon_->get(i) : nullptr;
+}
+
 Segment NewSegment2(const std::unordered_map<std::string_view, std::string_view>& phrases) {
     return Segment(phrases);
 }
 
 WordPtr Segment::Get(std::string_view text) const {
-    const WordPtr* w = WordMap.find(text);
+    const WordPtr* w = find(text);
     return w ? *w : nullptr;
 }
 
@@ -306,10 +357,10 @@ std::vector<WordPtr> Segment::MatchDict(std::string_view text, const Segment* ov
             const std::string_view key = text.substr(off[i], off[j] - off[i]);
             const WordPtr* w = nullptr;
             if (overlay) {
-                w = overlay->WordMap.find(key);
+                w = overlay->find(key);
             }
             if (!w && j - i <= maxKeyChars) {
-                w = WordMap.find(key);
+                w = find(key);
             }
             if (w) match.push_back(Match{j, w});
         }

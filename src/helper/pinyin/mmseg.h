@@ -11,7 +11,7 @@
 //
 // The shared segmenter is built from the lexicon: the common words of the
 // language, so the chunk rules see where real words end, each with a
-// frequency weight for the fourth rule (see FreqWeight in lexicon.h).
+// frequency weight for the fourth rule (see FreqWeight in lexiconLayout.h).
 #pragma once
 
 #include <cstddef>
@@ -84,6 +84,10 @@ public:
     // Takes the given words; a later word replaces an earlier one of the same
     // text; words with an empty text are skipped.
     explicit Segment(std::vector<Word> words);
+    // The segmenter over the compiled-in lexicon: words are looked up where
+    // the program holds them and made into Words on first use, so making it
+    // costs nothing. Safe to use from any number of threads.
+    static Segment Lexicon();
 
     // The phrase word stored under exactly this text, or null.
     WordPtr Get(std::string_view text) const;
@@ -122,15 +126,22 @@ public:
     std::vector<std::string> Cut(std::string_view text) const;
 
     // Number of phrases.
-    size_t Size() const { return WordMap.size(); }
+    size_t Size() const;
 
 private:
+    struct LexiconWords;
+    // The word stored under exactly this text (own words first, then the
+    // lexicon's), or null; the pointer lives as long as the segmenter.
+    const WordPtr* find(std::string_view text) const;
+
     // Index into candidates of the chunk the four rules choose.
     static size_t filterIndex(const std::vector<Chunk>& candidates);
     void add(WordPtr w);
 
     // Phrase text -> its word; the keys view the words' own Text.
     WordTable WordMap;
+    // The compiled-in lexicon's words made so far (shared by copies).
+    std::shared_ptr<LexiconWords> lexicon_;
     // Length in bytes and in characters of the longest phrase: no longer
     // prefix can match.
     size_t maxKeyBytes = 0;

@@ -112,7 +112,7 @@ PinyinOptionsScope::~PinyinOptionsScope() { t_options = std::move(saved_); }
 const PinyinOptions& CurrentPinyinOptions() { return t_options; }
 
 const Segment& SharedSegment() {
-    static const Segment segment(LoadLexicon());
+    static const Segment segment = Segment::Lexicon();
     return segment;
 }
 
