@@ -3,6 +3,7 @@
 
 #include <QImage>
 
+#include <cstdlib>
 #include <string>
 
 #include "helper/pngWriter.h"
@@ -32,6 +33,7 @@ struct RoundTripCase {
     QImage::Format format;
     int level;
     bool alphaInFile;
+    int tolerance = 0;  // per channel
 };
 
 TEST(EncodePng, ReadsBackPixelForPixel) {
@@ -41,13 +43,19 @@ TEST(EncodePng, ReadsBackPixelForPixel) {
         {"one pixel", 1, 1, QImage::Format_RGBA8888, 1, true},
         {"stored, no compression", 64, 9, QImage::Format_RGBA8888, 0, true},
         {"level 9", 64, 9, QImage::Format_RGBX8888, 9, false},
-        {"other formats are converted", 40, 40, QImage::Format_ARGB32, 1, true},
+        {"ARGB32 (straight alpha)", 40, 40, QImage::Format_ARGB32, 1, true},
+        // Undoing the premultiplication may round a colour channel of a
+        // see-through pixel the other way from Qt's own conversion.
+        {"premultiplied ARGB32", 40, 40, QImage::Format_ARGB32_Premultiplied, 1, true, 1},
+        {"RGB32, a page as drawn", 300, 20, QImage::Format_RGB32, 1, false},
+        {"other formats are converted", 40, 40, QImage::Format_RGB888, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage in = c.format == QImage::Format_ARGB32
-                              ? pattern(c.w, c.h, QImage::Format_RGBA8888).convertToFormat(c.format)
-                              : pattern(c.w, c.h, c.format);
+        const bool native = c.format == QImage::Format_RGBA8888 || c.format == QImage::Format_RGBX8888;
+        const QImage in = native ? pattern(c.w, c.h, c.format)
+                                 : pattern(c.w, c.h, c.alphaInFile ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888)
+                                       .convertToFormat(c.format);
         std::string png;
         ASSERT_TRUE(EncodePng(in, png, c.level));
         QImage out;
@@ -57,9 +65,9 @@ TEST(EncodePng, ReadsBackPixelForPixel) {
         const QImage a = in.convertToFormat(QImage::Format_RGBA8888);
         const QImage b = out.convertToFormat(QImage::Format_RGBA8888);
         for (int y = 0; y < in.height(); ++y)
-            ASSERT_EQ(std::string(reinterpret_cast<const char*>(a.constScanLine(y)), 4 * static_cast<size_t>(in.width())),
-                      std::string(reinterpret_cast<const char*>(b.constScanLine(y)), 4 * static_cast<size_t>(in.width())))
-                << "row " << y;
+            for (int x = 0; x < 4 * in.width(); ++x)
+                ASSERT_LE(std::abs(a.constScanLine(y)[x] - b.constScanLine(y)[x]), c.tolerance)
+                    << "row " << y << " byte " << x;
     }
 }
 

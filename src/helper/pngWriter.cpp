@@ -1,32 +1,16 @@
 #include "helper/pngWriter.h"
 
-#include <QByteArray>
+#include <QRgb>
+#include <zlib.h>
 
-#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace rariro {
 
 namespace {
-
-std::array<uint32_t, 256> makeCrcTable() {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[n] = c;
-    }
-    return t;
-}
-
-uint32_t crc32(const char* data, size_t n, uint32_t crc = 0) {
-    static const std::array<uint32_t, 256> table = makeCrcTable();
-    crc ^= 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
 
 void put32(std::string& out, uint32_t v) {
     const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
@@ -34,13 +18,66 @@ void put32(std::string& out, uint32_t v) {
     out.append(b, 4);
 }
 
-// Length, type, data, CRC of type and data.
-void chunk(std::string& out, const char type[4], const char* data, size_t n) {
-    put32(out, static_cast<uint32_t>(n));
-    const size_t start = out.size();
+// Closes the chunk whose length field sits at `start`: fills in the length
+// and appends the CRC of type and data.
+void endChunk(std::string& out, size_t start) {
+    const size_t n = out.size() - start - 8;
+    for (int i = 0; i < 4; ++i) out[start + static_cast<size_t>(i)] = static_cast<char>(n >> (24 - 8 * i));
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(out.data() + start + 4), static_cast<uInt>(n + 4));
+    put32(out, static_cast<uint32_t>(crc));
+}
+
+void beginChunk(std::string& out, const char type[4]) {
+    put32(out, 0);  // length, filled in by endChunk
     out.append(type, 4);
-    out.append(data, n);
-    put32(out, crc32(out.data() + start, n + 4));
+}
+
+// One row of pixels as PNG wants them (R G B [A], straight alpha), from
+// the formats our pages come in; false for any other format.
+bool packRow(const QImage& image, int y, bool alpha, unsigned char* dst) {
+    const int w = image.width();
+    const uchar* src = image.constScanLine(y);
+    switch (image.format()) {
+        case QImage::Format_RGBA8888:
+            if (alpha) {
+                std::memcpy(dst, src, 4 * static_cast<size_t>(w));
+                return true;
+            }
+            [[fallthrough]];
+        case QImage::Format_RGBX8888:
+            for (int x = 0; x < w; ++x, src += 4, dst += 3) std::memcpy(dst, src, 3);
+            return true;
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32: {
+            const auto* p = reinterpret_cast<const uint32_t*>(src);
+            for (int x = 0; x < w; ++x) {
+                const uint32_t v = p[x];
+                *dst++ = static_cast<unsigned char>(v >> 16);
+                *dst++ = static_cast<unsigned char>(v >> 8);
+                *dst++ = static_cast<unsigned char>(v);
+                if (alpha) *dst++ = static_cast<unsigned char>(v >> 24);
+            }
+            return true;
+        }
+        case QImage::Format_ARGB32_Premultiplied: {
+            // What a drawn page with see-through parts comes as. Most of a
+            // page is fully clear or fully opaque, where the colour needs no
+            // division; the rest is unpremultiplied exactly as Qt does it.
+            const auto* p = reinterpret_cast<const uint32_t*>(src);
+            for (int x = 0; x < w; ++x) {
+                uint32_t v = p[x];
+                const uint32_t a = v >> 24;
+                if (a != 255) v = a == 0 ? 0 : qUnpremultiply(v);
+                *dst++ = static_cast<unsigned char>(v >> 16);
+                *dst++ = static_cast<unsigned char>(v >> 8);
+                *dst++ = static_cast<unsigned char>(v);
+                if (alpha) *dst++ = static_cast<unsigned char>(a);
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -49,46 +86,78 @@ bool EncodePng(const QImage& source, std::string& png, int level) {
     png.clear();
     if (source.isNull()) return false;
     const bool alpha = source.hasAlphaChannel();
-    const QImage::Format want = alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888;
-    const QImage image = source.format() == want ? source : source.convertToFormat(want);
-    if (image.isNull()) return false;
-    const int w = image.width(), h = image.height();
+    // Our pages come as RGB32 (opaque) or premultiplied ARGB32; any other
+    // format packRow does not read is converted first.
+    QImage converted;
+    const QImage* image = &source;
+    switch (source.format()) {
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+        case QImage::Format_RGBA8888:
+        case QImage::Format_RGBX8888:
+            break;
+        default:
+            converted = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+            if (converted.isNull()) return false;
+            image = &converted;
+    }
+    const int w = image->width(), h = image->height();
     const size_t channels = alpha ? 4 : 3;
     const size_t rowBytes = 1 + channels * static_cast<size_t>(w);
     if (rowBytes * static_cast<size_t>(h) > static_cast<size_t>(INT_MAX)) return false;
 
-    // Each row: filter byte 0, then the pixels (RGBX drops its filler byte).
-    QByteArray raw(static_cast<int>(rowBytes * static_cast<size_t>(h)), Qt::Uninitialized);
-    char* dst = raw.data();
-    for (int y = 0; y < h; ++y) {
-        const uchar* src = image.constScanLine(y);
-        *dst++ = 0;
-        if (alpha) {
-            std::memcpy(dst, src, 4 * static_cast<size_t>(w));
-            dst += 4 * static_cast<size_t>(w);
-        } else {
-            for (int x = 0; x < w; ++x, src += 4) {
-                dst[0] = static_cast<char>(src[0]);
-                dst[1] = static_cast<char>(src[1]);
-                dst[2] = static_cast<char>(src[2]);
-                dst += 3;
-            }
-        }
-    }
-    // qCompress gives a zlib stream (what IDAT holds) behind a 4-byte length.
-    const QByteArray z = qCompress(raw, level);
-    if (z.size() <= 4) return false;
-
-    png.reserve(static_cast<size_t>(z.size()) + 64);
     png.append("\x89PNG\r\n\x1a\n", 8);
-    std::string ihdr;
-    put32(ihdr, static_cast<uint32_t>(w));
-    put32(ihdr, static_cast<uint32_t>(h));
+    size_t start = png.size();
+    beginChunk(png, "IHDR");
+    put32(png, static_cast<uint32_t>(w));
+    put32(png, static_cast<uint32_t>(h));
     const char rest[5] = {8, static_cast<char>(alpha ? 6 : 2), 0, 0, 0};  // depth, colour type, deflate, filter, no interlace
-    ihdr.append(rest, 5);
-    chunk(png, "IHDR", ihdr.data(), ihdr.size());
-    chunk(png, "IDAT", z.constData() + 4, static_cast<size_t>(z.size() - 4));
-    chunk(png, "IEND", "", 0);
+    png.append(rest, 5);
+    endChunk(png, start);
+
+    // The rows are deflated as they are packed, straight into the IDAT
+    // chunk: no page-sized copy of the pixels is ever made. Filter type 0
+    // (none) on every row; a page is mostly runs of one colour, which
+    // deflate's own matching finds.
+    z_stream z{};
+    if (deflateInit(&z, level) != Z_OK) {
+        png.clear();
+        return false;
+    }
+    start = png.size();
+    beginChunk(png, "IDAT");
+    std::vector<unsigned char> row(rowBytes);
+    std::vector<unsigned char> out(1 << 16);
+    bool ok = true;
+    auto drain = [&](int flush) {
+        int rc;
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            rc = deflate(&z, flush);
+            if (rc == Z_STREAM_ERROR) return false;
+            png.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+        return true;
+    };
+    for (int y = 0; ok && y < h; ++y) {
+        row[0] = 0;
+        if (!packRow(*image, y, alpha, row.data() + 1)) ok = false;
+        z.next_in = row.data();
+        z.avail_in = static_cast<uInt>(rowBytes);
+        ok = ok && drain(Z_NO_FLUSH);
+    }
+    ok = ok && drain(Z_FINISH);
+    deflateEnd(&z);
+    if (!ok) {
+        png.clear();
+        return false;
+    }
+    endChunk(png, start);
+    start = png.size();
+    beginChunk(png, "IEND");
+    endChunk(png, start);
     return true;
 }
 
