@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <future>
 
 #include "cli/commands.h"
 #include "cli/sheetArgs.h"
@@ -10,10 +11,37 @@
 
 using namespace rariro;
 
+namespace {
+
+// Page 1 drawn straight onto an image, as the rasteriser would show the
+// file, and encoded: what --preview writes once the sheet is written.
+struct PreviewResult {
+    std::string png;
+    std::string error;  // a sheet error, or "PNG encoding failed"
+};
+
+PreviewResult drawPreview(const SheetRequest& req) {
+    PreviewResult r;
+    try {
+        if (!EncodePreviewPng(RenderSheetPreviewImage(req, 0, kPreviewWidth), r.png)) r.error = "PNG encoding failed";
+    } catch (const SheetError& e) {
+        r.error = e.what();
+    }
+    return r;
+}
+
+}  // namespace
+
 int cmdSheet(const CliArgs& args) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(SheetArgsUsage(), stdout);
         return 0;
+    }
+    // Opened first: the database's integrity check then runs beside the
+    // parsing instead of holding up the first character looked up.
+    if (const std::string e = InitDB(); !e.empty()) {
+        std::fprintf(stderr, "%s\n", e.c_str());
+        return 1;
     }
     SheetArgs sheet;
     SheetArgsError err;
@@ -24,24 +52,27 @@ int cmdSheet(const CliArgs& args) {
             std::fprintf(stderr, "%s\n", err.message.c_str());
         return err.status;
     }
-    if (const std::string e = InitDB(); !e.empty()) {
-        std::fprintf(stderr, "%s\n", e.c_str());
-        return 1;
-    }
+    // The preview is drawn on a second core while the sheet is checked and
+    // written; it is written only after the sheet, and only if the sheet was.
+    std::future<PreviewResult> preview;
+    if (!sheet.preview.empty()) preview = std::async(std::launch::async, drawPreview, sheet.req);
     // What the sheet will leave out or change, said once before writing.
     const SheetCheck check = CheckSheet(sheet.req);
     if (check.hasWarnings()) std::fprintf(stderr, "%s\n", DescribeSheetCheck(check).c_str());
     if (check.blankOnly) std::fprintf(stderr, "内容只有空格和换行，字帖将是空白的。\n");
     try {
         GenerateSheet(sheet.req, sheet.out);
-        // Page 1 drawn again straight onto an image, as the rasteriser
-        // would show the file just written, without reading it back.
-        if (!sheet.preview.empty() &&
-            !WritePreviewPng(RenderSheetPreviewImage(sheet.req, 0, kPreviewWidth), sheet.preview).empty())
-            return 1;
     } catch (const SheetError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
+    }
+    if (preview.valid()) {
+        const PreviewResult drawn = preview.get();
+        if (!drawn.error.empty()) {
+            std::fprintf(stderr, "%s\n", drawn.error.c_str());
+            return 1;
+        }
+        if (!WritePreviewPngBytes(drawn.png, sheet.preview).empty()) return 1;
     }
     return 0;
 }

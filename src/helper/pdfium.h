@@ -132,4 +132,9 @@ std::string RenderCoverPageImage(const std::string& pdfPath, const std::string& 
 std::string RenderCoverPageToImage(const std::string& pdfPath, QImage& image);
 std::string WritePreviewPng(const QImage& image, const std::string& pngPath);
 
+// The halves of WritePreviewPng: encoding (into `png`; false when it
+// failed) and writing the encoded bytes whole, with the same messages.
+bool EncodePreviewPng(const QImage& image, std::string& png);
+std::string WritePreviewPngBytes(const std::string& png, const std::string& pngPath);
+
 }  // namespace rariro
