@@ -100,6 +100,7 @@ TEST(PinyinTest, CharacterDictionaryShape) {
     EXPECT_GE(extA, 5000u);
     for (const auto& [cp, readings] : dict) {
         ASSERT_FALSE(readings.empty()) << EncodeUtf8(cp);
+        ASSERT_EQ(CharReadings(cp), readings) << EncodeUtf8(cp);  // the searched lists agree with the map
         ASSERT_EQ(readings.find(' '), std::string_view::npos) << EncodeUtf8(cp);
         ASSERT_EQ(readings.find(",,"), std::string_view::npos) << EncodeUtf8(cp);
     }

@@ -521,7 +521,9 @@ async function main() {
   const pinyinCpp = `${banner('The character dictionary: code point -> readings, default first.', versions, cedict.date)}
 #include "helper/pinyin/pinyin_dict.h"
 
+#include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "helper/pinyin/dict_chunks.h"
 
@@ -553,6 +555,22 @@ CharReadingMap LoadPinyinDict() {
 const CharReadingMap& PinyinDict() {
     static const CharReadingMap dict = LoadPinyinDict();
     return dict;
+}
+
+std::string_view CharReadings(char32_t codePoint) {
+    // The readings in code point order, found by halving: no map to build
+    // before the first character can be read.
+    static const std::vector<std::string_view> fields = [] {
+        std::vector<std::string_view> v;
+        v.reserve(kCharCount);
+        ForEachField(kReadingChunks, std::size(kReadingChunks), [&](std::string_view readings) {
+            if (v.size() < kCharCount) v.push_back(readings);
+        });
+        return v;
+    }();
+    const char32_t* end = kCodePoints + fields.size();
+    const char32_t* at = std::lower_bound(kCodePoints, end, codePoint);
+    return at != end && *at == codePoint ? fields[static_cast<size_t>(at - kCodePoints)] : std::string_view();
 }
 
 size_t PinyinDictSize() { return kCharCount; }

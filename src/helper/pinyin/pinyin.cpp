@@ -25,10 +25,8 @@ void splitInto(std::string_view s, char sep, std::vector<std::string>& out) {
 
 // The first reading of a character, or empty when it has none.
 std::string_view defaultReading(char32_t cp) {
-    const CharReadingMap& dict = PinyinDict();
-    const auto it = dict.find(cp);
-    if (it == dict.end()) return {};
-    return it->second.substr(0, it->second.find(','));
+    const std::string_view readings = CharReadings(cp);
+    return readings.substr(0, readings.find(','));
 }
 
 thread_local PinyinOptions t_options;
@@ -117,7 +115,7 @@ const Segment& SharedSegment() {
 }
 
 void InitPinyin() {
-    PinyinDict();
+    CharReadings(U'一');
     SharedSegment();
 }
 
@@ -155,13 +153,12 @@ std::vector<std::string> Pinyin(std::string_view text, const PinyinOptions& opti
 
 std::vector<std::string> SinglePinyin(char32_t codePoint) {
     std::vector<std::string> readings;
-    const CharReadingMap& dict = PinyinDict();
-    const auto it = dict.find(codePoint);
-    if (it == dict.end()) {
+    const std::string_view known = CharReadings(codePoint);
+    if (known.empty()) {
         readings.emplace_back();
         return readings;
     }
-    splitInto(it->second, ',', readings);
+    splitInto(known, ',', readings);
     return readings;
 }
 

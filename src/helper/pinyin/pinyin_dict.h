@@ -21,6 +21,11 @@ CharReadingMap LoadPinyinDict();
 // (thread-safe, once) and kept until the program ends.
 const CharReadingMap& PinyinDict();
 
+// The readings of one character ("xíng,háng,…", default first), or empty
+// when the dictionary does not know it. Needs no map: the lists are
+// searched where they lie (thread-safe).
+std::string_view CharReadings(char32_t codePoint);
+
 // Number of entries in the compiled-in lists (the map holds as many unless
 // the lists repeat a code point).
 size_t PinyinDictSize();
