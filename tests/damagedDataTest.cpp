@@ -123,7 +123,7 @@ TEST(DamagedFont, AFileUnderTheTraditionalNameIsPassedOverAndReported) {
 // (checksum fixed up): drawing it fails the document, naming the file;
 // other text of the same font draws.
 TEST(DamagedFont, AGlyphThatCannotLoadFailsTheDocument) {
-    std::string font = *GetFontBytes("handwriting");
+    std::string font(GetFontBytes("handwriting")->view());
     FT_Library lib;
     ASSERT_EQ(FT_Init_FreeType(&lib), 0);
     FT_Face face;
@@ -151,7 +151,7 @@ TEST(DamagedFont, AGlyphThatCannotLoadFailsTheDocument) {
     EXPECT_NE(CheckFontGlyphs(font).find("glyph " + std::to_string(glyphA) + " cannot be loaded"), std::string::npos);
 
     PdfWriter pdf;
-    pdf.AddUTF8FontFromBytes("handwriting", std::make_shared<const std::string>(font), "/data/fonts/hw.ttf");
+    pdf.AddUTF8FontFromBytes("handwriting", std::make_shared<const FileBytes>(font), "/data/fonts/hw.ttf");
     pdf.AddPage();
     pdf.SetFont("handwriting", 20);
     pdf.Text(10, 40, "bcd");
@@ -170,7 +170,7 @@ TEST(DamagedFont, AGlyphThatCannotLoadFailsTheDocument) {
 // process has not checked yet; with the race this fails nearly every run.
 TEST(DamagedFont, SoundGlyphsDrawnOnSeveralThreadsAreNotReportedDamaged) {
     // A copy of the bytes: a face (and its checked glyphs) of its own.
-    const auto bytes = std::make_shared<const std::string>(*GetFontBytes("kaiti"));
+    const auto bytes = std::make_shared<const FileBytes>(std::string(GetFontBytes("kaiti")->view()));
     auto draw = [&bytes](char32_t first, double size, std::string& error) {
         PdfWriter pdf;
         pdf.AddUTF8FontFromBytes("kaiti", bytes, "kaiti.ttf");

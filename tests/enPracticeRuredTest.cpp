@@ -433,7 +433,7 @@ public:
     }
 
 private:
-    std::shared_ptr<const std::string> bytes_;
+    std::shared_ptr<const FileBytes> bytes_;
     FT_Library lib_ = nullptr;
     FT_Face face_ = nullptr;
     bool ok_ = false;

@@ -175,13 +175,27 @@ TEST(ReadFileLimited, RefusesWhatIsNotARegularFileOfSensibleSize) {
         {"fifo", ReadStatus::NotRegular, "it is a FIFO (named pipe), not a regular file"},
         {"folder", ReadStatus::NotRegular, "a folder has that name"},
         {"missing", ReadStatus::Missing, "No such file or directory"},
+        {"empty", ReadStatus::Ok, ""},
     };
+    writeFile(dir + "/empty", "");
     for (const auto& c : cases) {
         const std::string path = dir + "/" + c.name;
+        const std::string expected = c.status != ReadStatus::Ok ? "" : std::string(c.name) == "empty" ? "" : "hello";
         std::string out = "stale", message;
         EXPECT_EQ(ReadFileLimited(path, 1000, out, message), c.status) << c.name;
-        EXPECT_EQ(out, c.status == ReadStatus::Ok ? "hello" : "") << c.name;
+        EXPECT_EQ(out, expected) << c.name;
         EXPECT_EQ(message, *c.why ? "Cannot read [" + path + "]: " + c.why : "") << c.name;
+        // Mapping (the fonts) decides and says the same, and holds the same bytes.
+        std::shared_ptr<const FileBytes> mapped = std::make_shared<const FileBytes>("stale");
+        message = "stale";
+        EXPECT_EQ(MapFileReadOnly(path, 1000, mapped, message), c.status) << c.name;
+        EXPECT_EQ(message, *c.why ? "Cannot read [" + path + "]: " + c.why : "") << c.name;
+        if (c.status == ReadStatus::Ok) {
+            ASSERT_TRUE(mapped) << c.name;
+            EXPECT_EQ(mapped->view(), expected) << c.name;
+        } else {
+            EXPECT_FALSE(mapped) << c.name;
+        }
     }
 }
 

@@ -173,7 +173,7 @@ TEST(PdfWriterErrors, FirstErrorIsKeptAndNothingIsWritten) {
 
 TEST(PdfWriterErrors, NonFontBytesFailRegistration) {
     PdfWriter pdf;
-    pdf.AddUTF8FontFromBytes("junk", std::make_shared<const std::string>("definitely not a font file"));
+    pdf.AddUTF8FontFromBytes("junk", std::make_shared<const FileBytes>("definitely not a font file"));
     EXPECT_FALSE(pdf.Ok());
     EXPECT_NE(pdf.Error().find("junk"), std::string::npos);
 }

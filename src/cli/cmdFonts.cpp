@@ -20,7 +20,7 @@ int cmdFonts(const CliArgs& args) {
         std::string status = "loads";
         try {
             const auto bytes = GetFontBytes(family);
-            if (const std::string why = CheckFontGlyphs(*bytes); !why.empty()) {
+            if (const std::string why = CheckFontGlyphs(bytes->view()); !why.empty()) {
                 status = "FAILS: " + why;
             } else {
                 PdfWriter probe;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -214,6 +215,48 @@ std::string WriteFileAtomically(const std::string& path, const std::string& byte
     return {};
 }
 
+namespace {
+
+// Opens `path` for reading when it is a regular file of at most `maxBytes`;
+// fills `st`. Returns the descriptor, or -1 with `status` and `why` set.
+int openForReading(const std::string& path, std::size_t maxBytes, struct stat& st, ReadStatus& status,
+                   std::string& why) {
+    if (::stat(path.c_str(), &st) != 0) {
+        status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+        why = std::strerror(errno);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        status = ReadStatus::NotRegular;
+        why = kindOf(st.st_mode);
+        return -1;
+    }
+    // Non-blocking, so that a file swapped for a FIFO after the check
+    // cannot hold us up; fstat below sees it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        status = ReadStatus::Failed;
+        why = std::strerror(errno);
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0) {
+        status = ReadStatus::Failed;
+        why = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        status = ReadStatus::NotRegular;
+        why = kindOf(st.st_mode);
+    } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        status = ReadStatus::TooLarge;
+        why = "larger than " + std::to_string(maxBytes) + " bytes";
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+}  // namespace
+
 ReadStatus ReadFileLimited(const std::string& path, std::size_t maxBytes, std::string& out, std::string& message) {
     out.clear();
     auto fail = [&](ReadStatus s, const std::string& why) {
@@ -222,29 +265,10 @@ ReadStatus ReadFileLimited(const std::string& path, std::size_t maxBytes, std::s
         return s;
     };
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        return fail(errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed, std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return fail(ReadStatus::NotRegular, kindOf(st.st_mode));
-    // Non-blocking, so that a file swapped for a FIFO after the check
-    // cannot hold us up; fstat below sees it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return fail(ReadStatus::Failed, std::strerror(errno));
-    if (::fstat(fd, &st) != 0) {
-        const int e = errno;
-        ::close(fd);
-        return fail(ReadStatus::Failed, std::strerror(e));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(ReadStatus::NotRegular, kindOf(st.st_mode));
-    }
-    auto tooLarge = [&] {
-        return fail(ReadStatus::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
-    };
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        ::close(fd);
-        return tooLarge();
-    }
+    ReadStatus status = ReadStatus::Ok;
+    std::string why;
+    const int fd = openForReading(path, maxBytes, st, status, why);
+    if (fd < 0) return fail(status, why);
     out.reserve(static_cast<size_t>(st.st_size));
     char buf[1 << 16];
     for (;;) {
@@ -259,10 +283,51 @@ ReadStatus ReadFileLimited(const std::string& path, std::size_t maxBytes, std::s
         out.append(buf, static_cast<size_t>(n));
         if (out.size() > maxBytes) {  // a file that grew while we read
             ::close(fd);
-            return tooLarge();
+            return fail(ReadStatus::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
         }
     }
     ::close(fd);
+    message.clear();
+    return ReadStatus::Ok;
+}
+
+FileBytes::FileBytes(std::string held) : held_(std::move(held)), data_(held_.data()), size_(held_.size()) {}
+
+FileBytes::~FileBytes() {
+    if (mapped_) ::munmap(mapped_, size_);
+}
+
+ReadStatus MapFileReadOnly(const std::string& path, std::size_t maxBytes, std::shared_ptr<const FileBytes>& out,
+                           std::string& message) {
+    out.reset();
+    struct stat st;
+    ReadStatus status = ReadStatus::Ok;
+    std::string why;
+    const int fd = openForReading(path, maxBytes, st, status, why);
+    if (fd < 0) {
+        message = "Cannot read [" + path + "]: " + why;
+        return status;
+    }
+    std::shared_ptr<FileBytes> bytes(new FileBytes());
+    if (st.st_size > 0) {
+        void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (p == MAP_FAILED) {
+            // Some file systems cannot map files: read them instead.
+            ::close(fd);
+            std::string held;
+            const ReadStatus read = ReadFileLimited(path, maxBytes, held, message);
+            if (read != ReadStatus::Ok) return read;
+            out = std::make_shared<const FileBytes>(std::move(held));
+            return ReadStatus::Ok;
+        }
+        bytes->mapped_ = p;
+        bytes->data_ = static_cast<const char*>(p);
+        bytes->size_ = static_cast<size_t>(st.st_size);
+    } else {
+        bytes->data_ = bytes->held_.data();
+    }
+    ::close(fd);
+    out = std::move(bytes);
     message.clear();
     return ReadStatus::Ok;
 }

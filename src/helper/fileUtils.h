@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace rariro {
 
@@ -58,5 +60,35 @@ std::string ReadFileLimited(const std::string& path, std::size_t maxBytes, std::
 // "unreadable".
 enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Failed };
 ReadStatus ReadFileLimited(const std::string& path, std::size_t maxBytes, std::string& out, std::string& message);
+
+// Read-only bytes that stay put for as long as they are held: a file mapped
+// into memory, or a copy held in memory. Mapping a large data file (a font)
+// costs a few page-table entries where reading it would copy every byte.
+class FileBytes {
+public:
+    explicit FileBytes(std::string held);
+    ~FileBytes();
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    const char* data() const { return data_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::string_view view() const { return {data_, size_}; }
+
+private:
+    friend ReadStatus MapFileReadOnly(const std::string&, std::size_t, std::shared_ptr<const FileBytes>&,
+                                      std::string&);
+    FileBytes() = default;
+    std::string held_;
+    void* mapped_ = nullptr;
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+// A regular file's bytes, mapped read-only (the same checks and messages as
+// ReadFileLimited). The file must not be cut short while it is mapped, so
+// use it for the program's own installed data, not for what users edit.
+ReadStatus MapFileReadOnly(const std::string& path, std::size_t maxBytes, std::shared_ptr<const FileBytes>& out,
+                           std::string& message);
 
 }  // namespace rariro

@@ -16,12 +16,12 @@ struct Table {
     uint64_t length = 0;
 };
 
-uint32_t be32(const std::string& b, uint64_t at) {
+uint32_t be32(std::string_view b, uint64_t at) {
     const auto* p = reinterpret_cast<const unsigned char*>(b.data()) + at;
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
-uint16_t be16(const std::string& b, uint64_t at) {
+uint16_t be16(std::string_view b, uint64_t at) {
     const auto* p = reinterpret_cast<const unsigned char*>(b.data()) + at;
     return static_cast<uint16_t>((p[0] << 8) | p[1]);
 }
@@ -40,7 +40,7 @@ std::string quoted(const std::string& tag) { return "table '" + tag + "'"; }
 
 // The OpenType table checksum: the sum of the table's big-endian 32-bit
 // words, the last one padded with zeros.
-uint32_t tableSum(const std::string& b, const Table& t) {
+uint32_t tableSum(std::string_view b, const Table& t) {
     uint32_t sum = 0;
     const uint64_t end = t.offset + t.length;
     uint64_t at = t.offset;
@@ -55,7 +55,7 @@ uint32_t tableSum(const std::string& b, const Table& t) {
 
 }  // namespace
 
-std::string CheckFontTables(const std::string& b) {
+std::string CheckFontTables(std::string_view b) {
     const uint64_t size = b.size();
     if (size < 12) return "too short to be a font";
     uint64_t base = 0;
@@ -73,7 +73,7 @@ std::string CheckFontTables(const std::string& b) {
     std::map<std::string, Table> tables;
     for (uint16_t i = 0; i < numTables; ++i) {
         const uint64_t rec = base + 12 + 16ull * i;
-        const std::string tag = b.substr(rec, 4);
+        const std::string tag(b.substr(rec, 4));
         Table t{be32(b, rec + 4), be32(b, rec + 8), be32(b, rec + 12)};
         if (t.offset + t.length > size) return quoted(tag) + " ends past the end of the file";
         if (drawsGlyphs(tag) && tableSum(b, t) != t.checksum)
@@ -105,7 +105,7 @@ std::string CheckFontTables(const std::string& b) {
     return {};
 }
 
-std::string CheckFontGlyphs(const std::string& bytes) {
+std::string CheckFontGlyphs(std::string_view bytes) {
     if (std::string why = CheckFontTables(bytes); !why.empty()) return why;
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) return "cannot initialise FreeType";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace rariro {
 
@@ -13,12 +14,12 @@ namespace rariro {
 // outline font lies inside its outline table. Returns an empty string for
 // a whole font, else what is wrong ("table 'glyf' ends past the end of the
 // file"). A collection (ttcf) is checked by its first font.
-std::string CheckFontTables(const std::string& bytes);
+std::string CheckFontTables(std::string_view bytes);
 
 // CheckFontTables, then loads every glyph of the font with FreeType.
 // Returns an empty string when all load, else the first failure ("glyph
 // 1234 cannot be loaded: ..."). Reads the whole font: for a check on
 // request, not for every sheet.
-std::string CheckFontGlyphs(const std::string& bytes);
+std::string CheckFontGlyphs(std::string_view bytes);
 
 }  // namespace rariro

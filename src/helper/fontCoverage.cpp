@@ -19,7 +19,7 @@ const char* const kFallbackFace = "fallback";
 namespace {
 
 // The code points of a font's Unicode character map.
-std::unordered_set<char32_t> readCharacterMap(const std::string& bytes) {
+std::unordered_set<char32_t> readCharacterMap(std::string_view bytes) {
     std::unordered_set<char32_t> out;
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) return out;
@@ -52,7 +52,7 @@ bool FontCovers(const std::string& family, char32_t c) {
     static std::map<std::string, std::unordered_set<char32_t>> maps;
     std::lock_guard<std::mutex> guard(m);
     auto it = maps.find(family);
-    if (it == maps.end()) it = maps.emplace(family, readCharacterMap(*GetFontBytes(family))).first;
+    if (it == maps.end()) it = maps.emplace(family, readCharacterMap(GetFontBytes(family)->view())).first;
     return it->second.count(c) > 0;
 }
 

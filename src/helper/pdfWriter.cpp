@@ -51,7 +51,7 @@ struct CheckedChars {
 struct FaceCache {
     std::mutex mutex;  // sheets may be written on several threads at once
     FT_Library lib = nullptr;
-    std::map<const std::string*, cairo_font_face_t*> faces;
+    std::map<const FileBytes*, cairo_font_face_t*> faces;
     std::map<cairo_font_face_t*, CheckedChars> checked;
     std::string initError;
     FaceCache() {
@@ -69,7 +69,7 @@ FaceCache& faceCache() {
 
 const cairo_user_data_key_t kFaceKey{};
 
-cairo_font_face_t* faceFor(const std::shared_ptr<const std::string>& bytes, std::string& err,
+cairo_font_face_t* faceFor(const std::shared_ptr<const FileBytes>& bytes, std::string& err,
                            CheckedChars*& checked) {
     FaceCache& c = faceCache();
     std::lock_guard<std::mutex> lock(c.mutex);
@@ -82,7 +82,7 @@ cairo_font_face_t* faceFor(const std::shared_ptr<const std::string>& bytes, std:
         checked = &c.checked[it->second];
         return it->second;
     }
-    if (const std::string why = CheckFontTables(*bytes); !why.empty()) {
+    if (const std::string why = CheckFontTables(bytes->view()); !why.empty()) {
         err = "damaged font: " + why;
         return nullptr;
     }
@@ -174,7 +174,7 @@ struct PdfWriter::Font {
     std::string key;  // lower-case family
     std::string family;
     std::string source;
-    std::shared_ptr<const std::string> bytes;
+    std::shared_ptr<const FileBytes> bytes;
     cairo_font_face_t* face = nullptr;
     CheckedChars* checked = nullptr;
 };
@@ -348,7 +348,7 @@ bool PdfWriter::ready() {
 void PdfWriter::SetCreator(const std::string& utf8) { creator_ = utf8; }
 void PdfWriter::SetProducer(const std::string& utf8) { producer_ = utf8; }
 
-void PdfWriter::AddUTF8FontFromBytes(const std::string& family, std::shared_ptr<const std::string> bytes,
+void PdfWriter::AddUTF8FontFromBytes(const std::string& family, std::shared_ptr<const FileBytes> bytes,
                                      const std::string& source) {
     if (!err_.empty()) return;
     if (!bytes || bytes->empty()) {

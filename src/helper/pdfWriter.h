@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "helper/fileUtils.h"
+
 struct _cairo;
 struct _cairo_surface;
 
@@ -107,7 +109,7 @@ public:
     // glyph is loaded once before it is first drawn: one the font cannot
     // load fails the document, naming the family and the file, instead of
     // coming out blank.
-    void AddUTF8FontFromBytes(const std::string& family, std::shared_ptr<const std::string> bytes,
+    void AddUTF8FontFromBytes(const std::string& family, std::shared_ptr<const FileBytes> bytes,
                               const std::string& source = {});
     bool HasFont(const std::string& family) { return findFont(family) != nullptr; }
 

@@ -107,7 +107,7 @@ namespace {
 // What GetFontBytes found for a family: the bytes that serve it, the file
 // (or resource) they came from, and the files passed over on the way.
 struct FontEntry {
-    std::shared_ptr<const std::string> bytes;
+    std::shared_ptr<const FileBytes> bytes;
     std::string source;
     std::vector<FontFileProblem> skipped;
 };
@@ -153,7 +153,7 @@ std::vector<FontFileProblem> FontFilesSkipped(const std::string& family) {
     return c == fontCache().end() ? std::vector<FontFileProblem>{} : c->second.skipped;
 }
 
-std::shared_ptr<const std::string> GetFontBytes(const std::string& family) {
+std::shared_ptr<const FileBytes> GetFontBytes(const std::string& family) {
     auto it = fontTable().find(family);
     if (it == fontTable().end()) throw SheetError("Font [" + family + "] not supported.");
     // Sheets may be written on several threads at once (the batch command).
@@ -164,18 +164,19 @@ std::shared_ptr<const std::string> GetFontBytes(const std::string& family) {
     std::string tried;
     std::vector<FontFileProblem> skipped;
     for (const std::string& src : it->second) {
-        std::string bytes;
+        std::shared_ptr<const FileBytes> bytes;
         if (!src.empty() && src[0] == ':') {
             initCoreResourcesOnce();
             tried = src;
             QFile f(QString::fromStdString(src));
             if (!f.open(QIODevice::ReadOnly)) continue;
-            QByteArray data = f.readAll();
-            bytes.assign(data.constData(), static_cast<size_t>(data.size()));
+            const QByteArray data = f.readAll();
+            bytes = std::make_shared<const FileBytes>(std::string(data.constData(), static_cast<size_t>(data.size())));
         } else {
             tried = fontsDir() + "/" + src;
+            // Mapped, not read: a sheet's two or three fonts are megabytes.
             std::string why;
-            const ReadStatus st = ReadFileLimited(tried, static_cast<size_t>(-1) / 2, bytes, why);
+            const ReadStatus st = MapFileReadOnly(tried, static_cast<size_t>(-1) / 2, bytes, why);
             if (st == ReadStatus::Missing) continue;
             if (st != ReadStatus::Ok) {
                 const std::string prefix = "Cannot read [" + tried + "]: ";
@@ -186,14 +187,13 @@ std::shared_ptr<const std::string> GetFontBytes(const std::string& family) {
         // A damaged or foreign file under a font's name is passed over so
         // that the next choice can serve; it is logged and `rariro-cli
         // fonts` lists it, and if nothing serves the sheet fails naming it.
-        if (const std::string why = CheckFontTables(bytes); !why.empty()) {
+        if (const std::string why = CheckFontTables(bytes->view()); !why.empty()) {
             spdlog::warn("font [{}] file [{}] passed over: {}", family, tried, why);
             skipped.push_back({tried, why});
             continue;
         }
-        auto shared = std::make_shared<const std::string>(std::move(bytes));
-        cache.emplace(family, FontEntry{shared, tried, std::move(skipped)});
-        return shared;
+        cache.emplace(family, FontEntry{bytes, tried, std::move(skipped)});
+        return bytes;
     }
     // Named: the last file tried (the one we ship), with what is wrong with
     // it when it is there but damaged.

@@ -81,12 +81,12 @@ std::string GetProjectDir();
 // messages name where the build puts it.
 std::string DataDirForExecutableDir(const std::string& exeDir);
 
-// The font's bytes, read once per process and cached. A file that is
+// The font's bytes, mapped once per process and cached. A file that is
 // unreadable or damaged is passed over for the family's next source.
 // Throws SheetError: "Font [family] not supported.", or "Err loadding font
 // [family] from [path]." when no source serves (with the reason after the
 // path when a file was there but damaged).
-std::shared_ptr<const std::string> GetFontBytes(const std::string& family);
+std::shared_ptr<const FileBytes> GetFontBytes(const std::string& family);
 
 // Where a family's bytes came from (file path or resource path) once
 // GetFontBytes served it; before that, where it would look first.
