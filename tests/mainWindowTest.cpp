@@ -238,15 +238,20 @@ TEST_F(MainWindowTest, StartsWithTheFirstKindAndTheIdlePreview) {
     EXPECT_EQ(ui->kindList->visualItemRect(ui->kindList->item(0)).height(), 35);
 }
 
-TEST_F(MainWindowTest, BusyPageRunsTheLoadingAnimationAt35Pixels) {
+TEST_F(MainWindowTest, BusyPageRunsTheLoadingAnimationAt35PixelsOnlyWhileShown) {
     QLabel* busy = nullptr;
     for (auto* l : ui->previewWidget->widget(previewBusy)->findChildren<QLabel*>())
         if (l->movie()) busy = l;
     ASSERT_NE(busy, nullptr);
     ASSERT_NE(busy->movie(), nullptr);
     EXPECT_TRUE(busy->movie()->isValid()) << "the animation did not load";
+    // It runs only while the busy page shows, not for the life of the window.
+    EXPECT_EQ(busy->movie()->state(), QMovie::NotRunning);
+    ui->previewWidget->setCurrentIndex(previewBusy);
     EXPECT_EQ(busy->movie()->state(), QMovie::Running);
     EXPECT_EQ(busy->movie()->currentPixmap().size(), QSize(35, 35));
+    ui->previewWidget->setCurrentIndex(previewView);
+    EXPECT_EQ(busy->movie()->state(), QMovie::NotRunning);
 }
 
 // ---- the preview zoom ----

@@ -243,7 +243,6 @@ void drawRightWidget(RuredGeneratorUI& ui, QHBoxLayout* row) {
     auto* movie = new QMovie(QStringLiteral(":/qml/images/loading.gif"), "GIF", spinner);
     movie->setScaledSize(QSize(35, 35));
     spinner->setMovie(movie);
-    movie->start();
     auto* busyText = new QLabel(QStringLiteral("正在绘制预览…"));
     busyText->setAlignment(Qt::AlignCenter);
     auto* stop = new QPushButton(QStringLiteral("取消"));
@@ -258,6 +257,13 @@ void drawRightWidget(RuredGeneratorUI& ui, QHBoxLayout* row) {
     ui.previewWidget->addWidget(panel);  // previewView
     ui.previewWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     row->addWidget(ui.previewWidget, -2);
+
+    // The animation runs only while the busy page shows: a hidden one would
+    // keep decoding frames for as long as the window is open.
+    QObject::connect(ui.previewWidget, &QStackedWidget::currentChanged, movie, [movie](int page) {
+        if (page == previewBusy) movie->start();
+        else movie->stop();
+    });
 
     RuredGeneratorUI* u = &ui;
     QObject::connect(stop, &QPushButton::clicked, panel, [u] {
