@@ -15,6 +15,7 @@
 #include <cmath>
 #include <memory>
 #include <sstream>
+#include <tuple>
 
 #include "helper/db.h"
 #include "helper/drawStrokes.h"
@@ -355,25 +356,80 @@ TEST(DrawStrokesPdf, WritesFilledStepsInsideTheirBoxes) {
     EXPECT_GT(black[1].x1 - black[1].x0, 4 * (black[1].y1 - black[1].y0));          // 一 again, in black
 }
 
-// However often a character's steps are drawn, each of its outlines is
-// written once per document: 十 three times and 二 once write four
-// outlines, as the glyphs of the document's stroke font.
-TEST(DrawStrokesPdf, EachOutlineWrittenOnce) {
+// However often a character's steps are drawn in one layout, they are
+// written once per document, as one glyph of the document's figure font:
+// 十 three times and 二 once write two glyphs, 十 squeezed against a right
+// edge a third. Every placement still reads back as its own fills, in its
+// own row.
+TEST(DrawStrokesPdf, EachLayoutOfStepsWrittenOnce) {
     ASSERT_EQ(InitDB(), "");
     PdfWriter pdf;
     pdf.AddPage();
     for (int row = 0; row < 3; ++row) DrawStrokes(pdf, 100, 100 + 40 * row, "十", 0, 0);
+    DrawStrokes(pdf, 100, 300, "十", 0, 0, 130);
     pdf.AddPage();
     DrawStrokes(pdf, 100, 100, "二", 0, 0);
     const std::string bytes = pdf.OutputBytes();
     ASSERT_FALSE(bytes.empty()) << pdf.Error();
     QPDF q;
     q.processMemoryFile("strokes", bytes.data(), bytes.size());
-    size_t outlines = 0;
+    size_t glyphs = 0;
     for (QPDFObjectHandle& o : q.getAllObjects())
         if (o.isDictionary() && o.getKey("/Subtype").isNameAndEquals("/Type3"))
-            outlines += o.getKey("/CharProcs").getKeys().size();
-    EXPECT_EQ(outlines, 4u);
+            glyphs += o.getKey("/CharProcs").getKeys().size();
+    EXPECT_EQ(glyphs, 3u);
+    // Each 十 fills 1 + 2 outlines; a row's first fill starts 40 below the last.
+    const auto fills = testsupport::Fills(testsupport::PageContent(bytes, 0));
+    ASSERT_EQ(fills.size(), 12u);
+    for (size_t row = 1; row < 3; ++row) EXPECT_NEAR(fills[3 * row].y - fills[3 * (row - 1)].y, 40, 0.011);
+    // Squeezed: the second step starts 13 right of the first, not 17.
+    EXPECT_NEAR(fills[10].x - fills[9].x, 13, 0.011);
+    EXPECT_EQ(testsupport::Fills(testsupport::PageContent(bytes, 1)).size(), 3u);
+}
+
+// The steps written to a PDF, read back from the file, are the fills
+// DrawStrokeSteps makes: the same number, in the same order and colours,
+// each path starting at the same point and covering the same box (to the
+// hundredth of a point the file keeps). A stroke lost, doubled, swapped,
+// recoloured or misplaced in any step shows here.
+TEST(DrawStrokesPdf, WrittenStepsAreTheDrawnSteps) {
+    ASSERT_EQ(InitDB(), "");
+    struct Case { const char* hanzi; int perLine, maxSteps; double rightEdge; };
+    const Case cases[] = {
+        {"十", 0, 0, 0},
+        {"爨", 0, 27, 504.5},  // cut to 27 steps, squeezed to the edge
+        {"耀", 19, 0, 504},    // wrapped onto a second line
+        {"我", 3, 5, 0},       // wrapped and cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hanzi);
+        const double x = 93, y = 57.25;
+        Recorder r;
+        DrawStrokes(r, x, y, c.hanzi, c.perLine, c.maxSteps, c.rightEdge);
+        ASSERT_FALSE(r.fills.empty());
+        PdfWriter pdf;
+        pdf.AddPage();
+        DrawStrokes(pdf, x, y, c.hanzi, c.perLine, c.maxSteps, c.rightEdge);
+        const std::string bytes = pdf.OutputBytes();
+        ASSERT_FALSE(bytes.empty()) << pdf.Error();
+        const auto written = testsupport::Fills(testsupport::PageContent(bytes, 0));
+        ASSERT_EQ(written.size(), r.fills.size());
+        for (size_t i = 0; i < written.size(); ++i) {
+            const Fill& want = r.fills[i];
+            const testsupport::Fill& got = written[i];
+            EXPECT_EQ(std::make_tuple(got.r, got.g, got.b), std::make_tuple(want.r, want.g, want.b)) << i;
+            double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+            for (auto [px, py] : want.points)
+                x0 = std::min(x0, px), y0 = std::min(y0, py), x1 = std::max(x1, px), y1 = std::max(y1, py);
+            const double eps = 0.011;  // hundredths of the outline and of its place
+            EXPECT_NEAR(got.x, want.points[0].first, eps) << i;
+            EXPECT_NEAR(got.y, want.points[0].second, eps) << i;
+            EXPECT_NEAR(got.minX, x0, eps) << i;
+            EXPECT_NEAR(got.minY, y0, eps) << i;
+            EXPECT_NEAR(got.maxX, x1, eps) << i;
+            EXPECT_NEAR(got.maxY, y1, eps) << i;
+        }
+    }
 }
 
 // 二 and 八 catch a flip: 二's short first stroke sits above its long second

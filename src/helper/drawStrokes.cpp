@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "helper/pdfWriter.h"
@@ -233,12 +234,12 @@ private:
 
 }  // namespace
 
-// On a PDF page every stroke outline is a shape written once per document
-// and filled by reference: step i fills strokes 1..i-1 in black and stroke i
-// in crimson, as DrawStrokeSteps draws it, but a page holds a few bytes a
-// stroke instead of its outline again on every step. Outlines are made
-// shapes as the steps reach them, so an unsupported command fails the save
-// at the same step as it would when drawn.
+// On a PDF page a character's steps are one figure, written once per
+// document for each way they are laid out and placed again by reference:
+// step i fills strokes 1..i-1 in black and stroke i in crimson, as
+// DrawStrokeSteps draws them. Each outline is a shape of the figure, in
+// the coordinates of its box, so that the figure repeats it word for word
+// on every step (which compresses to next to nothing).
 THanzi DrawStrokes(PdfWriter& pdf, double x, double y, const std::string& hanzi, int perLine, int maxSteps,
                    double rightEdge) {
     THanzi h = LoadHanzi(hanzi);
@@ -249,32 +250,35 @@ THanzi DrawStrokes(PdfWriter& pdf, double x, double y, const std::string& hanzi,
     // Every line has the pitch of the longest one.
     const size_t longest = perLine > 0 ? std::min(n, static_cast<size_t>(perLine)) : n;
     const double pitch = StrokeStepPitch(longest, x, rightEdge);
-    std::vector<int> ids;
-    pdf.SetAlpha(1);
-    double bx = x, by = y;
-    for (size_t i = 1; i <= n; ++i) {
-        const std::string key = "stroke " + hanzi + " " + std::to_string(i);
-        int id = pdf.ShapeId(key);
-        if (id < 0) {
-            PdfShape shape;
-            ShapeCanvas canvas(shape);
-            if (!strokePath(canvas, strokes[i - 1], 0, 0)) {
+    char pitchText[32];
+    std::snprintf(pitchText, sizeof pitchText, "%a", pitch);  // exact, whatever the locale
+    const std::string key = "steps " + hanzi + " " + std::to_string(n) + " " + std::to_string(perLine) + " " + pitchText;
+    int id = pdf.FigureId(key);
+    if (id < 0) {
+        PdfFigure figure;
+        for (size_t i = 0; i < n; ++i) {
+            figure.shapes.emplace_back();
+            ShapeCanvas canvas(figure.shapes.back());
+            if (!strokePath(canvas, strokes[i], 0, 0)) {
                 pdf.SetError("Not supported yet.");
                 return h;
             }
-            id = pdf.AddShape(key, std::move(shape));
         }
-        ids.push_back(id);
-        pdf.SetFillColor(0, 0, 0);
-        pdf.FillShapes(ids.data(), i - 1, bx, by);
-        pdf.SetFillColor(kCurrentStrokeRGB[0], kCurrentStrokeRGB[1], kCurrentStrokeRGB[2]);
-        pdf.FillShapes(&ids[i - 1], 1, bx, by);
-        bx += pitch;
-        if (perLine > 0 && i % static_cast<size_t>(perLine) == 0) {
-            by += kStrokeLineHeight;
-            bx = x;
+        const RGB black{0, 0, 0}, crimson{kCurrentStrokeRGB[0], kCurrentStrokeRGB[1], kCurrentStrokeRGB[2]};
+        double bx = 0, by = 0;
+        for (size_t i = 1; i <= n; ++i) {
+            for (size_t j = 1; j <= i; ++j) figure.fills.push_back({j - 1, j == i ? crimson : black, bx, by});
+            bx += pitch;
+            if (perLine > 0 && i % static_cast<size_t>(perLine) == 0) {
+                by += kStrokeLineHeight;
+                bx = 0;
+            }
         }
+        id = pdf.AddFigure(key, std::move(figure));
     }
+    pdf.SetAlpha(1);
+    pdf.DrawFigure(id, x, y);
+    pdf.SetFillColor(kCurrentStrokeRGB[0], kCurrentStrokeRGB[1], kCurrentStrokeRGB[2]);
     return h;
 }
 

@@ -27,6 +27,7 @@
 
 #include "helper/fileUtils.h"
 #include "helper/fontCheck.h"
+#include "helper/pdfFigures.h"
 #include "helper/utf8.h"
 
 namespace rariro {
@@ -191,51 +192,52 @@ void setFontOptions(cairo_t* cr) {
 }
 }  // namespace
 
-// The document's shapes: glyphs 1..n of a stencil font (its glyphs take
-// the colour they are shown in).
-struct PdfWriter::Shapes {
+// The document's figures. In a PDF each is glyph number + 1 of a font of
+// our own, which cairo writes with stand-in glyphs (see pdfFigures.h).
+struct PdfWriter::Figures {
     std::unordered_map<std::string, int> ids;
-    std::vector<PdfShape> list;
+    std::vector<PdfFigure> list;      // image mode: drawn as paths
+    std::vector<FigureGlyph> glyphs;  // PDF: the glyphs
+    FigureGlyphMaker maker;
     cairo_font_face_t* face = nullptr;
-    ~Shapes() {
+    ~Figures() {
         if (face) cairo_font_face_destroy(face);
     }
 };
 
 namespace {
 
-const cairo_user_data_key_t kShapesKey{};
-// The shapes' em, in points: glyph coordinates are points divided by it,
-// and the glyphs are shown at this size. A stroke step's box: cairo
-// rounds a glyph's box to whole ems, and smaller ems clip the shapes.
-constexpr double kShapeEm = 17;
+const cairo_user_data_key_t kFiguresKey{};
 
-void shapePath(cairo_t* cr, const PdfShape& s, double scale, double dx, double dy) {
+void shapePath(cairo_t* cr, const PdfShape& s, double dx, double dy) {
     size_t a = 0;
     for (PdfShape::Op op : s.ops) {
         const double* v = s.args.data() + a;
         switch (op) {
-            case PdfShape::Move: cairo_move_to(cr, dx + v[0] * scale, dy + v[1] * scale), a += 2; break;
-            case PdfShape::Line: cairo_line_to(cr, dx + v[0] * scale, dy + v[1] * scale), a += 2; break;
+            case PdfShape::Move: cairo_move_to(cr, dx + v[0], dy + v[1]), a += 2; break;
+            case PdfShape::Line: cairo_line_to(cr, dx + v[0], dy + v[1]), a += 2; break;
             case PdfShape::Curve:
-                cairo_curve_to(cr, dx + v[0] * scale, dy + v[1] * scale, dx + v[2] * scale, dy + v[3] * scale,
-                               dx + v[4] * scale, dy + v[5] * scale);
+                cairo_curve_to(cr, dx + v[0], dy + v[1], dx + v[2], dy + v[3], dx + v[4], dy + v[5]);
                 a += 6;
                 break;
         }
     }
 }
 
-cairo_status_t renderShapeGlyph(cairo_scaled_font_t* font, unsigned long glyph, cairo_t* cr,
-                                cairo_text_extents_t* extents) {
-    const auto* list = static_cast<const std::vector<PdfShape>*>(
-        cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(font), &kShapesKey));
+// A figure's stand-in: its box, filled, and its number + 1 as its advance.
+// The box keeps the glyph's ink where the figure's is, so that cairo
+// places and clips the glyph as it would the figure.
+cairo_status_t renderFigureGlyph(cairo_scaled_font_t* font, unsigned long glyph, cairo_t* cr,
+                                 cairo_text_extents_t* extents) {
+    const auto* list = static_cast<const std::vector<FigureGlyph>*>(
+        cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(font), &kFiguresKey));
+    extents->x_advance = 0;
     if (list && glyph >= 1 && glyph <= list->size()) {
-        shapePath(cr, (*list)[glyph - 1], 1 / kShapeEm, 0, 0);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        const FigureGlyph& g = (*list)[glyph - 1];
+        cairo_rectangle(cr, g.x0 / kFigureEm, g.y0 / kFigureEm, (g.x1 - g.x0) / kFigureEm, (g.y1 - g.y0) / kFigureEm);
         cairo_fill(cr);
+        extents->x_advance = g.advance;
     }
-    extents->x_advance = 1;
     return CAIRO_STATUS_SUCCESS;
 }
 
@@ -454,48 +456,60 @@ void PdfWriter::Reuse(const std::string& key, double dx, double dy, const std::f
     cairo_paint(cr_);
 }
 
-int PdfWriter::ShapeId(const std::string& key) const {
-    if (!shapes_) return -1;
-    auto it = shapes_->ids.find(key);
-    return it == shapes_->ids.end() ? -1 : it->second;
+int PdfWriter::FigureId(const std::string& key) const {
+    if (!figures_) return -1;
+    auto it = figures_->ids.find(key);
+    return it == figures_->ids.end() ? -1 : it->second;
 }
 
-int PdfWriter::AddShape(const std::string& key, PdfShape shape) {
-    if (!shapes_) {
-        shapes_ = std::make_unique<Shapes>();
-        shapes_->face = cairo_user_font_face_create();
-        cairo_user_font_face_set_render_glyph_func(shapes_->face, renderShapeGlyph);
-        cairo_font_face_set_user_data(shapes_->face, &kShapesKey, &shapes_->list, nullptr);
+int PdfWriter::AddFigure(const std::string& key, PdfFigure figure) {
+    if (!figures_) {
+        figures_ = std::make_unique<Figures>();
+        figures_->face = cairo_user_font_face_create();
+        cairo_user_font_face_set_render_glyph_func(figures_->face, renderFigureGlyph);
+        cairo_font_face_set_user_data(figures_->face, &kFiguresKey, &figures_->glyphs, nullptr);
     }
-    const int id = static_cast<int>(shapes_->list.size());
-    shapes_->list.push_back(std::move(shape));
-    shapes_->ids.emplace(key, id);
+    const int id = static_cast<int>(figures_->ids.size());
+    figures_->ids.emplace(key, id);
+    switch (mode_) {
+        case PdfTarget::Mode::File:
+            figures_->glyphs.push_back(figures_->maker.Make(figure, id));
+            if (figures_->glyphs.back().failed) SetError("PDF writing failed: cannot compress a figure");
+            break;
+        case PdfTarget::Mode::Image: figures_->list.push_back(std::move(figure)); break;
+        case PdfTarget::Mode::Count: break;
+    }
     return id;
 }
 
-void PdfWriter::FillShapes(const int* ids, size_t n, double x, double y) {
+void PdfWriter::DrawFigure(int id, double x, double y) {
     flushLines();
-    if (!ready() || n == 0 || !shapes_) return;
-    applyColor(fill_);
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-    if (mode_ != PdfTarget::Mode::File) {
-        // On an image each shape is filled as a path, as a viewer fills the glyph.
-        for (size_t i = 0; i < n; ++i) {
+    if (!ready() || !figures_ || id < 0) return;
+    if (mode_ == PdfTarget::Mode::Image) {
+        // On an image each fill is made as a path, as a viewer fills the glyph's.
+        if (static_cast<size_t>(id) >= figures_->list.size()) return;
+        const PdfFigure& f = figures_->list[static_cast<size_t>(id)];
+        cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+        for (const PdfFigure::Fill& fill : f.fills) {
+            if (fill.shape >= f.shapes.size()) continue;
+            applyColor(fill.colour);
             cairo_new_path(cr_);
-            shapePath(cr_, shapes_->list[static_cast<size_t>(ids[i])], 1, x, y);
+            shapePath(cr_, f.shapes[fill.shape], x + fill.dx, y + fill.dy);
             cairo_fill(cr_);
         }
         return;
     }
-    std::vector<cairo_glyph_t> glyphs(n);
-    for (size_t i = 0; i < n; ++i) glyphs[i] = {static_cast<unsigned long>(ids[i]) + 1, x, y};
-    cairo_set_font_face(cr_, shapes_->face);
-    cairo_set_font_size(cr_, kShapeEm);
-    // One cluster of no text: the shapes stay out of the page's text, as
+    if (static_cast<size_t>(id) >= figures_->glyphs.size() || figures_->glyphs[static_cast<size_t>(id)].program.empty())
+        return;  // nothing to draw
+    // The glyph carries its own colours; the opacity is the page's.
+    applyColor(RGB{});
+    const cairo_glyph_t glyph{static_cast<unsigned long>(id) + 1, x, y};
+    cairo_set_font_face(cr_, figures_->face);
+    cairo_set_font_size(cr_, kFigureEm);
+    // One cluster of no text: the figure stays out of the page's text, as
     // copying or searching it finds it.
-    const cairo_text_cluster_t cluster{0, static_cast<int>(n)};
-    cairo_show_text_glyphs(cr_, "", 0, glyphs.data(), static_cast<int>(n), &cluster, 1,
-                           static_cast<cairo_text_cluster_flags_t>(0));
+    const cairo_text_cluster_t cluster{0, 1};
+    cairo_show_text_glyphs(cr_, "", 0, &glyph, 1, &cluster, 1, static_cast<cairo_text_cluster_flags_t>(0));
     if (font_) {
         cairo_set_font_face(cr_, font_->face);
         cairo_set_font_size(cr_, fontSize_);
@@ -744,6 +758,12 @@ std::string PdfWriter::finish() {
         }
         info.replaceKey("/Creator", QPDFObjectHandle::newString(utf16beText(creator_)));
         info.replaceKey("/Producer", QPDFObjectHandle::newString(utf16beText(producer_)));
+        if (figures_ && !figures_->glyphs.empty()) {
+            if (const std::string why = PutFigureGlyphs(q, figures_->glyphs); !why.empty()) {
+                SetError("PDF finishing failed: " + why);
+                return {};
+            }
+        }
         // The dates are the only bytes that differ between two writes of one
         // sheet (the document ID is a digest of the file, dates included);
         // SOURCE_DATE_EPOCH fixes them, as reproducible builds expect.

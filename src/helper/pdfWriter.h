@@ -71,7 +71,7 @@ private:
     PdfTarget* previous_;
 };
 
-// A filled outline (non-zero rule), in its own coordinates.
+// A filled outline (non-zero rule), in its own coordinates (points).
 struct PdfShape {
     enum Op : unsigned char { Move, Line, Curve };
     std::vector<Op> ops;
@@ -81,6 +81,18 @@ struct PdfShape {
     void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
         ops.push_back(Curve), args.insert(args.end(), {x1, y1, x2, y2, x3, y3});
     }
+};
+
+// A drawing of filled shapes, each fill in a colour of its own (opaque,
+// non-zero rule, no outline), in its own coordinates (points, y downwards).
+struct PdfFigure {
+    std::vector<PdfShape> shapes;
+    struct Fill {
+        size_t shape;    // index into shapes
+        RGB colour;
+        double dx, dy;   // where the shape's origin goes
+    };
+    std::vector<Fill> fills;  // in drawing order
 };
 
 class PdfWriter {
@@ -129,17 +141,15 @@ public:
     void Reuse(const std::string& key, double dx, double dy, const std::function<void()>& draw, double x,
                double y, double width, double height);
 
-    // Shapes written once per document and filled by reference in the
-    // current fill colour: in a PDF each is a glyph of a stencil (Type 3)
-    // font of the document's own, so that drawing one again costs a few
-    // bytes whatever its colour. A shape lies below and right of its
-    // origin; it should stay within a 17-point square of it.
-    // The shape's number for `key`, or -1 when there is none yet.
-    int ShapeId(const std::string& key) const;
-    int AddShape(const std::string& key, PdfShape shape);
-    // Fills shapes `ids[0..n)` one after the other, each with its origin at
-    // (x, y), in the fill colour (non-zero rule, no outline).
-    void FillShapes(const int* ids, size_t n, double x, double y);
+    // Figures written once per document and drawn by reference: in a PDF
+    // each is one glyph of a Type 3 font of the document's own, so that
+    // drawing one again costs a few bytes. Its coordinates are written in
+    // whole hundredths of a point (the image mode draws them exactly).
+    // The figure's number for `key`, or -1 when there is none yet.
+    int FigureId(const std::string& key) const;
+    int AddFigure(const std::string& key, PdfFigure figure);
+    // Draws figure `id` with its origin at (x, y), at the current opacity.
+    void DrawFigure(int id, double x, double y);
 
     // Fails with "Undefined font: <family>" when the family was not registered.
     void SetFont(const std::string& family, double sizePt);
@@ -208,8 +218,8 @@ private:
     // Recorded drawings by key (PDF only), and the writers' drawing
     // contexts saved while one is being recorded.
     std::unordered_map<std::string, _cairo_surface*> reused_;
-    struct Shapes;
-    std::unique_ptr<Shapes> shapes_;
+    struct Figures;
+    std::unique_ptr<Figures> figures_;
     std::vector<_cairo*> recording_;
     std::string buffer_;
     std::string creator_, producer_;

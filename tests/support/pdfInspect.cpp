@@ -15,6 +15,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -109,12 +110,120 @@ std::vector<FontInfo> Fonts(const std::string& pdfBytes) {
 
 namespace {
 
+using Matrix = std::array<double, 6>;  // a b c d e f, as PDF writes them
+
+// x then y: the matrix that maps through x and then through y.
+Matrix times(const Matrix& x, const Matrix& y) {
+    return {x[0] * y[0] + x[1] * y[2],        x[0] * y[1] + x[1] * y[3],
+            x[2] * y[0] + x[3] * y[2],        x[2] * y[1] + x[3] * y[3],
+            x[4] * y[0] + x[5] * y[2] + y[4], x[4] * y[1] + x[5] * y[3] + y[5]};
+}
+
+std::string matrixText(const Matrix& m) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(17);
+    for (double v : m) out << v << ' ';
+    return out.str();
+}
+
+// A content stream with each glyph of a Type 3 font that is shown alone
+// ("<code> Tj") followed by the glyph's own program between q and Q, moved
+// to where the glyph is shown: what a figure draws reads as if drawn in
+// place. The show itself stays, so the text operators are as written.
+std::string inlineType3Glyphs(const std::string& content, QPDFObjectHandle resources) {
+    QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
+    if (!fonts.isDictionary()) return content;
+    std::string out;
+    std::vector<std::string> operands;
+    QPDFObjectHandle font;
+    double size = 0;
+    Matrix tm{1, 0, 0, 1, 0, 0}, line = tm;  // text matrix, and at the start of the line
+    size_t i = 0, copied = 0;
+    const size_t n = content.size();
+    auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    auto isDelimiter = [&](char c) { return isSpace(c) || c == '(' || c == '<' || c == '[' || c == '/' || c == '>'; };
+    while (i < n) {
+        while (i < n && isSpace(content[i])) ++i;
+        if (i >= n) break;
+        const size_t start = i;
+        if (content[i] == '(') {  // a string, to its unescaped end
+            for (int depth = 0; i < n; ++i) {
+                if (content[i] == '\\') { ++i; continue; }
+                if (content[i] == '(') ++depth;
+                if (content[i] == ')' && --depth == 0) { ++i; break; }
+            }
+        } else if (content.compare(i, 2, "<<") == 0) {  // a dictionary (marked content)
+            int depth = 0;
+            for (; i < n; ++i) {
+                if (content.compare(i, 2, "<<") == 0) ++depth, ++i;
+                else if (content.compare(i, 2, ">>") == 0 && --depth == 0) { i += 2; break; }
+                else if (content.compare(i, 2, ">>") == 0) ++i;
+            }
+        } else if (content[i] == '<' || content[i] == '[') {
+            const char close = content[i] == '<' ? '>' : ']';
+            while (i < n && content[i] != close) ++i;
+            ++i;
+        } else {
+            ++i;
+            while (i < n && !isDelimiter(content[i])) ++i;
+        }
+        const std::string tok = content.substr(start, i - start);
+        const bool isOperator = std::isalpha(static_cast<unsigned char>(tok[0])) || tok == "'" || tok == "\"";
+        if (!isOperator) {
+            operands.push_back(tok);
+            continue;
+        }
+        if (tok == "Tf" && operands.size() >= 2) {
+            font = fonts.getKey(operands[operands.size() - 2]);
+            size = std::strtod(operands.back().c_str(), nullptr);
+        } else if (tok == "BT") {
+            tm = line = Matrix{1, 0, 0, 1, 0, 0};
+        } else if (tok == "Tm" && operands.size() >= 6) {
+            for (size_t k = 0; k < 6; ++k) tm[k] = std::strtod(operands[operands.size() - 6 + k].c_str(), nullptr);
+            line = tm;
+        } else if ((tok == "Td" || tok == "TD") && operands.size() >= 2) {
+            const double tx = std::strtod(operands[operands.size() - 2].c_str(), nullptr);
+            const double ty = std::strtod(operands.back().c_str(), nullptr);
+            tm = line = times(Matrix{1, 0, 0, 1, tx, ty}, line);
+        } else if (tok == "Tj" && operands.size() == 1 && operands[0].size() == 4 && operands[0][0] == '<' &&
+                   font.isDictionary() && font.getKey("/Subtype").isNameAndEquals("/Type3")) {
+            const int code = std::stoi(operands[0].substr(1, 2), nullptr, 16);
+            std::string name;
+            int at = -1;
+            for (QPDFObjectHandle item : font.getKey("/Encoding").getKey("/Differences").getArrayAsVector()) {
+                if (item.isInteger()) at = static_cast<int>(item.getIntValue());
+                else if (item.isName() && at++ == code) name = item.getName();
+            }
+            QPDFObjectHandle proc = font.getKey("/CharProcs").getKey(name);
+            QPDFObjectHandle fm = font.getKey("/FontMatrix");
+            if (!name.empty() && proc.isStream() && fm.isArray() && fm.getArrayNItems() == 6) {
+                std::shared_ptr<Buffer> b(proc.getStreamData());
+                std::string program(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+                // The program draws after its d0 or d1 line.
+                for (const char* op : {" d0", " d1"})
+                    if (size_t d = program.find(op); d != std::string::npos) program.erase(0, d + 3);
+                Matrix m;
+                for (int k = 0; k < 6; ++k) m[static_cast<size_t>(k)] = fm.getArrayItem(k).getNumericValue();
+                m = times(times(m, Matrix{size, 0, 0, size, 0, 0}), tm);
+                out.append(content, copied, i - copied);
+                out += "\nq\n" + matrixText(m) + "cm\n" + program + "\nQ\n";
+                copied = i;
+            }
+        }
+        operands.clear();
+    }
+    out.append(content, copied, std::string::npos);
+    return out;
+}
+
 // A content stream with every form XObject it paints ("/Name Do") replaced
 // by the form's own content between q and Q, recursively: drawings written
 // once and placed many times read as if drawn in place. The placement's
 // translation stays in the text as the "cm" before the Do.
-std::string inlineForms(const std::string& content, QPDFObjectHandle resources, int depth) {
-    if (depth > 64 || !resources.isDictionary()) return content;
+std::string inlineForms(const std::string& written, QPDFObjectHandle resources, int depth) {
+    if (depth > 64 || !resources.isDictionary()) return written;
+    const std::string content = inlineType3Glyphs(written, resources);
     QPDFObjectHandle xobjects = resources.getKey("/XObject");
     if (!xobjects.isDictionary()) return content;
     std::string out;
@@ -162,13 +271,12 @@ std::string PageContent(const std::string& pdfBytes, size_t page) {
 
 std::vector<Fill> Fills(const std::string& content) {
     // Tokenise operands and operators; track the fill colour, the first
-    // point of the current path and the page height from the flip matrix.
+    // point of the current path and the transforms in effect.
     std::vector<Fill> out;
     std::istringstream in(content);
     std::vector<double> nums;
     std::string tok;
     double rgb[3] = {0, 0, 0};
-    double height = 0;
     bool havePoint = false;
     double px = 0, py = 0;
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -176,12 +284,13 @@ std::vector<Fill> Fills(const std::string& content) {
         minX = std::min(minX, x), maxX = std::max(maxX, x);
         minY = std::min(minY, y), maxY = std::max(maxY, y);
     };
-    // Translations of drawings placed with "1 0 0 1 tx ty cm", saved by q.
-    double ox = 0, oy = 0;
-    std::vector<std::pair<double, double>> saved;
-    bool emptyText = false, inShapes = false;
-    double tmx = 0, tmy = 0;
-    size_t hexDigits = 0;
+    // The transforms of placed drawings and glyphs, saved by q. The page
+    // flip cairo writes first is left out: points stay top-left based.
+    Matrix ctm{1, 0, 0, 1, 0, 0};
+    std::vector<std::pair<Matrix, std::array<double, 3>>> saved;
+    auto at = [&ctm](double x, double y) {
+        return std::pair<double, double>{ctm[0] * x + ctm[2] * y + ctm[4], ctm[1] * x + ctm[3] * y + ctm[5]};
+    };
     while (in >> tok) {
         char* end = nullptr;
         double v = std::strtod(tok.c_str(), &end);
@@ -189,52 +298,31 @@ std::vector<Fill> Fills(const std::string& content) {
             nums.push_back(v);
             continue;
         }
-        // Stroke shapes are glyphs of a stencil font, shown as text of no
-        // text (an empty ActualText span): each glyph is one fill, at the
-        // text position (its shape lies below and right of it).
-        if (tok == "<feff>") emptyText = true;
-        else if (tok == "BDC") inShapes = emptyText, emptyText = false;
-        else if (tok == "EMC") inShapes = false;
-        else if (tok == "Tm" && nums.size() >= 6) tmx = nums[nums.size() - 2], tmy = nums[nums.size() - 1];
-        else if (inShapes && tok.find('<') != std::string::npos) {
-            // Glyph codes, one byte each; a long array may be cut over lines.
-            bool inHex = false;
-            for (char ch : tok) {
-                if (ch == '<') inHex = true;
-                else if (ch == '>') inHex = false;
-                else if (inHex && std::isxdigit(static_cast<unsigned char>(ch))) ++hexDigits;
-            }
-        }
-        if (inShapes && tok.size() >= 2 && (tok.compare(tok.size() - 2, 2, "Tj") == 0 || tok.compare(tok.size() - 2, 2, "TJ") == 0)) {
-            for (size_t g = 0; g < hexDigits / 2; ++g)
-                out.push_back({static_cast<int>(rgb[0] * 255 + 0.5), static_cast<int>(rgb[1] * 255 + 0.5),
-                               static_cast<int>(rgb[2] * 255 + 0.5), tmx + ox, tmy + oy});
-            hexDigits = 0;
-        }
-        if (tok == "q") saved.push_back({ox, oy});
+        if (tok == "q") saved.push_back({ctm, {rgb[0], rgb[1], rgb[2]}});
         else if (tok == "Q" && !saved.empty()) {
-            ox = saved.back().first;
-            oy = saved.back().second;
+            ctm = saved.back().first;
+            for (int i = 0; i < 3; ++i) rgb[i] = saved.back().second[static_cast<size_t>(i)];
             saved.pop_back();
-        } else if (tok == "cm" && nums.size() >= 6 && nums[3] == -1) height = nums[5];
-        else if (tok == "cm" && nums.size() >= 6 && nums[0] == 1 && nums[1] == 0 && nums[2] == 0 && nums[3] == 1) {
-            ox += nums[4];
-            oy += nums[5];
-        }
-        else if (tok == "rg" && nums.size() >= 3) {
+        } else if (tok == "cm" && nums.size() >= 6) {
+            const Matrix m{nums[nums.size() - 6], nums[nums.size() - 5], nums[nums.size() - 4],
+                           nums[nums.size() - 3], nums[nums.size() - 2], nums[nums.size() - 1]};
+            const bool flip = m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == -1 && m[4] == 0;
+            if (!flip) ctm = times(m, ctm);
+        } else if (tok == "rg" && nums.size() >= 3) {
             for (int i = 0; i < 3; ++i) rgb[i] = nums[nums.size() - 3 + static_cast<size_t>(i)];
         } else if (tok == "m" && nums.size() >= 2 && !havePoint) {
-            px = nums[nums.size() - 2] + ox;
-            py = nums[nums.size() - 1] + oy;
+            std::tie(px, py) = at(nums[nums.size() - 2], nums[nums.size() - 1]);
             havePoint = true;
             minX = maxX = px, minY = maxY = py;
         } else if ((tok == "m" || tok == "l" || tok == "c" || tok == "v" || tok == "y") && havePoint) {
-            for (size_t k = 0; k + 1 < nums.size(); k += 2) grow(nums[k] + ox, nums[k + 1] + oy);
+            for (size_t k = 0; k + 1 < nums.size(); k += 2) {
+                const auto [x, y] = at(nums[k], nums[k + 1]);
+                grow(x, y);
+            }
         } else if (tok == "f" || tok == "f*") {
             if (havePoint)
                 out.push_back({static_cast<int>(rgb[0] * 255 + 0.5), static_cast<int>(rgb[1] * 255 + 0.5),
-                               static_cast<int>(rgb[2] * 255 + 0.5), px, height == 0 ? py : py, minX, minY,
-                               maxX, maxY});
+                               static_cast<int>(rgb[2] * 255 + 0.5), px, py, minX, minY, maxX, maxY});
             havePoint = false;
         } else if (tok == "n" || tok == "S" || tok == "s" || tok == "B" || tok == "b") {
             havePoint = false;
@@ -250,6 +338,7 @@ std::vector<TextShow> TextShows(const std::string& content) {
     std::vector<TextShow> out;
     std::vector<double> nums;
     double rgb[3] = {0, 0, 0};
+    std::vector<std::array<double, 3>> saved;  // by q, for Q
     size_t i = 0;
     const size_t n = content.size();
     auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
@@ -280,7 +369,12 @@ std::vector<TextShow> TextShows(const std::string& content) {
             nums.push_back(v);
             continue;
         }
-        if (tok == "rg" && nums.size() >= 3) {
+        if (tok == "q") {
+            saved.push_back({rgb[0], rgb[1], rgb[2]});
+        } else if (tok == "Q" && !saved.empty()) {
+            for (size_t k = 0; k < 3; ++k) rgb[k] = saved.back()[k];
+            saved.pop_back();
+        } else if (tok == "rg" && nums.size() >= 3) {
             for (int k = 0; k < 3; ++k) rgb[k] = nums[nums.size() - 3 + static_cast<size_t>(k)];
         } else if (tok == "Tj" || tok == "TJ" || tok == "'" || tok == "\"") {
             out.push_back({static_cast<int>(rgb[0] * 255 + 0.5), static_cast<int>(rgb[1] * 255 + 0.5),

@@ -42,14 +42,15 @@ struct FontInfo {
 std::vector<FontInfo> Fonts(const std::string& pdfBytes);
 
 // The decoded content stream of a page (all its streams concatenated), with
-// the drawings it places from form XObjects inlined where they are placed.
+// the drawings it places from form XObjects inlined where they are placed,
+// and after each glyph of a Type 3 font shown alone its program, moved to
+// where it is shown (so a figure's fills read as drawn in place).
 std::string PageContent(const std::string& pdfBytes, size_t page);
 
 // Filled paths in the content: the fill colour (0-255) and the first point
-// of the path (for a stroke shape, shown as a glyph of the stroke font:
-// its origin, the top-left corner of its step box) in page coordinates (top-left origin, y down), assuming the
-// content's only transforms are the page flip cairo writes and the
-// translations ("1 0 0 1 tx ty cm") of placed drawings.
+// of the path in page coordinates (top-left origin, y down), through the
+// transforms of placed drawings and glyphs ("cm", saved and restored by q
+// and Q) but not the page flip cairo writes first.
 struct Fill {
     int r, g, b;
     double x, y;
