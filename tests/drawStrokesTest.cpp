@@ -19,6 +19,7 @@
 
 #include "helper/db.h"
 #include "helper/drawStrokes.h"
+#include "helper/pdfFigures.h"
 #include "helper/pdfWriter.h"
 #include "support/fixtureDb.h"
 #include "support/pdfInspect.h"
@@ -469,3 +470,16 @@ TEST(DrawStrokesPdf, UnsupportedCommandFailsTheSave) {
 }
 
 }  // namespace
+
+// Should another cairo write its Type 3 fonts in another way, the finishing
+// pass finds no stand-ins to replace: the document then fails rather than
+// printing boxes where the strokes belong. Nothing drawn, nothing to find.
+TEST(DrawStrokesPdf, FiguresWithoutTheirFontFailTheDocument) {
+    QPDF q;
+    q.emptyPDF();
+    FigureGlyph inked;
+    inked.program = "x";
+    EXPECT_EQ(PutFigureGlyphs(q, {inked}), "the figures' font was not found in the document");
+    EXPECT_EQ(PutFigureGlyphs(q, {FigureGlyph{}}), "");
+    EXPECT_EQ(PutFigureGlyphs(q, {}), "");
+}

@@ -191,6 +191,7 @@ FigureGlyph FigureGlyphMaker::Make(const PdfFigure& figure, int id) {
 }
 
 std::string PutFigureGlyphs(QPDF& q, const std::vector<FigureGlyph>& glyphs) {
+    size_t replaced = 0;
     for (QPDFObjectHandle& font : q.getAllObjects()) {
         if (!font.isDictionary() || !font.getKey("/Subtype").isNameAndEquals("/Type3")) continue;
         QPDFObjectHandle procs = font.getKey("/CharProcs");
@@ -235,6 +236,7 @@ std::string PutFigureGlyphs(QPDF& q, const std::vector<FigureGlyph>& glyphs) {
         if (!ours || found.empty()) continue;
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool any = false;
+        replaced += found.size();
         for (Glyph& g : found) {
             g.proc.replaceStreamData(g.figure->program, QPDFObjectHandle::newName("/FlateDecode"),
                                      QPDFObjectHandle::newNull());
@@ -248,6 +250,11 @@ std::string PutFigureGlyphs(QPDF& q, const std::vector<FigureGlyph>& glyphs) {
                                          QPDFObjectHandle::newReal(x1 / kFigureEm, 5),
                                          QPDFObjectHandle::newReal(y1 / kFigureEm, 5)}));
     }
+    // Figures were drawn but no font of cairo's looked as expected (another
+    // cairo may write them differently): the stand-in boxes would print in
+    // place of the strokes, so the document fails instead.
+    const bool inked = std::any_of(glyphs.begin(), glyphs.end(), [](const FigureGlyph& g) { return !g.program.empty(); });
+    if (inked && replaced == 0) return "the figures' font was not found in the document";
     return {};
 }
 
