@@ -73,6 +73,10 @@ int main(int argc, char* argv[]) {
     // A settings file that could not be read is reported once the window is
     // up, and rewritten.
     QTimer::singleShot(0, ui->window.get(), [] { rariro::RepairSettings(); });
+    // Reading the whole character database to check it would slow the
+    // window's start: it runs a moment after, long before a first sheet
+    // could want it (one that came sooner would check it first).
+    QTimer::singleShot(1000, ui->window.get(), [] { rariro::StartDatabaseCheck(); });
     app.exec();
     tables.join();
     return 0;

@@ -263,14 +263,20 @@ TEST(DamagedDatabase, ChecksumOfTheShippedFileCatchesAnyChange) {
                                      "] is damaged: its checksum does not match the one written when it was built "
                                      "(reinstall the program).";
         EXPECT_EQ(CheckStrokeDatabase(copy), expected);
-        ASSERT_EQ(InitDB(copy), "");
-        SheetRequest req = DefaultSheetRequest(SheetKind::Hanzi);
-        req.text = "国";
-        try {
-            GenerateSheet(req, dir + "/out.pdf");
-            ADD_FAILURE() << "the sheet was written";
-        } catch (const SheetError& e) {
-            EXPECT_EQ(std::string(e.what()), expected);
+        // Started at once, left for later and started (the window), or
+        // left for later and never started: the first sheet fails alike.
+        for (int way = 0; way < 3; ++way) {
+            SCOPED_TRACE(way);
+            ASSERT_EQ(InitDB(copy, way == 0 ? CheckStart::Now : CheckStart::Later), "");
+            if (way == 1) StartDatabaseCheck();
+            SheetRequest req = DefaultSheetRequest(SheetKind::Hanzi);
+            req.text = "国";
+            try {
+                GenerateSheet(req, dir + "/out.pdf");
+                ADD_FAILURE() << "the sheet was written";
+            } catch (const SheetError& e) {
+                EXPECT_EQ(std::string(e.what()), expected);
+            }
         }
     }
     InitDB();

@@ -40,11 +40,13 @@ struct Store {
     std::future<std::string> check;
     std::string checkResult;
     bool checked = true;
+    bool checkLater = false;  // InitDB left the check for StartDatabaseCheck
     void close() {
         if (check.valid()) check.wait();
         check = {};
         checkResult.clear();
         checked = true;
+        checkLater = false;
         sqlite3_finalize(byHanzi);
         byHanzi = nullptr;
         sqlite3_close(db);
@@ -60,6 +62,11 @@ Store& store() {
 
 // The result of the background integrity check, waited for once.
 const std::string& integrityProblem(Store& s) {
+    if (s.checkLater) {  // never started: check now
+        s.checkResult = CheckStrokeDatabase(s.path);
+        s.checkLater = false;
+        s.checked = true;
+    }
     if (!s.checked) {
         s.checkResult = s.check.get();
         s.checked = true;
@@ -161,7 +168,7 @@ int HanziLevel(const std::string& hanzi) {
     return it == levels.end() ? -1 : it->second;
 }
 
-std::string InitDB() { return InitDB(GetProjectDir() + "/res10.dat"); }
+std::string InitDB(CheckStart start) { return InitDB(GetProjectDir() + "/res10.dat", start); }
 
 namespace {
 // SQLite would wait on a FIFO for ever; a folder or device is no database.
@@ -184,7 +191,7 @@ void StartIntegrityCheck(Store& s) {
 }
 }  // namespace
 
-std::string InitDB(const std::string& path) {
+std::string InitDB(const std::string& path, CheckStart start) {
     Store& s = store();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.close();
@@ -203,8 +210,17 @@ std::string InitDB(const std::string& path) {
                            &s.byHanzi, nullptr) != SQLITE_OK)
         return fail(sqlite3_errmsg(s.db));
     s.path = path;
-    StartIntegrityCheck(s);
+    if (start == CheckStart::Now) StartIntegrityCheck(s);
+    else s.checkLater = true;
     return {};
+}
+
+void StartDatabaseCheck() {
+    Store& s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.checkLater) return;
+    s.checkLater = false;
+    StartIntegrityCheck(s);
 }
 
 THanzi LoadHanzi(const std::string& hanzi) {

@@ -43,9 +43,17 @@ int HanziLevel(const std::string& hanzi);
 // shows it; nothing here opens a dialog). Calling it again reopens. The
 // file's integrity check (CheckStrokeDatabase) runs in the background; the
 // first LoadHanzi waits for it.
-std::string InitDB();
+//
+// With CheckStart::Later the check waits for StartDatabaseCheck (or, if
+// that never comes, runs at the first LoadHanzi): the window starts it once
+// it is on screen, so that reading the whole file does not slow its start.
+enum class CheckStart { Now, Later };
+std::string InitDB(CheckStart start = CheckStart::Now);
 // The same for a database file at `path` (tests and tools).
-std::string InitDB(const std::string& path);
+std::string InitDB(const std::string& path, CheckStart start = CheckStart::Now);
+// Starts the integrity check InitDB left for later; does nothing when it
+// runs or ran already.
+void StartDatabaseCheck();
 
 // The merged record for one character: empty when it is not in builtinHanzi
 // (the database is not asked); else the database row's Id, Hanzi and Bishun

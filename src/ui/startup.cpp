@@ -53,7 +53,8 @@ bool OpenCharacterDatabase() {
         ShowStartupError(QStringLiteral("找不到程序数据文件夹：\n%1").arg(dataDir));
         return false;
     }
-    const std::string error = InitDB();
+    // The file's integrity check starts once the window is up.
+    const std::string error = InitDB(CheckStart::Later);
     if (!error.empty()) {
         ShowStartupError(QString::fromStdString(error));
         return false;
