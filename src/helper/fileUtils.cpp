@@ -197,7 +197,9 @@ std::string WriteFileAtomically(const std::string& path, const std::string& byte
         // give it away: root, or a group we belong to) and its permission
         // bits, so a private file stays private. Ownership first: changing
         // it clears set-id bits.
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+            // Neither owner nor group may be given away: the file stays ours.
+        }
         if (::fchmod(fd, st.st_mode & 07777) != 0) return abandon(errno);
     }
     if (!writeAll(fd, bytes.data(), bytes.size(), 0)) return abandon(errno);
