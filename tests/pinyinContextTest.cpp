@@ -87,6 +87,8 @@ TEST(PinyinContextTest, VerbsWithAnObject) {
         {"倒水", "dào shuǐ"},
         {"他摔倒了", "tā shuāi dǎo le"},
         {"你看一看", "nǐ kàn yi kàn"},
+        {"他的头发长长了", "tā de tóu fa zhǎng cháng le"},
+        {"长长的头发", "cháng cháng de tóu fa"},  // the doubled adjective: the rule must not fire
     });
 }
 
@@ -120,7 +122,7 @@ TEST(PinyinContextTest, WordsAndLightTones) {
 
 TEST(PinyinContextTest, EveryRuleIsCovered) {
     // The cases above cover each rule of the table; a new rule needs its own case.
-    EXPECT_EQ(ContextRuleCount(), 27u);
+    EXPECT_EQ(ContextRuleCount(), 28u);
 }
 
 // The same texts in both conventions: 一 and 不 differ, nothing else.

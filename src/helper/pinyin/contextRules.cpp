@@ -88,6 +88,8 @@ const ContextRule kRules[] = {
      "'pour' (倒一杯茶, 倒水); dǎo is 'fall over' (摔倒)"},
     {"一", Scope::Anywhere, {Cond::Han}, {Cond::Same}, "yi",
      "light between a repeated verb: 看一看, 数一数"},
+    {"长长", Scope::Anywhere, {}, {Cond::Begins, "了 啦"}, "zhǎng cháng",
+     "'grow long' with 了 (头发长长了, 指甲长长了); the doubled adjective (长长的) stays cháng cháng"},
 
     // ---- measure words after numerals ----
     {"行", Scope::Anywhere, {Cond::Begins, NUMERALS " 第二 首"}, {Cond::Any, "", "人 动 走 驶 程 李 星 列 为 礼 车 进 者"},
