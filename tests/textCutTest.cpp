@@ -133,7 +133,17 @@ INSTANTIATE_TEST_SUITE_P(
         // ASCII punctuation follows the same rule.
         PunctCase{"AsciiMarks", "ab,cd.", 2, {"ab,", "cd."}, {{"a", "b,"}, {"c", "d."}}},
         // A row of opening marks alone cannot give them away.
-        PunctCase{"OnlyOpeningMarks", "《《《天", 2, {"《《", "《天"}, {{"《", "《"}, {"《", "天"}}}),
+        PunctCase{"OnlyOpeningMarks", "《《《天", 2, {"《《", "《天"}, {{"《", "《"}, {"《", "天"}}},
+        // The ellipsis and the dash take two cells and move on whole; two
+        // ellipses in a row may part between them, not inside one.
+        PunctCase{"EllipsisMovesOnWhole", "天地人你……我", 5, {"天地人你", "……我"},
+                  {{"天", "地", "人", "你"}, {"…", "…", "我"}}},
+        PunctCase{"DashMovesOnWhole", "天地——人", 3, {"天地", "——人"}, {{"天", "地"}, {"—", "—", "人"}}},
+        PunctCase{"DashThatFitsStays", "天——地", 3, {"天——", "地"}, {{"天", "—", "—"}, {"地"}}},
+        PunctCase{"TwoEllipsesPartBetween", "天地…………", 4, {"天地……", "……"},
+                  {{"天", "地", "…", "…"}, {"…", "…"}}},
+        PunctCase{"EllipsisThenFullStopSharesTheCell", "天地……。人", 4, {"天地……。", "人"},
+                  {{"天", "地", "…", "…。"}, {"人"}}}),
     [](const ::testing::TestParamInfo<PunctCase>& info) { return std::string(info.param.name); });
 
 TEST(CutByLines, LongParagraphLosesNothing) {

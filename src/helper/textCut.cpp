@@ -120,6 +120,13 @@ bool isOpeningMark(char32_t c) {
     }
 }
 
+namespace {
+
+// A half of the ellipsis …… or the dash ——: each is written as two of these.
+bool isTwoCellMark(char32_t c) { return c == U'…' || c == U'—'; }
+
+}  // namespace
+
 std::vector<std::string> CutByLines(const std::string& text, int width, bool indent) {
     std::vector<std::string> rows;
     for (const std::u32string& piece : paragraphs(text)) {
@@ -133,6 +140,13 @@ std::vector<std::string> CutByLines(const std::string& text, int width, bool ind
         const size_t n = static_cast<size_t>(width);
         for (size_t at = 0; at < para.size();) {
             size_t end = std::min(at + n, para.size());
+            if (end < para.size() && end - 1 > at && isTwoCellMark(para[end]) && para[end - 1] == para[end]) {
+                // The ellipsis …… and the dash —— fill two cells and are
+                // never cut in two: one cut between its halves moves it on.
+                size_t run = end - 1;
+                while (run > at && para[run - 1] == para[end]) --run;
+                if ((end - run) % 2 == 1 && end - 1 > at) --end;
+            }
             if (end < para.size()) {
                 // An opening mark stays with what it opens: the row ends
                 // one cell early (unless the row would hold nothing else).
