@@ -72,7 +72,10 @@ TEST(PinyinContextTest, VerbsWithAnObject) {
         {"老鼠钻进洞里", "lǎo shǔ zuān jìn dòng lǐ"},
         {"钻石很亮", "zuàn shí hěn liàng"},
         {"奶奶种菜", "nǎi nai zhòng cài"},
+        {"他种了一棵树", "tā zhòng le yī kē shù"},
+        {"奶奶种的菜", "nǎi nai zhòng de cài"},
         {"三种水果", "sān zhǒng shuǐ guǒ"},
+        {"这种的", "zhè zhǒng de"},  // after 这 the measure word, 的 or not
         {"叔叔调到上海", "shū shu diào dào shàng hǎi"},
         {"他很调皮", "tā hěn tiáo pí"},
         {"奶奶扇风", "nǎi nai shān fēng"},
