@@ -541,14 +541,28 @@ ${readings.text}
 
 }  // namespace
 
+namespace {
+
+// The readings of kCodePoints[i], split from the chunks once.
+const std::vector<std::string_view>& readingFields() {
+    static const std::vector<std::string_view> fields = [] {
+        std::vector<std::string_view> v;
+        v.reserve(kCharCount);
+        ForEachField(kReadingChunks, std::size(kReadingChunks), [&](std::string_view readings) {
+            if (v.size() < kCharCount) v.push_back(readings);
+        });
+        return v;
+    }();
+    return fields;
+}
+
+}  // namespace
+
 CharReadingMap LoadPinyinDict() {
+    const std::vector<std::string_view>& fields = readingFields();
     CharReadingMap m;
     m.reserve(kCharCount);
-    size_t i = 0;
-    ForEachField(kReadingChunks, std::size(kReadingChunks), [&](std::string_view readings) {
-        if (i < kCharCount) m.emplace(kCodePoints[i], readings);
-        ++i;
-    });
+    for (size_t i = 0; i < fields.size(); ++i) m.emplace(kCodePoints[i], fields[i]);
     return m;
 }
 
@@ -558,16 +572,9 @@ const CharReadingMap& PinyinDict() {
 }
 
 std::string_view CharReadings(char32_t codePoint) {
-    // The readings in code point order, found by halving: no map to build
+    // The code points are sorted: found by halving, with no map to build
     // before the first character can be read.
-    static const std::vector<std::string_view> fields = [] {
-        std::vector<std::string_view> v;
-        v.reserve(kCharCount);
-        ForEachField(kReadingChunks, std::size(kReadingChunks), [&](std::string_view readings) {
-            if (v.size() < kCharCount) v.push_back(readings);
-        });
-        return v;
-    }();
+    const std::vector<std::string_view>& fields = readingFields();
     const char32_t* end = kCodePoints + fields.size();
     const char32_t* at = std::lower_bound(kCodePoints, end, codePoint);
     return at != end && *at == codePoint ? fields[static_cast<size_t>(at - kCodePoints)] : std::string_view();

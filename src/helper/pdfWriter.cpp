@@ -87,18 +87,24 @@ cairo_font_face_t* faceFor(const std::shared_ptr<const FileBytes>& bytes, std::s
         err = "damaged font: " + why;
         return nullptr;
     }
+    // Two faces of the same bytes: cairo's, and our own for the glyph check.
+    auto openFace = [&](FT_Face& f) {
+        if (FT_New_Memory_Face(c.lib, reinterpret_cast<const FT_Byte*>(bytes->data()),
+                               static_cast<FT_Long>(bytes->size()), 0, &f) != 0 || !f) {
+            f = nullptr;
+            err = "not a usable TrueType font";
+            return false;
+        }
+        if (!FT_IS_SFNT(f) || FT_Select_Charmap(f, FT_ENCODING_UNICODE) != 0) {
+            FT_Done_Face(f);
+            f = nullptr;
+            err = "font has no Unicode character map";
+            return false;
+        }
+        return true;
+    };
     FT_Face face = nullptr;
-    FT_Error fe = FT_New_Memory_Face(c.lib, reinterpret_cast<const FT_Byte*>(bytes->data()),
-                                     static_cast<FT_Long>(bytes->size()), 0, &face);
-    if (fe != 0 || !face) {
-        err = "not a usable TrueType font";
-        return nullptr;
-    }
-    if (!FT_IS_SFNT(face) || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
-        FT_Done_Face(face);
-        err = "font has no Unicode character map";
-        return nullptr;
-    }
+    if (!openFace(face)) return nullptr;
     cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);
     if (cairo_font_face_status(cf) != CAIRO_STATUS_SUCCESS) {
         cairo_font_face_destroy(cf);
@@ -107,13 +113,9 @@ cairo_font_face_t* faceFor(const std::shared_ptr<const FileBytes>& bytes, std::s
         return nullptr;
     }
     FT_Face probe = nullptr;
-    if (FT_New_Memory_Face(c.lib, reinterpret_cast<const FT_Byte*>(bytes->data()),
-                           static_cast<FT_Long>(bytes->size()), 0, &probe) != 0 ||
-        FT_Select_Charmap(probe, FT_ENCODING_UNICODE) != 0) {
-        if (probe) FT_Done_Face(probe);
+    if (!openFace(probe)) {
         cairo_font_face_destroy(cf);
         FT_Done_Face(face);
-        err = "not a usable TrueType font";
         return nullptr;
     }
     // The cairo face owns the FT face; keep the bytes alive with it.
