@@ -38,12 +38,9 @@ bool packRow(const QImage& image, int y, bool alpha, unsigned char* dst) {
     const int w = image.width();
     const uchar* src = image.constScanLine(y);
     switch (image.format()) {
-        case QImage::Format_RGBA8888:
-            if (alpha) {
-                std::memcpy(dst, src, 4 * static_cast<size_t>(w));
-                return true;
-            }
-            [[fallthrough]];
+        case QImage::Format_RGBA8888:  // has an alpha channel: already PNG's order
+            std::memcpy(dst, src, 4 * static_cast<size_t>(w));
+            return true;
         case QImage::Format_RGBX8888:
             for (int x = 0; x < w; ++x, src += 4, dst += 3) std::memcpy(dst, src, 3);
             return true;
