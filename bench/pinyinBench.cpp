@@ -71,6 +71,16 @@ void BM_PinyinUnspaced(benchmark::State& state) {
 }
 BENCHMARK(BM_PinyinUnspaced)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// The same without the context model, to show what the model costs.
+void BM_PinyinUnspacedNoModel(benchmark::State& state) {
+    InitPinyin();
+    PinyinOptions options;
+    options.contextModel = false;
+    const std::string text = unspacedText(10000);
+    for (auto _ : state) benchmark::DoNotOptimize(Pinyin(text, options));
+}
+BENCHMARK(BM_PinyinUnspacedNoModel)->Unit(benchmark::kMillisecond);
+
 void BM_PinyinUnspacedTextbook(benchmark::State& state) {
     InitPinyin();
     PinyinOptions options;

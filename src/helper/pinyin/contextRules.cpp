@@ -91,6 +91,17 @@ const ContextRule kRules[] = {
     {"长长", Scope::Anywhere, {}, {Cond::Begins, "了 啦"}, "zhǎng cháng",
      "'grow long' with 了 (头发长长了, 指甲长长了); the doubled adjective (长长的) stays cháng cháng"},
 
+    // ---- adjectives and prepositions the context model misreads in everyday text ----
+    {"长", Scope::Word, {Cond::Begins, "很 太 真 好 多 挺 更 最 特别 非常 这么 那么 多么 又 也"}, {}, "cháng",
+     "an adjective after a degree word (很长, 这么长): 'long', never zhǎng 'grow'"},
+    {"为", Scope::Word, {Cond::Begins, "都 也 就 还 要 在 正 多 又 先 专门 一起 愿意 应该"}, {Cond::Han}, "wèi",
+     "the preposition 'for' after an adverb or modal (大家都为他鼓掌, 多为别人着想, 正在为运动会做准备)"},
+    {"为", Scope::Word, {Cond::Any, "", "选 作 成 称 认 以 视 改 变 化 分 评 定 封 立 奉 推 尊 结 转 划 沦 当"},
+     {Cond::Begins, "人民 大家 祖国 国家 这 那 此 什么 谁 别人 他人 集体 班级 学校"}, "wèi",
+     "'for, because of' before the one it is done for (为人民服务, 为这件事难过); 选为/称为… stay wéi"},
+    {"藏", Scope::Word, {}, {Cond::Begins, "了 着 起 在 进 好 到 得 住"}, "cáng",
+     "the verb 'hide' (藏了起来, 藏在树洞里); zàng is the noun (宝藏, 西藏)"},
+
     // ---- measure words after numerals ----
     {"行", Scope::Anywhere, {Cond::Begins, NUMERALS " 第二 首"}, {Cond::Any, "", "人 动 走 驶 程 李 星 列 为 礼 车 进 者"},
      "háng", "a line of text or a row (两行字, 一行白鹭); 一行人 'a party' stays xíng"},
@@ -286,7 +297,10 @@ void ApplyContextRules(std::vector<PinyinSlot>& slots, const std::vector<PinyinW
                 if (w.from != i || w.to != end) continue;
             }
             if (!beforeFits(d, slots, words, i) || !afterFits(d, slots, words, end, i)) continue;
-            for (size_t k = 0; k < d.target.size() && k < d.reading.size(); ++k) slots[i + k].syllable = d.reading[k];
+            for (size_t k = 0; k < d.target.size() && k < d.reading.size(); ++k) {
+                slots[i + k].syllable = d.reading[k];
+                slots[i + k].source = PinyinSource::Rule;
+            }
             break;
         }
     }

@@ -11,12 +11,22 @@
 
 namespace rariro {
 
+// Where a slot's syllable came from, in the order later steps may override it.
+enum class PinyinSource : unsigned char {
+    Default,  // the character's default reading (a word of its own)
+    Model,    // the context model chose among the character's readings
+    Word,     // a word of two or more characters in the lexicon
+    Rule,     // a context rule
+    Teacher,  // the teacher's own word list: never changed
+};
+
 // One character of a converted text and its syllable.
 struct PinyinSlot {
     char32_t ch = 0;
     std::string syllable;
     size_t word = 0;      // index of the segmented word it belongs to
     bool locked = false;  // from the teacher's own word list: never changed
+    PinyinSource source = PinyinSource::Default;
 };
 
 // The segmented words as [from, to) ranges of slots, in order.

@@ -3,6 +3,7 @@
 #include "helper/pinyin/contextRules.h"
 #include "helper/pinyin/lexicon.h"
 #include "helper/pinyin/pinyin_dict.h"
+#include "helper/pinyin/polyphoneModel.h"
 #include "helper/utf8.h"
 
 namespace rariro {
@@ -89,6 +90,88 @@ void joinErhua(std::vector<PinyinSlot>& slots, const std::vector<PinyinWordRange
     }
 }
 
+bool endsSentence(char32_t c) {
+    static const std::u32string_view ends = U"。！？；!?;\n\r…";
+    return ends.find(c) != std::u32string_view::npos;
+}
+
+// How sure the model must be to change a character's default reading. It was
+// trained on encyclopaedia sentences, where 为 is mostly wéi and 长 zhǎng, so
+// on a child's everyday text a merely likely reading is often wrong; chosen
+// on the benchmark's development split together with our own development set.
+constexpr float kSure = 0.99f;
+
+// Lets the context model choose the reading of a polyphonic character that
+// stands as a word of its own with no rule about it (他只吃了 zhǐ, 一只 zhī
+// is a rule's). Lexicon words, rules and the teacher's words are never
+// overruled: on the benchmark the model beats the lexicon inside words, but on
+// everyday text it loses (为了 wéi, 自行车 xíng), and the lexicon keeps the
+// dictionary's light tones (认识 rèn shi) where the model's data writes shí.
+// The model reads the whole sentence the character stands in (a long one only
+// around the character).
+void applyContextModel(std::vector<PinyinSlot>& slots) {
+    const PolyphoneModel* model = nullptr;
+    // A sentence up to kLongest characters is read whole; in a longer one,
+    // positions within kGroup of each other are read together with kMargin
+    // characters of context on either side.
+    constexpr size_t kLongest = 160, kGroup = 96, kMargin = 20;
+    size_t from = 0;
+    std::vector<char32_t> text;
+    std::vector<size_t> at;
+    std::vector<std::vector<std::string>> candidates;
+    auto decide = [&](size_t begin, size_t end, const std::vector<size_t>& which) {
+        text.clear();
+        for (size_t k = begin; k < end; ++k) text.push_back(slots[k].ch);
+        at.clear();
+        candidates.clear();
+        for (size_t i : which) {
+            at.push_back(i - begin);
+            candidates.push_back(SinglePinyin(slots[i].ch));
+        }
+        const std::vector<PolyphoneModel::Choice> best = model->Choose(text, at, candidates);
+        for (size_t k = 0; k < which.size(); ++k) {
+            PinyinSlot& s = slots[which[k]];
+            const PolyphoneModel::Choice& c = best[k];
+            if (c.reading.empty() || c.reading == s.syllable) continue;
+            if (c.probability < kSure) continue;
+            s.syllable = c.reading;
+            s.source = PinyinSource::Model;
+        }
+    };
+    std::vector<size_t> open;
+    for (size_t i = 0; i <= slots.size(); ++i) {
+        if (i < slots.size() && !endsSentence(slots[i].ch)) {
+            const PinyinSlot& s = slots[i];
+            if (s.source == PinyinSource::Default && !s.locked &&
+                CharReadings(s.ch).find(',') != std::string_view::npos) {
+                if (!model) model = PolyphoneModel::Shared();
+                if (!model) return;
+                if (model->Knows(s.ch)) open.push_back(i);
+            }
+            continue;
+        }
+        const size_t end = i < slots.size() ? i + 1 : i;  // the sentence's end mark belongs to it
+        if (!open.empty()) {
+            if (end - from <= kLongest) {
+                decide(from, end, open);
+            } else {
+                // A long stretch without a sentence end: positions close together
+                // share one window with some context on either side.
+                for (size_t g = 0; g < open.size();) {
+                    size_t h = g;
+                    while (h + 1 < open.size() && open[h + 1] - open[g] < kGroup) ++h;
+                    const std::vector<size_t> group(open.begin() + g, open.begin() + h + 1);
+                    decide(open[g] > from + kMargin ? open[g] - kMargin : from, std::min(end, open[h] + kMargin + 1),
+                           group);
+                    g = h + 1;
+                }
+            }
+            open.clear();
+        }
+        from = end;
+    }
+}
+
 }  // namespace
 
 PinyinStyle PinyinStyleFromName(std::string_view name, bool* ok) {
@@ -121,7 +204,7 @@ void InitPinyin() {
 
 std::vector<std::string> Pinyin(std::string_view text) { return Pinyin(text, t_options); }
 
-std::vector<std::string> Pinyin(std::string_view text, const PinyinOptions& options) {
+std::vector<PinyinSlot> PinyinDetail(std::string_view text, const PinyinOptions& options) {
     std::vector<PinyinSlot> slots;
     std::vector<PinyinWordRange> ranges;
     std::vector<std::string> syllables;
@@ -138,13 +221,23 @@ std::vector<std::string> Pinyin(std::string_view text, const PinyinOptions& opti
             s.syllable = syllables.size() == chars.size() ? syllables[k] : std::string(defaultReading(chars[k]));
             s.word = ranges.size();
             s.locked = locked;
+            if (locked)
+                s.source = PinyinSource::Teacher;
+            else if (chars.size() >= 2)
+                s.source = PinyinSource::Word;
             slots.push_back(std::move(s));
         }
         ranges.push_back(r);
     }
     ApplyContextRules(slots, ranges);
+    if (options.contextModel) applyContextModel(slots);
     joinErhua(slots, ranges, options.style == PinyinStyle::Textbook);
     if (options.style == PinyinStyle::Textbook) applyTextbookSandhi(slots, ranges);
+    return slots;
+}
+
+std::vector<std::string> Pinyin(std::string_view text, const PinyinOptions& options) {
+    std::vector<PinyinSlot> slots = PinyinDetail(text, options);
     std::vector<std::string> out;
     out.reserve(slots.size());
     for (PinyinSlot& s : slots) out.push_back(std::move(s.syllable));

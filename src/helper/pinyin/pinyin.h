@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "helper/pinyin/contextRules.h"
 #include "helper/pinyin/mmseg.h"
 #include "helper/pinyin/pinyinStyle.h"
 
@@ -36,6 +37,9 @@ struct PinyinOptions {
     PinyinStyle style = PinyinStyle::Dictionary;
     // The teacher's own words (see wordList.h), or null for none.
     std::shared_ptr<const Segment> words;
+    // Whether the context model may choose among a polyphonic character's
+    // readings (off only to measure what it adds).
+    bool contextModel = true;
 };
 
 // Sets the options Pinyin(text) uses on the calling thread until the scope
@@ -66,6 +70,10 @@ const Segment& SharedSegment();
 // text. Never fails. The first form uses CurrentPinyinOptions().
 std::vector<std::string> Pinyin(std::string_view text);
 std::vector<std::string> Pinyin(std::string_view text, const PinyinOptions& options);
+
+// Pinyin's slots: each character with its syllable and where the syllable
+// came from (for tools that measure the sources one by one).
+std::vector<PinyinSlot> PinyinDetail(std::string_view text, const PinyinOptions& options);
 
 // All readings of one character, the default first; one empty string for a
 // character without readings. Never empty, never fails.
