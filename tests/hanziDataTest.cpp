@@ -13,6 +13,7 @@
 #include "helper/db.h"
 #include "helper/drawStrokes.h"
 #include "helper/fontCoverage.h"
+#include "helper/hanziStrokeNames.h"
 #include "helper/utf8.h"
 #include "helper/utils.h"
 
@@ -89,6 +90,61 @@ TEST(HanziData, AuditedRows) {
         EXPECT_EQ(it->second.Zixing, r.zixing) << r.hanzi;
         EXPECT_EQ(it->second.Bushou, r.bushou) << r.hanzi;
     }
+}
+
+// Characters a teacher checks first, and components many characters share
+// (冉 in 苒 髯, 冓 in 构-like 觏 篝, 衮 in 滚, 羽 after 人 in 翰, 丬 in 寝 and
+// 将): the stroke names in writing order, the structure class and radical.
+// The outline's strokes follow the same order: its count is the names' count.
+TEST(HanziData, StrokeNamesStructureAndRadicalOfTellingCharacters) {
+    struct Row { const char* hanzi; const char* names; const char* zixing; const char* bushou; };
+    const Row rows[] = {
+        {"冉", "竖 横折钩 竖 横 横", "单一", "冂"},
+        {"盖", "点 撇 横 横 竖 横 竖 横折 竖 竖 横", "上下", "⺶"},
+        {"衙", "撇 撇 竖 横 竖 横折 横 竖 横折 横 横 横 竖钩", "左中右", "彳"},
+        {"寝", "点 点 横钩 点 提 竖 横折 横 横 点 横钩 横撇 捺", "上下", "宀"},
+        {"将", "点 提 竖 撇 横撇 点 横 竖钩 点", "左右", "丬"},
+        {"觏", "横 横 竖 竖 横 竖 横折钩 竖 横 横 竖 横折 撇 竖弯钩", "左右", "见"},
+        {"媾", "撇点 撇 横 横 横 竖 竖 横 竖 横折钩 竖 横 横", "左右", "女"},
+        {"衮", "点 横 撇 点 撇折 点 撇 竖提 撇 捺", "上下", "衣"},
+        {"滚", "点 点 提 点 横 撇 点 撇折 点 撇 竖提 撇 捺", "左右", "氵"},
+        {"肠", "撇 横折钩 横 横 横折折折钩 撇 撇", "左右", "月"},
+        {"阳", "横撇弯钩 竖 竖 横折 横 横", "左右", "阝"},
+        {"心", "点 卧钩 点 点", "单一", "心"},
+        {"我", "撇 横 竖钩 提 斜钩 撇 点", "单一", "戈"},
+        {"四", "竖 横折 撇 竖弯 横", "全包围", "囗"},
+    };
+    ASSERT_EQ(InitDB(), "");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.hanzi);
+        std::string joined;
+        const std::vector<std::string> names = HanziStrokeNames(r.hanzi);
+        for (const std::string& n : names) joined += (joined.empty() ? "" : " ") + n;
+        EXPECT_EQ(joined, r.names);
+        THanzi h = LoadHanzi(r.hanzi);
+        EXPECT_EQ(h.Zixing, r.zixing);
+        EXPECT_EQ(RadicalForText(h.Bushou), r.bushou);
+        std::vector<StrokeOutline> strokes;
+        ASSERT_TRUE(DecodeStrokes(h.Bishun, strokes));
+        EXPECT_EQ(strokes.size(), names.size());
+    }
+}
+
+// Wherever the table names a character's strokes, there is one name per
+// stroke of its count (and of its outline, when it has one); levels 1 and 2
+// are named but for the few cnchar lacks.
+TEST(HanziData, StrokeNamesMatchTheStrokeCount) {
+    ASSERT_EQ(InitDB(), "");
+    std::map<int, int> named;
+    for (const auto& [k, entry] : builtinHanzi()) {
+        const std::vector<std::string> names = HanziStrokeNames(k);
+        if (names.empty()) continue;
+        named[HanziLevel(k)]++;
+        ASSERT_EQ(static_cast<int64_t>(names.size()), entry.Bihua) << k;
+    }
+    EXPECT_EQ(named[1], 3500);
+    EXPECT_GE(named[2], 2860);
+    EXPECT_TRUE(HanziStrokeNames("x").empty());
 }
 
 // The table holds the whole 通用规范汉字表 (3,500 + 3,000 + 1,605) besides
