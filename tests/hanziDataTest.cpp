@@ -51,18 +51,20 @@ TEST(HanziData, StructureClassesAreDistributedAsInTheReference) {
     EXPECT_EQ(whole["品字"], 8);  // the reference's six, and 赑 皛 of level 3
 }
 
-// About 248 radical values; the eight Private Use forms all used (⻊ by 83
-// characters), ⺇ stored as "A" for 凤 凰 夙 and nothing else.
+// About 248 radical values; seven Private Use forms all used (⻊ by 83
+// characters), ⺇ stored as "A" for 凤 凰 夙 and nothing else; the eighth,
+// U+E854 龺 (𠦝), is on no radical list and no character's radical.
 TEST(HanziData, RadicalValues) {
     std::map<std::string, std::set<std::string>> byRadical;
     for (const auto& [k, h] : builtinHanzi()) byRadical[h.Bushou].insert(k);
     EXPECT_GE(byRadical.size(), 240u);
     EXPECT_LE(byRadical.size(), 256u);
-    for (char32_t pua : {0xE81D, 0xE822, 0xE823, 0xE826, 0xE833, 0xE839, 0xE848, 0xE854})
+    for (char32_t pua : {0xE81D, 0xE822, 0xE823, 0xE826, 0xE833, 0xE839, 0xE848})
         EXPECT_FALSE(byRadical[EncodeUtf8(pua)].empty()) << std::hex << static_cast<unsigned>(pua);
+    EXPECT_EQ(byRadical.count(EncodeUtf8(0xE854)), 0u);
     EXPECT_EQ(byRadical[EncodeUtf8(0xE848)].size(), 97u);  // 83 in GB2312, 14 more in the 通用规范汉字表
     EXPECT_EQ(byRadical["A"], (std::set<std::string>{"凤", "凰", "夙"}));
-    // Private Use values are exactly the eight forms; the only ASCII is "A";
+    // Private Use values are exactly the seven forms; the only ASCII is "A";
     // everything else is a CJK radical form or ideograph.
     int pua = 0;
     for (const auto& [radical, chars] : byRadical) {
@@ -70,7 +72,7 @@ TEST(HanziData, RadicalValues) {
         if (cp >= 0xE000 && cp <= 0xF8FF) ++pua;
         EXPECT_TRUE(cp >= 0x2E80 || radical == "A") << radical;
     }
-    EXPECT_EQ(pua, 8);
+    EXPECT_EQ(pua, 7);
 }
 
 // Rows decided in the audit against three decomposition sources: one-piece
@@ -108,6 +110,10 @@ TEST(HanziData, StrokeNamesStructureAndRadicalOfTellingCharacters) {
         {"媾", "撇点 撇 横 横 横 竖 竖 横 竖 横折钩 竖 横 横", "左右", "女"},
         {"衮", "点 横 撇 点 撇折 点 撇 竖提 撇 捺", "上下", "衣"},
         {"滚", "点 点 提 点 横 撇 点 撇折 点 撇 竖提 撇 捺", "左右", "氵"},
+        {"翰", "横 竖 竖 横折 横 横 横 竖 撇 捺 横折钩 点 提 横折钩 点 提", "左右", "羽"},
+        {"朝", "横 竖 竖 横折 横 横 横 竖 撇 横折钩 横 横", "左右", "月"},
+        {"韩", "横 竖 竖 横折 横 横 横 竖 横 横 横折钩 竖", "左右", "韦"},
+        {"乾", "横 竖 竖 横折 横 横 横 竖 撇 横 横斜钩", "左右", "乙"},
         {"肠", "撇 横折钩 横 横 横折折折钩 撇 撇", "左右", "月"},
         {"阳", "横撇弯钩 竖 竖 横折 横 横", "左右", "阝"},
         {"心", "点 卧钩 点 点", "单一", "心"},

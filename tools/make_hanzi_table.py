@@ -47,7 +47,9 @@ STORED_FORM = {
 
 # Variant forms the decomposition data uses for a component in radical
 # position; they count as radicals although cnchar does not list them.
-VARIANT_RADICALS = set("⺮⻊⺇⺈⺊⺌龵龺⺋⺗⺪⺶㣺丬")
+# 龺 (𠦝, the left of 朝 韩 乾) is on no radical list (GF 0011-2009) and is
+# never chosen.
+VARIANT_RADICALS = set("⺮⻊⺇⺈⺊⺌龵⺋⺗⺪⺶㣺丬")
 
 # Decomposition component -> the radical form it stands for.
 COMPONENT_AS = {"㣺": "⺗", "𠘨": "⺇"}
@@ -137,6 +139,16 @@ BUSHOU_OVERRIDE = {
     "彩": "彡",      # 采 is no radical; the modern convention takes the right 彡
     "采": "爫",      # 采 is no radical; its top 爫 is
     "卡": "卜",      # its top 上 is no radical; the bottom 卜 is (not the stroke 丨)
+    # 𠦝 is a component on no radical list (GF 0011-2009); the main radical
+    # the 归部 rules of GF 0012-2009 and the dictionaries give instead:
+    "朝": "月",      # 𠦝 is no radical; the right 月
+    "韩": "韦",      # 𠦝 is no radical; the right 韦
+    "乾": "乙",      # 𠦝 is no radical; its 乞 files under 乙
+    "翰": "羽",      # 𠦝 is no radical; 羽 at the bottom right
+    "斡": "斗",      # 𠦝 is no radical; the right 斗
+    "戟": "戈",      # 𠦝 is no radical; the right 戈
+    "禺": "日",      # 忄 is no part of 禺; its top 日 is a radical, 禸 is on no list
+    "隺": "隹",      # 巾 is no part of 隺; 隹's 亻 crosses the top, so 隹 is the part
 }
 # Reviewed and kept as the rules give them: 悲 非 (the modern convention takes
 # the top radical first, like 思 田, 意 音), 斑 王 (the left one, like 班),
@@ -437,7 +449,6 @@ AUDIT_KEPT = {
     "丹": "one piece filed by its first stroke 丿", "九": "one piece filed by its first stroke 丿",
     "丸": "one piece filed by its first stroke 丿", "义": "one piece filed by its first stroke 丶",
     "复": "夊 is merged into 夂 in the modern list", "夏": "夊 is merged into 夂 in the modern list",
-    "翰": "龺 (stored at U+E854) is the table's radical of 朝 乾 韩 翰, as the reference has it",
     "兔": "its top ⺈ (刀) in the modern convention", "危": "its top ⺈ (刀) in the modern convention",
     "舞": "filed under 夕 (its lower left) as in the dictionaries", "幽": "filed under its outer 山",
     "袁": "its top 土 in the modern convention",
