@@ -40,11 +40,18 @@ TEST(HanziData, StructureClassesAreDistributedAsInTheReference) {
     EXPECT_EQ(common, 6500);
     EXPECT_EQ(ours.size(), reference.size());
     const double n = common;
+    // 左右 and 左中右 are compared together: the reference files some
+    // three-column characters (湖 树 谢 做) as 左中右 and others (激 倒 御) as
+    // 左右, while ours files every three-column character as 左中右 by one
+    // rule (data/hanzi/README.md), which only moves rows between the two.
     for (const auto& [zixing, count] : reference) {
         SCOPED_TRACE(zixing);
         ASSERT_GT(ours[zixing], 0);
+        if (zixing == "左右" || zixing == "左中右") continue;
         EXPECT_NEAR(100.0 * ours[zixing] / n, 100.0 * count / 6592, 1.0) << ours[zixing];
     }
+    EXPECT_NEAR(100.0 * (ours["左右"] + ours["左中右"]) / n, 100.0 * (4067 + 140) / 6592, 1.0);
+    EXPECT_GT(ours["左中右"], 140);
     std::map<std::string, int> whole;
     for (const auto& [k, h] : builtinHanzi()) whole[h.Zixing]++;
     EXPECT_EQ(whole["镶嵌"], 6);
@@ -104,6 +111,13 @@ TEST(HanziData, StrokeNamesStructureAndRadicalOfTellingCharacters) {
         {"冉", "竖 横折钩 竖 横 横", "单一", "冂"},
         {"盖", "点 撇 横 横 竖 横 竖 横折 竖 竖 横", "上下", "⺶"},
         {"衙", "撇 撇 竖 横 竖 横折 横 竖 横折 横 横 横 竖钩", "左中右", "彳"},
+        {"激", "点 点 提 撇 竖 横折 横 横 点 横 横折钩 撇 撇 横 撇 捺", "左中右", "氵"},
+        {"倒", "撇 竖 横 撇折 点 横 竖 提 竖 竖钩", "左中右", "亻"},
+        {"御", "撇 撇 竖 撇 横 横 竖 横 竖 提 横折钩 竖", "左中右", "彳"},
+        {"足", "竖 横折 横 竖 横 撇 捺", "单一", "足"},
+        {"兀", "横 撇 竖弯钩", "单一", "兀"},
+        {"元", "横 横 撇 竖弯钩", "上下", "二"},
+        {"赢", "点 横 竖折 竖 横折 横 撇 横折钩 横 横 竖 横折 撇 点 撇 横斜钩 点", "上中下", "贝"},
         {"寝", "点 点 横钩 点 提 竖 横折 横 横 点 横钩 横撇 捺", "上下", "宀"},
         {"将", "点 提 竖 撇 横撇 点 横 竖钩 点", "左右", "丬"},
         {"觏", "横 横 竖 竖 横 竖 横折钩 竖 横 横 竖 横折 撇 竖弯钩", "左右", "见"},

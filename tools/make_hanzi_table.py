@@ -113,6 +113,19 @@ ZIXING_OVERRIDE = {
     "囷": "全包围",  # 禾 inside 囗
     "赑": "品字",    # one 贝 over two
     "皛": "品字",    # one 白 over two
+    # The one-piece rule (data/hanzi/README.md): a character that cannot be
+    # cut into two standalone parts is 单一.
+    "足": "单一",    # 口 over a bottom that is no character of its own
+    "肃": "单一",    # 肀 and its frame interlock; no standalone parts
+    "戊": "单一",    # 戈 with 丿 set into it: a stroke is no part
+    "尹": "单一",    # 彐 crossed by 丿: a stroke is no part
+    "兀": "单一",    # 一 over 儿: a stroke is no part (as 天 正)
+    "禺": "单一",    # the 丨 of 日 runs on into 禸: one piece, as 禹
+    "元": "上下",    # 二 over 儿, two standalone parts, as 云 (二 over 厶)
+    "蠃": "上中下",  # 亡 口 over 月 凡 and 虫, as 赢
+    # The three-column rule, where the IDS sources leave a part unnamed (？):
+    "哪": "左中右",  # 口 beside 那's two columns, as 湖 (口 古 月)
+    "缎": "左中右",  # 纟 beside 段's two columns, as 缴
 }
 # The positional rule below follows the split of the decomposition data; where
 # that split is a shape split rather than a split into components, it picks a
@@ -267,6 +280,31 @@ def ids_split(ids):
     return ids[0], parts
 
 
+def three_columns(ch, ids):
+    """True when every IDS source that has the character (at least two)
+    cuts it into three columns: ⿲, or ⿰ with a part that is itself cut
+    left-right (湖 = 氵 + 古月, 树 = 木 + 又寸), no column a single stroke
+    (修's 丨, 帅's 丨丿 are strokes, not parts)."""
+    def columns(d, ids_text, depth=0):
+        op, parts = ids_split(ids_text)
+        if op == "⿲":
+            return parts
+        if op != "⿰" or depth > 1:
+            return [ids_text]
+        out = []
+        for p in parts:
+            sub = p if len(p) > 1 else d.get(p, p)
+            cols = columns(d, sub, depth + 1) if sub != p or len(p) > 1 else [p]
+            out.extend(cols if ids_split(sub)[0] in ("⿰", "⿲") else [p])
+        return out
+    votes = []
+    for d in ids:
+        if ch in d:
+            cols = columns(d, d[ch])
+            votes.append(len(cols) == 3 and not any(c in ONE_STROKE or c in STROKES or c in "？?" for c in cols))
+    return len(votes) >= 2 and all(votes)
+
+
 def zixing_from_ids(op, parts):
     return {"⿰": "左中右" if len(parts) == 3 else "左右", "⿲": "左中右",
             "⿱": "上中下" if len(parts) == 3 else "上下", "⿳": "上中下",
@@ -386,7 +424,7 @@ def build(npm, unihan, ids_paths=()):
     cn, cn_radicals = load_cnchar(npm)
     decomp = load_decomp(npm)
     known = cn_radicals | VARIANT_RADICALS
-    rows, changed = [], []
+    rows, changed, three = [], [], []
     for ch in chars:
         is_radical = ch in known
         cn_rad, cn_zx = cn.get(ch, (None, None))
@@ -405,6 +443,9 @@ def build(npm, unihan, ids_paths=()):
             # that has the character.
             op, parts = next((ids_split(d[ch]) for d in ids if ch in d), ("", []))
             zixing = zixing_from_ids(op, parts)
+        if zixing == "左右" and ch not in ZIXING_OVERRIDE and three_columns(ch, ids):
+            zixing = "左中右"
+            three.append(ch)
         if ch in BUSHOU_OVERRIDE:
             radical = BUSHOU_OVERRIDE[ch]
         elif is_radical:
@@ -419,6 +460,7 @@ def build(npm, unihan, ids_paths=()):
         if cn_rad and radical != cn_rad:
             changed.append((ch, cn_rad, radical))
         rows.append((ch, zixing, STORED_FORM.get(radical, radical), strokes[ch], tgh_level(tgh.get(ch))))
+    build.three_columns = three
     return rows, changed
 
 
@@ -463,7 +505,7 @@ AUDIT_KEPT = {
     "幻": "幺 beside 𠃌", "今": "人 over ㇇", "旧": "丨 beside 日", "孔": "子 beside 乚", "礼": "礻 beside 乚",
     "丽": "一 over two parts", "乱": "舌 beside 乚", "买": "乛 over 头", "灭": "一 over 火",
     "乓": "丘 over a dot", "乒": "丘 over a stroke", "乳": "孚 beside 乚", "丝": "two 纟 over 一",
-    "畏": "田 over the rest", "戊": "as filed", "系": "丿 over 糸", "兴": "as filed", "严": "as filed",
+    "畏": "田 over the rest", "系": "丿 over 糸", "兴": "as filed", "严": "as filed",
     "艺": "艹 over 乙", "亿": "亻 beside 乙", "忆": "忄 beside 乙", "引": "弓 beside 丨", "鱼": "⺈ over 田 一",
     "再": "as filed", "扎": "扌 beside 乚", "轧": "车 beside 乚",
 }
@@ -630,6 +672,7 @@ def main():
                                                    len(chars), " ".join(chars)))
     if args.report:
         print("characters", len(rows))
+        print("左右 made 左中右 by the three-column rule: %d %s" % (len(build.three_columns), "".join(build.three_columns)))
         print("zixing", collections.Counter(r[1] for r in rows).most_common())
         print("distinct radicals", len(set(r[2] for r in rows)))
         print("radicals changed from cnchar", len(changed))
