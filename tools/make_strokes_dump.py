@@ -200,6 +200,9 @@ def main():
     ap.add_argument("--out", default=os.path.join(root, "data", "strokes", "strokes.txt.gz"))
     ap.add_argument("--animcjk", help="an animCJK checkout (svgsZhHans/), for what hanzi-writer-data lacks")
     ap.add_argument("--unihan", default="/usr/share/unicode")
+    ap.add_argument("--ids", nargs="*", default=[],
+                    help="IDS sources (cjkvi-ids ids.txt, animCJK dictionaryZhHans.txt, Make Me a Hanzi "
+                         "dictionary.txt), in order of trust: compose the outlines no source draws")
     args = ap.parse_args()
 
     chars, tgh = table_chars(args.unihan)
@@ -227,6 +230,22 @@ def main():
             check_path(ch, s)
         by_source[source] += 1
         lines.append(ch + "\t" + "\t".join(strokes))
+    composed = []
+    if args.ids:
+        import compose_outlines
+        from make_hanzi_table import load_ids
+        ids = [load_ids(p) for p in args.ids]
+        drawn = {line.split("\t", 1)[0]: line.split("\t")[1:] for line in lines}
+        index = compose_outlines.index_donors(drawn, ids)
+        for ch in list(missing):
+            got = compose_outlines.compose(ch, ids, drawn, counts, index)
+            if got:
+                missing.remove(ch)
+                composed.append((ch, got[1]))
+                lines.append(ch + "\t" + "\t".join(got[0]))
+        by_source["composed"] = len(composed)
+        order = {c: i for i, c in enumerate(chars)}
+        lines.sort(key=lambda l: order[l.split("\t", 1)[0]])
     for ch, source, n in refused:
         print("refused %s from %s: %d strokes, Unihan says %d" % (ch, source, n, counts[ch]), file=sys.stderr)
     level = lambda c: 0 if c not in tgh else 1 if tgh[c] <= 3500 else 2 if tgh[c] <= 6500 else 3
@@ -244,6 +263,16 @@ def main():
             gz.write(("\n".join(lines) + "\n").encode("utf-8"))
     os.chmod(tmp, 0o644)
     os.replace(tmp, args.out)
+
+    if args.ids:
+        text = ("# Outlines composed by tools/compose_outlines.py from the outlines of two\n"
+                "# characters sharing their parts (no source draws these characters):\n"
+                "# character, its IDS, the donors.\n" + "".join("%s\t%s\n" % c for c in composed))
+        fd, tmp = tempfile.mkstemp(dir=out_dir, prefix=".tmp-")
+        with os.fdopen(fd, "w", encoding="utf-8", newline="\n") as f:
+            f.write(text)
+        os.chmod(tmp, 0o644)
+        os.replace(tmp, os.path.join(out_dir, "composed.txt"))
 
     licence = os.path.join(out_dir, "ARPHICPL.TXT")
     fd, tmp = tempfile.mkstemp(dir=out_dir, prefix=".tmp-")
