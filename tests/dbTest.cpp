@@ -165,7 +165,7 @@ TEST(InitDB, ShippedDatabaseAnswers) {
 // (凤's ⺇) prints as its standard Unicode character, which a terminal shows.
 TEST(InfoCommand, PrintsOneLinePerCharacter) {
     const std::string out = testsupport::MakeTempDir() + "/info.txt";
-    const std::string cmd = std::string(RARIRO_CLI) + " info '跟凤x' 国喆𬌗㧐 > " + out;
+    const std::string cmd = std::string(RARIRO_CLI) + " info '跟凤x' 国喆𬌗颎 > " + out;
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(testsupport::ReadFile(out),
               "跟\t左右\t⻊\t13\t13\t1\n"
@@ -174,7 +174,7 @@ TEST(InfoCommand, PrintsOneLinePerCharacter) {
               "国\t全包围\t囗\t8\t8\t1\n"
               "喆\t左右\t口\t12\t12\t3\n"
               "𬌗\t左右\t牙\t10\t10\t3\n"
-              "㧐\t左右\t扌\t7\t0\t2\n");
+              "颎\t左右\t页\t12\t0\t2\n");
 }
 
 // rariro-cli info --order adds the stroke names in writing order; a

@@ -184,7 +184,7 @@ TEST(HanziData, TableAndFacesCoverTheWholeList) {
 
 // Every outline in the shipped database has the table's stroke count (that
 // is Unihan's) and every point lies in its 17-point box. Levels 1 and 2 of
-// the 通用规范汉字表 have outlines but for 11 of level 2 that no public
+// the 通用规范汉字表 have outlines but for 7 of level 2 that no public
 // source has and no two drawn characters can be composed into (the
 // composed ones are listed in data/strokes/composed.txt); the rest take
 // the no-outline path of the sheets.
@@ -205,11 +205,11 @@ TEST(HanziData, OutlinesFitAndCoverTheCommonCharacters) {
                 for (double v : seg.Arg) ASSERT_TRUE(v >= 0 && v <= 17) << k << " " << v;
         ++checked;
     }
-    EXPECT_EQ(checked, 7950);
+    EXPECT_EQ(checked, 8082);
     EXPECT_EQ(without[0], 0);
     EXPECT_EQ(without[1], 0);
-    EXPECT_EQ(without[2], 11);
-    EXPECT_EQ(without[3], 269);
+    EXPECT_EQ(without[2], 7);
+    EXPECT_EQ(without[3], 141);
 }
 
 // The bushou font draws every stored radical value, the Private Use forms and
