@@ -162,6 +162,10 @@ BUSHOU_OVERRIDE = {
     "戟": "戈",      # 𠦝 is no radical; the right 戈
     "禺": "日",      # 忄 is no part of 禺; its top 日 is a radical, 禸 is on no list
     "隺": "隹",      # 巾 is no part of 隺; 隹's 亻 crosses the top, so 隹 is the part
+    # Audit of levels 2 and 3 (as level 1 above):
+    "𬩽": "阝",      # 邑 on the right is written 阝, as 那 都
+    "琵": "王",      # 珏 on top files under 王, as 琶 琴
+    "壅": "土",      # 雍 on top is no radical; the bottom 土
 }
 # Reviewed and kept as the rules give them: 悲 非 (the modern convention takes
 # the top radical first, like 思 田, 意 音), 斑 王 (the left one, like 班),
@@ -508,6 +512,14 @@ AUDIT_KEPT = {
     "畏": "田 over the rest", "系": "丿 over 糸", "兴": "as filed", "严": "as filed",
     "艺": "艹 over 乙", "亿": "亻 beside 乙", "忆": "忄 beside 乙", "引": "弓 beside 丨", "鱼": "⺈ over 田 一",
     "再": "as filed", "扎": "扌 beside 乚", "轧": "车 beside 乚",
+    # levels 2 and 3, the same decisions
+    "卅": "three 十 joined; filed under 十", "亟": "filed under 二 (its top and bottom 横)",
+    "孑": "子 less its 横's hook; filed under 子", "毌": "a box pierced by 丨; filed under 囗",
+    "䲢": "月 on the left (of 朕)", "豳": "filed under its outer 山", "夬": "filed under 人 as in cnchar",
+    "阜": "a radical, one piece", "巛": "a radical, one piece", "虍": "a radical, one piece",
+    "札": "木 beside 乚, as 扎", "乩": "占 beside 乚, as 扎", "钆": "钅 beside 乚, as 轧",
+    "虬": "虫 beside 乚, as 扎", "钇": "钅 beside 乙, as 亿", "丕": "不 over 一, as 丝",
+    "丞": "as filed", "鬲": "as filed", "攸": "as filed", "佥": "as filed",
 }
 
 ONE_STROKE = set("一丨丿丶乙㇒㇐㇑㇏乚𠃌㇀亅乛㇆𠃍㇇")
@@ -529,8 +541,8 @@ def load_radical_field(path):
 
 
 def audit(rows, unihan, ids, radicals):
-    """Lists, for the characters of level 1, the rows that disagree with the
-    IDS sources and that no decision covers: a radical that is no part of
+    """Lists, for the characters of all levels, the rows that disagree with
+    the IDS sources and that no decision covers: a radical that is no part of
     the character in any source, a one-piece class for a character that two
     sources split into two whole parts, a two-part class for one that two
     sources split into a part and a single stroke."""
@@ -573,8 +585,6 @@ def audit(rows, unihan, ids, radicals):
             theirs = cls.pop()
             if theirs != zixing and (zixing, theirs) not in same_way and zixing not in ("镶嵌",):
                 found["class, all levels"].append(ch + zixing + ">" + theirs)
-        if level != 1:
-            continue
         radical = inv.get(radical, radical)
         sources = [d for d in ids if ch in d]
         if radical != ch and sources and not any(
@@ -668,8 +678,7 @@ def main():
         found = audit(rows, args.unihan, [load_ids(p) for p in args.ids],
                       [load_radical_field(p) for p in args.ids if open(p, encoding="utf-8").read(1) == "{"])
         for kind, chars in found.items():
-            print("audit, undecided %s: %d %s" % (kind if "levels" in kind else "level 1, " + kind,
-                                                   len(chars), " ".join(chars)))
+            print("audit, undecided %s: %d %s" % (kind, len(chars), " ".join(chars)))
     if args.report:
         print("characters", len(rows))
         print("左右 made 左中右 by the three-column rule: %d %s" % (len(build.three_columns), "".join(build.three_columns)))
