@@ -12,6 +12,14 @@ level of the 通用规范汉字表.
    strokes is a long straight 横 or 竖 (its median line), cnchar must name a
    横/提 or a 竖/竖钩 at that place. A mismatch is a disagreement.
 
+3. The table's own components: where a character is cut into two parts
+   (⿰ ⿱ in cjkvi-ids) and a part has stroke names of its own, the names of
+   that part inside the character are the same strokes in the same order
+   (allowing the forms a part takes in place: 提 for 横, 点 for 捺, ...).
+   The parts written in another order in place, by the 笔顺规范 (车 and 牛
+   on the left end 竖 then 提), are listed in IN_PLACE_ORDER; any other
+   mismatch is listed.
+
 Every disagreement must be decided in tools/make_strokes_dump.py: ORDER_FIX
 (the outline is reordered, with the reason) or ORDER_KEPT (kept, with the
 reason). Undecided ones are listed and make the exit status 1. The
@@ -21,7 +29,8 @@ that every fix now agrees or is explained.
 
 Usage:
   npm install --prefix /tmp/npm-db cnchar-order@3.2.6 hanzi-writer-data@2.0.1
-  /usr/bin/python3 tools/audit_stroke_order.py --npm /tmp/npm-db/node_modules --animcjk /tmp/animCJK
+  /usr/bin/python3 tools/audit_stroke_order.py --npm /tmp/npm-db/node_modules --animcjk /tmp/animCJK \
+      --ids ids.txt   # cjkvi-ids
 """
 import argparse
 import collections
@@ -110,12 +119,47 @@ def cnchar_mismatch(letters, med):
             or (straight(m) == "S" and letters[i] in "ji")]
 
 
+# Parts whose strokes are written in another order where they stand in a
+# character (the standard order, not an error), with the reason.
+IN_PLACE_ORDER = {
+    ("车", "first"): "车 on the left ends 竖 then 提 (轮 转), standing alone 横 then 竖",
+    ("牛", "first"): "牛 on the left ends 竖 then 提 (物 特), standing alone 横 then 竖",
+    ("军", "first"): "军 on the left: its 车 as 车 on the left (郓 皲)",
+}
+# Characters whose description is a shape, not parts written one by one.
+SHAPE_ONLY = {"火": "cjkvi-ids describes 火 as 八 with two dots; 火 is written 点 撇 撇 捺"}
+# cnchar letters of forms a part takes in place, counted as the same stroke.
+IN_PLACE_FORM = str.maketrans({"i": "j", "l": "k", "d": "k", "u": "h", "g": "f", "t": "f", "y": "k"})
+
+
+def component_mismatches(letters_of, ids):
+    """Characters whose part is named in another order than the part on
+    its own (same strokes, other order), not explained by IN_PLACE_ORDER."""
+    import compose_outlines
+    out = []
+    for ch, letters in letters_of.items():
+        split = compose_outlines.split2(ids.get(ch, ""))
+        if not split or split[0] not in ("⿰", "⿱") or ch in SHAPE_ONLY:
+            continue
+        _, a, b = split
+        for part, where in ((a, "first"), (b, "last")):
+            own = letters_of.get(part)
+            if not own or len(own) >= len(letters) or (part, where) in IN_PLACE_ORDER:
+                continue
+            inside = letters[:len(own)] if where == "first" else letters[len(letters) - len(own):]
+            x, y = inside.translate(IN_PLACE_FORM), own.translate(IN_PLACE_FORM)
+            if x != y and sorted(x) == sorted(y):
+                out.append(ch)
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--npm", required=True, help="node_modules with cnchar-order and hanzi-writer-data")
     ap.add_argument("--animcjk", required=True, help="an animCJK checkout (svgsZhHans/)")
     ap.add_argument("--unihan", default="/usr/share/unicode")
     ap.add_argument("--strokes", default=os.path.join(REPO, "data", "strokes", "strokes.txt.gz"))
+    ap.add_argument("--ids", help="cjkvi-ids ids.txt, for the check of the table's own components")
     args = ap.parse_args()
 
     chars, tgh = dump.table_chars(args.unihan)
@@ -174,6 +218,13 @@ def main():
         print("  corrected %s: %s" % (ch, why))
     for ch, why in dump.ORDER_KEPT.items():
         print("  kept %s: %s" % (ch, why))
+    if args.ids:
+        from make_hanzi_table import load_ids
+        letters_of = dict(cn)
+        letters_of.update({ch: fix[0] for ch, fix in names.NAME_FIX.items()})
+        odd = component_mismatches(letters_of, load_ids(args.ids))
+        print("stroke names: a part named in another order than on its own: %d %s" % (len(odd), "".join(odd)))
+        undecided += [ch for ch in odd if ch not in names.NAME_FIX]
     print("undecided: %d %s" % (len(undecided), "".join(undecided)))
     print("committed order unlike animCJK's, not in ORDER_KEPT (fixes of errors both outline sources share): %d %s"
           % (len(still), "".join(still)))

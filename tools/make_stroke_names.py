@@ -71,6 +71,7 @@ EAR_WIDTH = 280
 # Corrections of cnchar's letters, with the reason.
 NAME_FIX = {
     "媾": ("msjjjffjfrfjj", "冓 is 一一丨丨一丨𠃌丨一一, as in 觏 篝 and 再; cnchar has 丨𠃌一丨一 here only"),
+    "锺": ("sjjjhsjfcjjfjj", "重 is 丿一丨𠃍一一丨一一, as cnchar's own 重 董 and both outline sources"),
 }
 
 

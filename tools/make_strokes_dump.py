@@ -93,7 +93,8 @@ ORDER_KEPT = {
     "蠹": "no third source decides; cnchar's named 横 and 竖 fit ours",
     # cnchar names a 横 where both outline sources draw a 竖 (or the reverse)
     "兜": "both outline sources agree against cnchar; no third source decides",
-    "篼": "as 兜", "蒯": "as 兜", "陧": "as 兜", "齑": "as 兜", "锺": "as 兜",
+    "篼": "as 兜", "蒯": "as 兜", "陧": "as 兜", "齑": "as 兜",
+    "锺": "重 as cnchar's own 重 and 董 and both outline sources; cnchar's 锺 is corrected in make_stroke_names",
 }
 
 
