@@ -22,11 +22,19 @@ exactly traceable to the source.
 animCJK's SVGs are 1024 units with y downwards; their points are stored here
 as y' = 900 - y, the same frame as hanzi-writer-data's.
 
+The writing order is the source's except where ORDER_FIX (below) reorders
+it, each entry with its reason; tools/audit_stroke_order.py checks the
+result against animCJK and cnchar. With --ids, the characters no source
+draws get an outline composed from two drawn characters that share their
+parts (tools/compose_outlines.py), listed in data/strokes/composed.txt.
+
 Usage:
   npm install --prefix /tmp/npm-db hanzi-writer-data@2.0.1
   git clone https://github.com/parsimonhi/animCJK /tmp/animCJK   # or a snapshot of it
+  # ids.txt from github.com/cjkvi/cjkvi-ids, dictionary.txt from github.com/skishore/makemeahanzi
   /usr/bin/python3 tools/make_strokes_dump.py --data /tmp/npm-db/node_modules/hanzi-writer-data \
-      --animcjk /tmp/animCJK [--unihan /usr/share/unicode]
+      --animcjk /tmp/animCJK --ids ids.txt /tmp/animCJK/dictionaryZhHans.txt dictionary.txt \
+      [--unihan /usr/share/unicode]
 """
 import argparse
 import bz2
