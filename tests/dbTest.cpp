@@ -160,18 +160,32 @@ TEST(InitDB, ShippedDatabaseAnswers) {
     EXPECT_EQ(h.Bishun.front(), '[');
 }
 
-// rariro-cli info: one tab-separated line per character.
+// rariro-cli info: one tab-separated line per character; a radical form the
+// sheet draws from a Private Use code point (跟's ⻊) or a stand-in letter
+// (凤's ⺇) prints as its standard Unicode character, which a terminal shows.
 TEST(InfoCommand, PrintsOneLinePerCharacter) {
     const std::string out = testsupport::MakeTempDir() + "/info.txt";
-    const std::string cmd = std::string(RARIRO_CLI) + " info '跟凤x' 国喆𬌗 > " + out;
+    const std::string cmd = std::string(RARIRO_CLI) + " info '跟凤x' 国喆𬌗颎 > " + out;
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(testsupport::ReadFile(out),
-              "跟\t左右\t\xEE\xA1\x88\t13\t13\t1\n"
-              "凤\t半包围\tA\t4\t4\t1\n"
+              "跟\t左右\t⻊\t13\t13\t1\n"
+              "凤\t半包围\t⺇\t4\t4\t1\n"
               "x\t\t\t0\t0\t\n"
               "国\t全包围\t囗\t8\t8\t1\n"
               "喆\t左右\t口\t12\t12\t3\n"
-              "𬌗\t左右\t牙\t10\t0\t3\n");
+              "𬌗\t左右\t牙\t10\t10\t3\n"
+              "颎\t左右\t页\t12\t0\t2\n");
+}
+
+// rariro-cli info --order adds the stroke names in writing order; a
+// character without names (outside the table) gets an empty column.
+TEST(InfoCommand, OrderPrintsTheStrokeNames) {
+    const std::string out = testsupport::MakeTempDir() + "/order.txt";
+    const std::string cmd = std::string(RARIRO_CLI) + " info --order 冉x > " + out;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(testsupport::ReadFile(out),
+              "冉\t单一\t冂\t5\t5\t1\t竖 横折钩 竖 横 横\n"
+              "x\t\t\t0\t0\t\t\n");
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(EveryCharacter, TitleKeepsTraditionalAndDropsOnlyTheUndrawable) {
 // model and traced copies) with a note in the stroke strip; one with an
 // outline has no note.
 TEST_F(EveryCharacter, CharacterWithoutOutlineKeepsItsRowWithANote) {
-    const std::string noOutline = "吽";  // level 2; no public source has its outline
+    const std::string noOutline = "颎";  // level 2; no source draws it, no two drawn characters compose it
     ASSERT_TRUE(LoadHanzi(noOutline).Bishun.empty());
     ASSERT_GT(LoadHanzi(noOutline).Bihua, 0);
     for (int t = 0; t < 4; ++t) {
@@ -138,7 +138,7 @@ TEST_F(EveryCharacter, CharacterWithoutOutlineKeepsItsRowWithANote) {
         const std::string with = allText(write(SheetKind::Hanzi, t, 0, "", noOutline));
         EXPECT_NE(with.find("暂无笔顺"), std::string::npos) << with;
         const std::vector<char32_t> cps = DecodeUtf8(with);
-        EXPECT_GE(std::count(cps.begin(), cps.end(), U'吽'), 2);  // the model and at least one traced copy
+        EXPECT_GE(std::count(cps.begin(), cps.end(), U'颎'), 2);  // the model and at least one traced copy
         const std::string without = allText(write(SheetKind::Hanzi, t, 0, "", "喆"));
         EXPECT_EQ(without.find("暂无笔顺"), std::string::npos) << without;
     }

@@ -13,6 +13,7 @@
 #include "helper/db.h"
 #include "helper/drawStrokes.h"
 #include "helper/fontCoverage.h"
+#include "helper/hanziStrokeNames.h"
 #include "helper/utf8.h"
 #include "helper/utils.h"
 
@@ -39,29 +40,38 @@ TEST(HanziData, StructureClassesAreDistributedAsInTheReference) {
     EXPECT_EQ(common, 6500);
     EXPECT_EQ(ours.size(), reference.size());
     const double n = common;
+    // 左右 and 左中右 are compared together: the reference files some
+    // three-column characters (湖 树 谢 做) as 左中右 and others (激 倒 御) as
+    // 左右, while ours files every three-column character as 左中右 by one
+    // rule (data/hanzi/README.md), which only moves rows between the two.
     for (const auto& [zixing, count] : reference) {
         SCOPED_TRACE(zixing);
         ASSERT_GT(ours[zixing], 0);
+        if (zixing == "左右" || zixing == "左中右") continue;
         EXPECT_NEAR(100.0 * ours[zixing] / n, 100.0 * count / 6592, 1.0) << ours[zixing];
     }
+    EXPECT_NEAR(100.0 * (ours["左右"] + ours["左中右"]) / n, 100.0 * (4067 + 140) / 6592, 1.0);
+    EXPECT_GT(ours["左中右"], 140);
     std::map<std::string, int> whole;
     for (const auto& [k, h] : builtinHanzi()) whole[h.Zixing]++;
     EXPECT_EQ(whole["镶嵌"], 6);
     EXPECT_EQ(whole["品字"], 8);  // the reference's six, and 赑 皛 of level 3
 }
 
-// About 248 radical values; the eight Private Use forms all used (⻊ by 83
-// characters), ⺇ stored as "A" for 凤 凰 夙 and nothing else.
+// About 248 radical values; seven Private Use forms all used (⻊ by 83
+// characters), ⺇ stored as "A" for 凤 凰 夙 and nothing else; the eighth,
+// U+E854 龺 (𠦝), is on no radical list and no character's radical.
 TEST(HanziData, RadicalValues) {
     std::map<std::string, std::set<std::string>> byRadical;
     for (const auto& [k, h] : builtinHanzi()) byRadical[h.Bushou].insert(k);
     EXPECT_GE(byRadical.size(), 240u);
     EXPECT_LE(byRadical.size(), 256u);
-    for (char32_t pua : {0xE81D, 0xE822, 0xE823, 0xE826, 0xE833, 0xE839, 0xE848, 0xE854})
+    for (char32_t pua : {0xE81D, 0xE822, 0xE823, 0xE826, 0xE833, 0xE839, 0xE848})
         EXPECT_FALSE(byRadical[EncodeUtf8(pua)].empty()) << std::hex << static_cast<unsigned>(pua);
+    EXPECT_EQ(byRadical.count(EncodeUtf8(0xE854)), 0u);
     EXPECT_EQ(byRadical[EncodeUtf8(0xE848)].size(), 97u);  // 83 in GB2312, 14 more in the 通用规范汉字表
     EXPECT_EQ(byRadical["A"], (std::set<std::string>{"凤", "凰", "夙"}));
-    // Private Use values are exactly the eight forms; the only ASCII is "A";
+    // Private Use values are exactly the seven forms; the only ASCII is "A";
     // everything else is a CJK radical form or ideograph.
     int pua = 0;
     for (const auto& [radical, chars] : byRadical) {
@@ -69,7 +79,7 @@ TEST(HanziData, RadicalValues) {
         if (cp >= 0xE000 && cp <= 0xF8FF) ++pua;
         EXPECT_TRUE(cp >= 0x2E80 || radical == "A") << radical;
     }
-    EXPECT_EQ(pua, 8);
+    EXPECT_EQ(pua, 7);
 }
 
 // Rows decided in the audit against three decomposition sources: one-piece
@@ -91,6 +101,72 @@ TEST(HanziData, AuditedRows) {
     }
 }
 
+// Characters a teacher checks first, and components many characters share
+// (冉 in 苒 髯, 冓 in 构-like 觏 篝, 衮 in 滚, 羽 after 人 in 翰, 丬 in 寝 and
+// 将): the stroke names in writing order, the structure class and radical.
+// The outline's strokes follow the same order: its count is the names' count.
+TEST(HanziData, StrokeNamesStructureAndRadicalOfTellingCharacters) {
+    struct Row { const char* hanzi; const char* names; const char* zixing; const char* bushou; };
+    const Row rows[] = {
+        {"冉", "竖 横折钩 竖 横 横", "单一", "冂"},
+        {"盖", "点 撇 横 横 竖 横 竖 横折 竖 竖 横", "上下", "⺶"},
+        {"衙", "撇 撇 竖 横 竖 横折 横 竖 横折 横 横 横 竖钩", "左中右", "彳"},
+        {"激", "点 点 提 撇 竖 横折 横 横 点 横 横折钩 撇 撇 横 撇 捺", "左中右", "氵"},
+        {"倒", "撇 竖 横 撇折 点 横 竖 提 竖 竖钩", "左中右", "亻"},
+        {"御", "撇 撇 竖 撇 横 横 竖 横 竖 提 横折钩 竖", "左中右", "彳"},
+        {"足", "竖 横折 横 竖 横 撇 捺", "单一", "足"},
+        {"兀", "横 撇 竖弯钩", "单一", "兀"},
+        {"元", "横 横 撇 竖弯钩", "上下", "二"},
+        {"赢", "点 横 竖折 竖 横折 横 撇 横折钩 横 横 竖 横折 撇 点 撇 横斜钩 点", "上中下", "贝"},
+        {"寝", "点 点 横钩 点 提 竖 横折 横 横 点 横钩 横撇 捺", "上下", "宀"},
+        {"将", "点 提 竖 撇 横撇 点 横 竖钩 点", "左右", "丬"},
+        {"觏", "横 横 竖 竖 横 竖 横折钩 竖 横 横 竖 横折 撇 竖弯钩", "左右", "见"},
+        {"媾", "撇点 撇 横 横 横 竖 竖 横 竖 横折钩 竖 横 横", "左右", "女"},
+        {"衮", "点 横 撇 点 撇折 点 撇 竖提 撇 捺", "上下", "衣"},
+        {"滚", "点 点 提 点 横 撇 点 撇折 点 撇 竖提 撇 捺", "左右", "氵"},
+        {"翰", "横 竖 竖 横折 横 横 横 竖 撇 捺 横折钩 点 提 横折钩 点 提", "左右", "羽"},
+        {"朝", "横 竖 竖 横折 横 横 横 竖 撇 横折钩 横 横", "左右", "月"},
+        {"韩", "横 竖 竖 横折 横 横 横 竖 横 横 横折钩 竖", "左右", "韦"},
+        {"乾", "横 竖 竖 横折 横 横 横 竖 撇 横 横斜钩", "左右", "乙"},
+        {"肠", "撇 横折钩 横 横 横折折折钩 撇 撇", "左右", "月"},
+        {"阳", "横撇弯钩 竖 竖 横折 横 横", "左右", "阝"},
+        {"心", "点 卧钩 点 点", "单一", "心"},
+        {"我", "撇 横 竖钩 提 斜钩 撇 点", "单一", "戈"},
+        {"四", "竖 横折 撇 竖弯 横", "全包围", "囗"},
+    };
+    ASSERT_EQ(InitDB(), "");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.hanzi);
+        std::string joined;
+        const std::vector<std::string> names = HanziStrokeNames(r.hanzi);
+        for (const std::string& n : names) joined += (joined.empty() ? "" : " ") + n;
+        EXPECT_EQ(joined, r.names);
+        THanzi h = LoadHanzi(r.hanzi);
+        EXPECT_EQ(h.Zixing, r.zixing);
+        EXPECT_EQ(RadicalForText(h.Bushou), r.bushou);
+        std::vector<StrokeOutline> strokes;
+        ASSERT_TRUE(DecodeStrokes(h.Bishun, strokes));
+        EXPECT_EQ(strokes.size(), names.size());
+    }
+}
+
+// Wherever the table names a character's strokes, there is one name per
+// stroke of its count (and of its outline, when it has one); levels 1 and 2
+// are named but for the few cnchar lacks.
+TEST(HanziData, StrokeNamesMatchTheStrokeCount) {
+    ASSERT_EQ(InitDB(), "");
+    std::map<int, int> named;
+    for (const auto& [k, entry] : builtinHanzi()) {
+        const std::vector<std::string> names = HanziStrokeNames(k);
+        if (names.empty()) continue;
+        named[HanziLevel(k)]++;
+        ASSERT_EQ(static_cast<int64_t>(names.size()), entry.Bihua) << k;
+    }
+    EXPECT_EQ(named[1], 3500);
+    EXPECT_GE(named[2], 2860);
+    EXPECT_TRUE(HanziStrokeNames("x").empty());
+}
+
 // The table holds the whole 通用规范汉字表 (3,500 + 3,000 + 1,605) besides
 // GB2312, and each of the four text faces and the title face has a glyph
 // for every character of the table.
@@ -108,8 +184,10 @@ TEST(HanziData, TableAndFacesCoverTheWholeList) {
 
 // Every outline in the shipped database has the table's stroke count (that
 // is Unihan's) and every point lies in its 17-point box. Levels 1 and 2 of
-// the 通用规范汉字表 have outlines but for 28 of level 2 that no public
-// source has; the rest take the no-outline path of the sheets.
+// the 通用规范汉字表 have outlines but for 7 of level 2 that no public
+// source has and no two drawn characters can be composed into (the
+// composed ones are listed in data/strokes/composed.txt); the rest take
+// the no-outline path of the sheets.
 TEST(HanziData, OutlinesFitAndCoverTheCommonCharacters) {
     ASSERT_EQ(InitDB(), "");
     int checked = 0;
@@ -127,11 +205,11 @@ TEST(HanziData, OutlinesFitAndCoverTheCommonCharacters) {
                 for (double v : seg.Arg) ASSERT_TRUE(v >= 0 && v <= 17) << k << " " << v;
         ++checked;
     }
-    EXPECT_EQ(checked, 7281);
+    EXPECT_EQ(checked, 8082);
     EXPECT_EQ(without[0], 0);
     EXPECT_EQ(without[1], 0);
-    EXPECT_EQ(without[2], 28);
-    EXPECT_EQ(without[3], 921);
+    EXPECT_EQ(without[2], 7);
+    EXPECT_EQ(without[3], 141);
 }
 
 // The bushou font draws every stored radical value, the Private Use forms and

@@ -47,7 +47,9 @@ STORED_FORM = {
 
 # Variant forms the decomposition data uses for a component in radical
 # position; they count as radicals although cnchar does not list them.
-VARIANT_RADICALS = set("⺮⻊⺇⺈⺊⺌龵龺⺋⺗⺪⺶㣺丬")
+# 龺 (𠦝, the left of 朝 韩 乾) is on no radical list (GF 0011-2009) and is
+# never chosen.
+VARIANT_RADICALS = set("⺮⻊⺇⺈⺊⺌龵⺋⺗⺪⺶㣺丬")
 
 # Decomposition component -> the radical form it stands for.
 COMPONENT_AS = {"㣺": "⺗", "𠘨": "⺇"}
@@ -111,6 +113,19 @@ ZIXING_OVERRIDE = {
     "囷": "全包围",  # 禾 inside 囗
     "赑": "品字",    # one 贝 over two
     "皛": "品字",    # one 白 over two
+    # The one-piece rule (data/hanzi/README.md): a character that cannot be
+    # cut into two standalone parts is 单一.
+    "足": "单一",    # 口 over a bottom that is no character of its own
+    "肃": "单一",    # 肀 and its frame interlock; no standalone parts
+    "戊": "单一",    # 戈 with 丿 set into it: a stroke is no part
+    "尹": "单一",    # 彐 crossed by 丿: a stroke is no part
+    "兀": "单一",    # 一 over 儿: a stroke is no part (as 天 正)
+    "禺": "单一",    # the 丨 of 日 runs on into 禸: one piece, as 禹
+    "元": "上下",    # 二 over 儿, two standalone parts, as 云 (二 over 厶)
+    "蠃": "上中下",  # 亡 口 over 月 凡 and 虫, as 赢
+    # The three-column rule, where the IDS sources leave a part unnamed (？):
+    "哪": "左中右",  # 口 beside 那's two columns, as 湖 (口 古 月)
+    "缎": "左中右",  # 纟 beside 段's two columns, as 缴
 }
 # The positional rule below follows the split of the decomposition data; where
 # that split is a shape split rather than a split into components, it picks a
@@ -137,6 +152,20 @@ BUSHOU_OVERRIDE = {
     "彩": "彡",      # 采 is no radical; the modern convention takes the right 彡
     "采": "爫",      # 采 is no radical; its top 爫 is
     "卡": "卜",      # its top 上 is no radical; the bottom 卜 is (not the stroke 丨)
+    # 𠦝 is a component on no radical list (GF 0011-2009); the main radical
+    # the 归部 rules of GF 0012-2009 and the dictionaries give instead:
+    "朝": "月",      # 𠦝 is no radical; the right 月
+    "韩": "韦",      # 𠦝 is no radical; the right 韦
+    "乾": "乙",      # 𠦝 is no radical; its 乞 files under 乙
+    "翰": "羽",      # 𠦝 is no radical; 羽 at the bottom right
+    "斡": "斗",      # 𠦝 is no radical; the right 斗
+    "戟": "戈",      # 𠦝 is no radical; the right 戈
+    "禺": "日",      # 忄 is no part of 禺; its top 日 is a radical, 禸 is on no list
+    "隺": "隹",      # 巾 is no part of 隺; 隹's 亻 crosses the top, so 隹 is the part
+    # Audit of levels 2 and 3 (as level 1 above):
+    "𬩽": "阝",      # 邑 on the right is written 阝, as 那 都
+    "琵": "王",      # 珏 on top files under 王, as 琶 琴
+    "壅": "土",      # 雍 on top is no radical; the bottom 土
 }
 # Reviewed and kept as the rules give them: 悲 非 (the modern convention takes
 # the top radical first, like 思 田, 意 音), 斑 王 (the left one, like 班),
@@ -253,6 +282,31 @@ def ids_split(ids):
         parts.append(ids[i:j])
         i = j
     return ids[0], parts
+
+
+def three_columns(ch, ids):
+    """True when every IDS source that has the character (at least two)
+    cuts it into three columns: ⿲, or ⿰ with a part that is itself cut
+    left-right (湖 = 氵 + 古月, 树 = 木 + 又寸), no column a single stroke
+    (修's 丨, 帅's 丨丿 are strokes, not parts)."""
+    def columns(d, ids_text, depth=0):
+        op, parts = ids_split(ids_text)
+        if op == "⿲":
+            return parts
+        if op != "⿰" or depth > 1:
+            return [ids_text]
+        out = []
+        for p in parts:
+            sub = p if len(p) > 1 else d.get(p, p)
+            cols = columns(d, sub, depth + 1) if sub != p or len(p) > 1 else [p]
+            out.extend(cols if ids_split(sub)[0] in ("⿰", "⿲") else [p])
+        return out
+    votes = []
+    for d in ids:
+        if ch in d:
+            cols = columns(d, d[ch])
+            votes.append(len(cols) == 3 and not any(c in ONE_STROKE or c in STROKES or c in "？?" for c in cols))
+    return len(votes) >= 2 and all(votes)
 
 
 def zixing_from_ids(op, parts):
@@ -374,7 +428,7 @@ def build(npm, unihan, ids_paths=()):
     cn, cn_radicals = load_cnchar(npm)
     decomp = load_decomp(npm)
     known = cn_radicals | VARIANT_RADICALS
-    rows, changed = [], []
+    rows, changed, three = [], [], []
     for ch in chars:
         is_radical = ch in known
         cn_rad, cn_zx = cn.get(ch, (None, None))
@@ -393,6 +447,9 @@ def build(npm, unihan, ids_paths=()):
             # that has the character.
             op, parts = next((ids_split(d[ch]) for d in ids if ch in d), ("", []))
             zixing = zixing_from_ids(op, parts)
+        if zixing == "左右" and ch not in ZIXING_OVERRIDE and three_columns(ch, ids):
+            zixing = "左中右"
+            three.append(ch)
         if ch in BUSHOU_OVERRIDE:
             radical = BUSHOU_OVERRIDE[ch]
         elif is_radical:
@@ -407,6 +464,7 @@ def build(npm, unihan, ids_paths=()):
         if cn_rad and radical != cn_rad:
             changed.append((ch, cn_rad, radical))
         rows.append((ch, zixing, STORED_FORM.get(radical, radical), strokes[ch], tgh_level(tgh.get(ch))))
+    build.three_columns = three
     return rows, changed
 
 
@@ -437,7 +495,6 @@ AUDIT_KEPT = {
     "丹": "one piece filed by its first stroke 丿", "九": "one piece filed by its first stroke 丿",
     "丸": "one piece filed by its first stroke 丿", "义": "one piece filed by its first stroke 丶",
     "复": "夊 is merged into 夂 in the modern list", "夏": "夊 is merged into 夂 in the modern list",
-    "翰": "龺 (stored at U+E854) is the table's radical of 朝 乾 韩 翰, as the reference has it",
     "兔": "its top ⺈ (刀) in the modern convention", "危": "its top ⺈ (刀) in the modern convention",
     "舞": "filed under 夕 (its lower left) as in the dictionaries", "幽": "filed under its outer 山",
     "袁": "its top 土 in the modern convention",
@@ -452,9 +509,17 @@ AUDIT_KEPT = {
     "幻": "幺 beside 𠃌", "今": "人 over ㇇", "旧": "丨 beside 日", "孔": "子 beside 乚", "礼": "礻 beside 乚",
     "丽": "一 over two parts", "乱": "舌 beside 乚", "买": "乛 over 头", "灭": "一 over 火",
     "乓": "丘 over a dot", "乒": "丘 over a stroke", "乳": "孚 beside 乚", "丝": "two 纟 over 一",
-    "畏": "田 over the rest", "戊": "as filed", "系": "丿 over 糸", "兴": "as filed", "严": "as filed",
+    "畏": "田 over the rest", "系": "丿 over 糸", "兴": "as filed", "严": "as filed",
     "艺": "艹 over 乙", "亿": "亻 beside 乙", "忆": "忄 beside 乙", "引": "弓 beside 丨", "鱼": "⺈ over 田 一",
     "再": "as filed", "扎": "扌 beside 乚", "轧": "车 beside 乚",
+    # levels 2 and 3, the same decisions
+    "卅": "three 十 joined; filed under 十", "亟": "filed under 二 (its top and bottom 横)",
+    "孑": "子 less its 横's hook; filed under 子", "毌": "a box pierced by 丨; filed under 囗",
+    "䲢": "月 on the left (of 朕)", "豳": "filed under its outer 山", "夬": "filed under 人 as in cnchar",
+    "阜": "a radical, one piece", "巛": "a radical, one piece", "虍": "a radical, one piece",
+    "札": "木 beside 乚, as 扎", "乩": "占 beside 乚, as 扎", "钆": "钅 beside 乚, as 轧",
+    "虬": "虫 beside 乚, as 扎", "钇": "钅 beside 乙, as 亿", "丕": "不 over 一, as 丝",
+    "丞": "as filed", "鬲": "as filed", "攸": "as filed", "佥": "as filed",
 }
 
 ONE_STROKE = set("一丨丿丶乙㇒㇐㇑㇏乚𠃌㇀亅乛㇆𠃍㇇")
@@ -476,8 +541,8 @@ def load_radical_field(path):
 
 
 def audit(rows, unihan, ids, radicals):
-    """Lists, for the characters of level 1, the rows that disagree with the
-    IDS sources and that no decision covers: a radical that is no part of
+    """Lists, for the characters of all levels, the rows that disagree with
+    the IDS sources and that no decision covers: a radical that is no part of
     the character in any source, a one-piece class for a character that two
     sources split into two whole parts, a two-part class for one that two
     sources split into a part and a single stroke."""
@@ -520,8 +585,6 @@ def audit(rows, unihan, ids, radicals):
             theirs = cls.pop()
             if theirs != zixing and (zixing, theirs) not in same_way and zixing not in ("镶嵌",):
                 found["class, all levels"].append(ch + zixing + ">" + theirs)
-        if level != 1:
-            continue
         radical = inv.get(radical, radical)
         sources = [d for d in ids if ch in d]
         if radical != ch and sources and not any(
@@ -615,10 +678,10 @@ def main():
         found = audit(rows, args.unihan, [load_ids(p) for p in args.ids],
                       [load_radical_field(p) for p in args.ids if open(p, encoding="utf-8").read(1) == "{"])
         for kind, chars in found.items():
-            print("audit, undecided %s: %d %s" % (kind if "levels" in kind else "level 1, " + kind,
-                                                   len(chars), " ".join(chars)))
+            print("audit, undecided %s: %d %s" % (kind, len(chars), " ".join(chars)))
     if args.report:
         print("characters", len(rows))
+        print("左右 made 左中右 by the three-column rule: %d %s" % (len(build.three_columns), "".join(build.three_columns)))
         print("zixing", collections.Counter(r[1] for r in rows).most_common())
         print("distinct radicals", len(set(r[2] for r in rows)))
         print("radicals changed from cnchar", len(changed))

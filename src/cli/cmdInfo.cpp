@@ -1,8 +1,11 @@
-// rariro-cli info CHARS: what the character store knows about each character,
-// one tab-separated line per character: the character, structure class,
-// radical (as stored), stroke count, the number of strokes in its outline
-// (0 when there is none), and its level in the 通用规范汉字表 (1-3; 0 for a
-// table character outside it; empty for a character outside the table).
+// rariro-cli info [--order] CHARS: what the character store knows about each
+// character, one tab-separated line per character: the character, structure
+// class, radical (its standard Unicode form, whatever form the sheet draws),
+// stroke count, the number of strokes in its outline (0 when there is none),
+// and its level in the 通用规范汉字表 (1-3; 0 for a table character outside
+// it; empty for a character outside the table). With --order a last column
+// names the strokes in writing order, blank-separated (empty when the table
+// has no names for the character).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,12 +13,15 @@
 #include "cli/commands.h"
 #include "helper/db.h"
 #include "helper/drawStrokes.h"
+#include "helper/hanziStrokeNames.h"
 #include "helper/utf8.h"
 #include "helper/utils.h"
 
 int cmdInfo(const CliArgs& args) {
-    if (args.empty() || args[0] == "--help") {
-        std::fprintf(stderr, "Usage: rariro-cli info CHARS...\n");
+    const bool order = !args.empty() && args[0] == "--order";
+    const CliArgs chars(args.begin() + (order ? 1 : 0), args.end());
+    if (chars.empty() || chars[0] == "--help") {
+        std::fprintf(stderr, "Usage: rariro-cli info [--order] CHARS...\n");
         return 2;
     }
     const std::string err = rariro::InitDB();
@@ -24,16 +30,22 @@ int cmdInfo(const CliArgs& args) {
         return 1;
     }
     try {
-        for (const std::string& arg : args) {
+        for (const std::string& arg : chars) {
             for (char32_t cp : rariro::DecodeUtf8(arg)) {
                 const std::string ch = rariro::EncodeUtf8(cp);
                 const rariro::THanzi h = rariro::LoadHanzi(ch);
                 std::vector<rariro::StrokeOutline> strokes;
                 rariro::DecodeStrokes(h.Bishun, strokes);
                 const int level = rariro::HanziLevel(ch);
-                std::printf("%s\t%s\t%s\t%lld\t%zu\t%s\n", ch.c_str(), h.Zixing.c_str(), h.Bushou.c_str(),
-                            static_cast<long long>(h.Bihua), strokes.size(),
-                            level < 0 ? "" : std::to_string(level).c_str());
+                std::printf("%s\t%s\t%s\t%lld\t%zu\t%s", ch.c_str(), h.Zixing.c_str(),
+                            rariro::RadicalForText(h.Bushou).c_str(), static_cast<long long>(h.Bihua),
+                            strokes.size(), level < 0 ? "" : std::to_string(level).c_str());
+                if (order) {
+                    std::string names;
+                    for (const std::string& n : rariro::HanziStrokeNames(ch)) names += (names.empty() ? "" : " ") + n;
+                    std::printf("\t%s", names.c_str());
+                }
+                std::printf("\n");
             }
         }
     } catch (const rariro::SheetError& e) {  // a damaged database

@@ -27,7 +27,7 @@ const Command kCommands[] = {
     {"sample", cmdSample, "sample -o OUT.pdf      a page with title, footer, page number and a line in each font"},
     {"render", cmdRender, "render IN.pdf OUT.png  page 1 of IN.pdf as a PNG 1200 pixels wide (the preview's rasteriser)"},
     {"pinyin", cmdPinyin, "pinyin TEXT            the pinyin syllables of TEXT, as a sheet prints them (--pinyin-style, --dict)"},
-    {"info", cmdInfo, "info CHARS             per character: structure, radical, strokes, outline strokes"},
+    {"info", cmdInfo, "info [--order] CHARS   per character: structure, radical, strokes, outline strokes (--order: stroke names)"},
 };
 
 void usage(FILE* to) {

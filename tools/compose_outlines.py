@@ -1,0 +1,232 @@
+#!/usr/bin/python3
+"""Composes stroke outlines for characters no source draws, from the
+outlines of characters that share their parts.
+
+A character whose ideographic description (IDS) is ⿰AB, ⿱AB, ⿸AB or ⿵AB
+(A written first: left, top, or the outer 厂 广 门 冂 ...) takes A's strokes
+from a drawn character with the same A in the same place (its first strokes)
+and B's from a drawn character with the same B in the same place (its last
+strokes); of the candidates, the one whose other part has the stroke count
+closest to the target's other part is taken, so that each part keeps about
+the room it has in the target. The strokes are copied unchanged (same
+1024-unit frame), so the result is as good as the two donors' layouts agree.
+
+When no drawn character has one of the parts in its place, that part's own
+outline (the part drawn as a character) is fitted into the room the donor's
+other part takes there (the extent of those strokes, each axis scaled on its
+own).
+
+A composed outline is kept only when its stroke count equals Unihan's
+kTotalStrokes for the character (`checked_outline` refuses it otherwise);
+the parts' counts come from Unihan too, and a donor whose part is not drawn
+in that many strokes is not used.
+
+Used by tools/make_strokes_dump.py (--ids); every composed character is
+listed with its donors in data/strokes/composed.txt.
+
+Self-test (run by CTest): /usr/bin/python3 tools/compose_outlines.py --self-test
+"""
+import re
+import sys
+
+OPS_FIRST_PART_FIRST = ("⿰", "⿱", "⿸", "⿵")
+IDS_OPS = set("⿰⿱⿲⿳⿴⿵⿶⿷⿸⿹⿺⿻")
+
+
+def split2(ids):
+    """(op, A, B) when the IDS is one of the handled operators over two
+    single characters, else None."""
+    if len(ids) == 3 and ids[0] in OPS_FIRST_PART_FIRST and ids[1] not in IDS_OPS and ids[2] not in IDS_OPS:
+        return ids[0], ids[1], ids[2]
+    return None
+
+
+NUM_RE = re.compile(r"-?\d+(?:\.\d+)?")
+# Two side-by-side (or stacked) parts may touch; a donor layout that pushes
+# one part this far (of 1024 units) into the other's room is refused.
+MAX_OVERLAP = 120
+# The least width and height (of 1024) of the room a part is fitted into.
+MIN_ROOM = 150
+# Donors tried per part, closest first.
+TRIES = 6
+
+
+def extent(strokes):
+    xs, ys = [], []
+    for path in strokes:
+        v = [float(x) for x in NUM_RE.findall(path)]
+        xs += v[0::2]
+        ys += v[1::2]
+    return min(xs), max(xs), min(ys), max(ys)
+
+
+def parts_apart(op, first, last):
+    """False when the two parts overlap more than MAX_OVERLAP where they
+    should sit side by side (⿰) or one over the other (⿱, y upwards)."""
+    a, b = extent(first), extent(last)
+    if op == "⿰":
+        return a[1] - b[0] <= MAX_OVERLAP
+    if op == "⿱":
+        return b[3] - a[2] <= MAX_OVERLAP
+    return True
+
+
+def checked_outline(strokes, expected):
+    """The composed strokes when their count is the character's stroke
+    count, else None (refused)."""
+    if expected is None or len(strokes) != expected:
+        return None
+    return strokes
+
+
+ARITY = {op: (3 if op in "⿲⿳" else 2) for op in IDS_OPS}
+
+
+def top_parts(ids):
+    """(op, [part IDS strings]) of an IDS, or ("", [])."""
+    if not ids or ids[0] not in IDS_OPS:
+        return "", []
+
+    def skip(i):
+        if i < len(ids) and ids[i] in IDS_OPS:
+            j = i + 1
+            for _ in range(ARITY[ids[i]]):
+                j = skip(j)
+            return j
+        return i + 1
+
+    parts, i = [], 1
+    for _ in range(ARITY[ids[0]]):
+        j = skip(i)
+        parts.append(ids[i:j])
+        i = j
+    return ids[0], parts
+
+
+def index_donors(drawn, ids_sources):
+    """(op, part, 'first'|'last') -> [donor characters]: where each single
+    character part is drawn in each place (the donor's other part may be
+    anything)."""
+    index = {}
+    for ch in drawn:
+        for d in ids_sources:
+            op, parts = top_parts(d.get(ch, ""))
+            if op in OPS_FIRST_PART_FIRST and len(parts) == 2:
+                a, b = parts
+                if len(a) == 1:
+                    index.setdefault((op, a, "first"), set()).add(ch)
+                if len(b) == 1:
+                    index.setdefault((op, b, "last"), set()).add(ch)
+    return index
+
+
+def compose(ch, ids_sources, drawn, counts, index):
+    """(strokes, recipe) for the character, or None."""
+    for d in ids_sources:
+        s = split2(d.get(ch, ""))
+        if not s:
+            continue
+        op, a, b = s
+        na, nb = counts.get(a), counts.get(b)
+        if not na or not nb:
+            continue
+        ranked = {}
+        for part, n, other, where in ((a, na, nb, "first"), (b, nb, na, "last")):
+            cands = [x for x in index.get((op, part, where), ()) if x != ch and len(drawn[x]) > n]
+            ranked[where] = sorted(cands, key=lambda x: (abs(len(drawn[x]) - n - other), x))[:TRIES]
+        if not ranked["first"] or not ranked["last"]:
+            got = fitted(ch, op, a, b, na, nb, ranked, drawn, counts)
+            if got:
+                return got
+            continue
+        # the closest pair of donors whose parts do not run into each other
+        pairs = sorted(((i + j, i, j) for i in range(len(ranked["first"])) for j in range(len(ranked["last"]))))
+        for _, i, j in pairs:
+            first, last = ranked["first"][i], ranked["last"][j]
+            part_a, part_b = drawn[first][:na], drawn[last][len(drawn[last]) - nb:]
+            if not parts_apart(op, part_a, part_b):
+                continue
+            kept = checked_outline(part_a + part_b, counts.get(ch))
+            if kept:
+                return kept, "%s%s%s: %s from %s (strokes 1-%d), %s from %s (last %d)" % (
+                    op, a, b, a, first, na, b, last, nb)
+            break  # the count is the parts' counts whatever the donors: refused
+    return None
+
+
+def transform(path, box_from, box_to):
+    """The path with every point moved from one box into the other
+    (x0, x1, y0, y1), each axis scaled on its own."""
+    fx0, fx1, fy0, fy1 = box_from
+    tx0, tx1, ty0, ty1 = box_to
+    sx = (tx1 - tx0) / max(fx1 - fx0, 1)
+    sy = (ty1 - ty0) / max(fy1 - fy0, 1)
+    out, is_y = [], False
+    for tok in path.split():
+        if tok.isalpha():
+            out.append(tok)
+            is_y = False
+            continue
+        v = float(tok)
+        v = ty0 + (v - fy0) * sy if is_y else tx0 + (v - fx0) * sx
+        out.append(("%.1f" % v).rstrip("0").rstrip("."))
+        is_y = not is_y
+    return " ".join(out)
+
+
+def fitted(ch, op, a, b, na, nb, ranked, drawn, counts):
+    """When no drawn character has one of the parts in its place but the
+    part is drawn as a character of its own and a donor has the other part:
+    the donor gives that part and, from the extent of its remaining
+    strokes, the room the missing part takes; the part's own outline is
+    fitted into that room."""
+    for where, part, n_part, donors in (("last", b, nb, ranked["first"]), ("first", a, na, ranked["last"])):
+        own = drawn.get(part)
+        if ranked[where] or not donors or not own or len(own) != n_part:
+            continue
+        for donor in donors:
+            strokes = drawn[donor]
+            keep = strokes[:na] if where == "last" else strokes[len(strokes) - nb:]
+            room = strokes[na:] if where == "last" else strokes[:len(strokes) - nb]
+            box = extent(room)
+            if box[1] - box[0] < MIN_ROOM or box[3] - box[2] < MIN_ROOM:
+                continue  # a stroke or two, no room a part can be fitted into
+            moved = [transform(p, extent(own), box) for p in own]
+            part_a, part_b = (keep, moved) if where == "last" else (moved, keep)
+            if not parts_apart(op, part_a, part_b):
+                continue
+            kept = checked_outline(part_a + part_b, counts.get(ch))
+            if kept:
+                return kept, "%s%s%s: %s from %s, %s from %s fitted into the room of %s's other part" % (
+                    op, a, b, (a if where == "last" else b), donor, part, part, donor)
+            return None
+    return None
+
+
+def self_test():
+    counts = {"a": 2, "b": 1, "c": 3, "X": 4, "Y": 3, "Z": 4}
+    drawn = {"X": ["M 0 0 L 100 0", "M 0 10 L 100 10", "M 600 0 L 900 0", "M 600 0 L 600 300"],
+             "Y": ["M 0 0 L 300 0", "M 0 0 L 300 9", "M 500 0 L 900 0"]}
+    ids = [{"X": "⿰aq", "Y": "⿰pb", "T": "⿰ab", "U": "⿰ab", "V": "⿱ab"}]
+    index = index_donors(drawn, ids)
+    got = compose("T", ids, drawn, dict(counts, T=3), index)
+    assert got and got[0] == drawn["X"][:2] + drawn["Y"][2:], got
+    # a composition whose count is not the character's is refused
+    assert compose("U", ids, drawn, dict(counts, U=4), index) is None
+    assert checked_outline(["s"] * 5, 4) is None and checked_outline(["s"] * 4, 4) == ["s"] * 4
+    # no donor with the part in that place, nor the part drawn on its own: nothing composed
+    assert compose("V", ids, drawn, dict(counts, V=3), index) is None
+    # the part drawn on its own is fitted into the room the donor's other part takes
+    drawn2 = dict(drawn, b=["M 0 0 L 1000 0", "M 0 0 L 0 1000"])
+    ids2 = [{"X": "⿰aq", "W": "⿰ab"}]
+    got = compose("W", ids2, drawn2, dict(counts, b=2, W=4), index_donors(drawn2, ids2))
+    assert got and got[0] == drawn["X"][:2] + ["M 600 0 L 900 0", "M 600 0 L 600 300"], got
+    assert compose("W", ids2, drawn2, dict(counts, b=2, W=5), index_donors(drawn2, ids2)) is None
+    print("compose_outlines self-test passed")
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["--self-test"]:
+        self_test()
+    else:
+        print(__doc__)
