@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <iostream>
-#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -14,7 +12,9 @@
 #include "helper/db.h"
 #include "helper/fileUtils.h"
 #include "helper/pdfium.h"
+#include "helper/sheetCheck.h"
 #include "helper/sheetPreview.h"
+#include "helper/textFile.h"
 
 using namespace rariro;
 
@@ -28,6 +28,10 @@ const char* kUsage =
     "Sheets are written in parallel (N at once, default: one per core). A failed\n"
     "sheet does not stop the others; all failures are listed at the end (status 1).\n";
 
+// A job file holds its texts inline or names their files: eight texts of
+// the largest size fit, an endless stream does not.
+constexpr size_t kMaxJobFileBytes = 64u << 20;
+
 int usageError(const std::string& why) {
     std::fprintf(stderr, "rariro-cli batch: %s\n%s", why.c_str(), kUsage);
     return 2;
@@ -40,8 +44,16 @@ std::mutex& mathLock() {
     return m;
 }
 
-void runJob(const BatchJob& job) {
+// Writes one job's sheet; the warnings of its check go to `warnings`.
+void runJob(const BatchJob& job, std::string& warnings) {
     const SheetArgs& s = job.sheet;
+    const SheetCheck check = CheckSheet(s.req);
+    if (check.nothingShown) {
+        const std::string what = DescribeSheetCheck(check);
+        throw SheetError(std::string(kNothingShownMessage) + (what.empty() ? "" : " " + what));
+    }
+    warnings = DescribeSheetCheck(check);
+    for (const std::string& note : s.notes) warnings = note + (warnings.empty() ? "" : "\n" + warnings);
     std::unique_lock<std::mutex> lock(mathLock(), std::defer_lock);
     if (s.req.kind == SheetKind::Math) lock.lock();
     GenerateSheet(s.req, s.out);
@@ -74,16 +86,18 @@ int cmdBatch(const CliArgs& args) {
         }
     }
     if (jobsPath.empty()) return usageError("missing JOBS");
-    std::string text;
-    if (jobsPath == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else if (!ReadWholeFile(jobsPath, text)) {
-        std::fprintf(stderr, "Cannot read [%s]\n", jobsPath.c_str());
+    DecodedText text;
+    const std::string readError =
+        jobsPath == "-" ? ReadTextStdin(kMaxJobFileBytes, text) : ReadTextFile(jobsPath, kMaxJobFileBytes, text);
+    if (!readError.empty()) {
+        std::fprintf(stderr, "%s\n", readError.c_str());
         return 1;
     }
+    if (const std::string note = EncodingNote(jobsPath == "-" ? "standard input" : jobsPath, text); !note.empty())
+        std::fprintf(stderr, "%s\n", note.c_str());
     std::vector<BatchJob> jobs;
-    std::vector<BatchFailure> failures;
-    ParseBatchJobs(text, jobs, failures);
+    std::vector<BatchFailure> failures, notes;
+    ParseBatchJobs(text.utf8, jobs, failures);
     if (const std::string e = InitDB(); !e.empty()) {
         std::fprintf(stderr, "%s\n", e.c_str());
         return 1;
@@ -100,9 +114,9 @@ int cmdBatch(const CliArgs& args) {
     auto work = [&] {
         for (int i; (i = next++) < total;) {
             const BatchJob& job = jobs[static_cast<size_t>(i)];
-            std::string error;
+            std::string error, warnings;
             try {
-                runJob(job);
+                runJob(job, warnings);
             } catch (const std::exception& e) {
                 error = e.what();
             }
@@ -111,6 +125,8 @@ int cmdBatch(const CliArgs& args) {
             if (!error.empty()) {
                 ++failed;
                 failures.push_back({job.line, job.sheet.out, error});
+            } else if (!warnings.empty()) {
+                notes.push_back({job.line, job.sheet.out, warnings});
             }
             report();
         }
@@ -122,8 +138,11 @@ int cmdBatch(const CliArgs& args) {
     for (std::thread& t : pool) t.join();
     if (terminal && total > 0) std::fputc('\n', stderr);
 
-    std::sort(failures.begin(), failures.end(),
-              [](const BatchFailure& a, const BatchFailure& b) { return a.line < b.line; });
+    auto byLine = [](const BatchFailure& a, const BatchFailure& b) { return a.line < b.line; };
+    std::sort(notes.begin(), notes.end(), byLine);
+    std::sort(failures.begin(), failures.end(), byLine);
+    for (const BatchFailure& n : notes)
+        std::fprintf(stderr, "line %d (%s): %s\n", n.line, n.output.c_str(), n.message.c_str());
     for (const BatchFailure& f : failures) {
         if (f.output.empty())
             std::fprintf(stderr, "line %d: %s\n", f.line, f.message.c_str());

@@ -2,7 +2,11 @@
 // syllables a sheet prints for a text, one token per character separated by
 // single spaces (an empty token for a character without a syllable), so a
 // script can line them up with the characters.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "cli/commands.h"
@@ -27,14 +31,27 @@ int usage() {
 // with its number and returns false when there is any: a list with mistakes
 // is never used halfway.
 bool loadDictOption(const std::string& path, rariro::PinyinOptions* options) {
+    // Unlike the settings folder's own list, a list named on the command
+    // line must be there: a typing mistake must not go unnoticed.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        std::fprintf(stderr, "Cannot read [%s]: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
     std::string error;
     const rariro::WordList list = rariro::ReadWordListFile(path, &error);
     if (!error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
-    for (const rariro::WordListProblem& p : list.problems)
-        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), p.line, p.message.c_str());
+    if (list.encoding != "UTF-8")
+        std::fprintf(stderr, "Read [%s] as %s.\n", path.c_str(), list.encoding.c_str());
+    // A long list of mistakes is a wrong file, not twenty typing slips.
+    constexpr size_t kShown = 20;
+    for (size_t i = 0; i < list.problems.size() && i < kShown; ++i)
+        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), list.problems[i].line, list.problems[i].message.c_str());
+    if (list.problems.size() > kShown)
+        std::fprintf(stderr, "%s: %zu more bad lines\n", path.c_str(), list.problems.size() - kShown);
     if (!list.problems.empty()) return false;
     options->words = rariro::WordListSegment(list.words);
     return true;

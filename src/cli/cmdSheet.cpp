@@ -52,6 +52,7 @@ int cmdSheet(const CliArgs& args) {
             std::fprintf(stderr, "%s\n", err.message.c_str());
         return err.status;
     }
+    for (const std::string& note : sheet.notes) std::fprintf(stderr, "%s\n", note.c_str());
     // The preview is drawn on a second core while the sheet is checked and
     // written; it is written only after the sheet, and only if the sheet was.
     std::future<PreviewResult> preview;
@@ -60,6 +61,10 @@ int cmdSheet(const CliArgs& args) {
     const SheetCheck check = CheckSheet(sheet.req);
     if (check.hasWarnings()) std::fprintf(stderr, "%s\n", DescribeSheetCheck(check).c_str());
     if (check.blankOnly) std::fprintf(stderr, "内容只有空格和换行，字帖将是空白的。\n");
+    if (check.nothingShown) {
+        std::fprintf(stderr, "%s\n", kNothingShownMessage);
+        return 1;
+    }
     try {
         GenerateSheet(sheet.req, sheet.out);
     } catch (const SheetError& e) {

@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <iostream>
 #include <sstream>
 
 #include "helper/fileUtils.h"
 #include "helper/pinyin/pinyin.h"
 #include "helper/sheetPages.h"
+#include "helper/textFile.h"
 
 using namespace rariro;
 
@@ -35,23 +35,10 @@ const char* kUsage =
     "  --pinyin-style STYLE pinyin convention: 本音 (default) or 课文\n"
     "  --dict FILE          the teacher's word list (\"银行 yín háng\", one a line), used first\n";
 
-// Bounds of what one sheet may take on: a text beyond this many bytes is
-// refused before any work, and so is a sheet beyond --max-pages pages
-// (1,000 by default: far more than anyone prints, far less than would
-// keep the machine busy for many minutes).
-constexpr size_t kMaxTextBytes = 8u << 20;
+// A sheet beyond --max-pages pages is refused before any work (1,000 by
+// default: far more than anyone prints, far less than would keep the
+// machine busy for many minutes). A text is at most kMaxTextBytes.
 constexpr int kDefaultMaxPages = 1000;
-
-// Standard input up to the limit; false when there is more.
-bool readStdinLimited(std::string& out) {
-    out.clear();
-    char buf[1 << 16];
-    while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0) {
-        out.append(buf, static_cast<size_t>(std::cin.gcount()));
-        if (out.size() > kMaxTextBytes) return false;
-    }
-    return true;
-}
 
 bool parseInt(const std::string& s, int& out) {
     char* end = nullptr;
@@ -95,6 +82,7 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
     if (!ok) return usage("unknown KIND '" + args[0] + "'");
     SheetRequest req = DefaultSheetRequest(kind);
     std::string out, preview;
+    std::vector<std::string> notes;
     int maxPages = kDefaultMaxPages;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -123,16 +111,16 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
         } else if (a == "--text") {
             req.text = v;
         } else if (a == "--text-file") {
-            if (v == "-") {
-                if (!stdinAllowed) return usage("--text-file - (standard input) cannot be used here");
-                if (!readStdinLimited(req.text)) {
-                    err = {1, "Cannot read standard input: larger than " + std::to_string(kMaxTextBytes) + " bytes"};
-                    return false;
-                }
-            } else if (const std::string e = ReadFileLimited(v, kMaxTextBytes, req.text); !e.empty()) {
+            if (v == "-" && !stdinAllowed) return usage("--text-file - (standard input) cannot be used here");
+            DecodedText text;
+            const std::string e = v == "-" ? ReadTextStdin(kMaxTextBytes, text) : ReadTextFile(v, kMaxTextBytes, text);
+            if (!e.empty()) {
                 err = {1, e};
                 return false;
             }
+            if (const std::string note = EncodingNote(v == "-" ? "standard input" : v, text); !note.empty())
+                notes.push_back(note);
+            req.text = std::move(text.utf8);
         } else if (a == "--font") {
             req.fontIndex = indexOf(ArticleFontKeys(), v);
             if (req.fontIndex < 0) return usage("unknown font '" + v + "'");
@@ -198,6 +186,6 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
                       std::to_string(size.pages) + "."};
         return false;
     }
-    result = {req, out, preview};
+    result = {req, out, preview, notes};
     return true;
 }

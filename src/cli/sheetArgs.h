@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "helper/sheet.h"
@@ -12,6 +13,7 @@ struct SheetArgs {
     rariro::SheetRequest req;
     std::string out;      // -o
     std::string preview;  // --preview, empty when none
+    std::vector<std::string> notes;  // what to tell before writing ("Read [f] as GB18030.")
 };
 
 struct SheetArgsError {
