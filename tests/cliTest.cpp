@@ -211,3 +211,48 @@ TEST(CliBatch, UsageAndAllGood) {
 }
 
 }  // namespace
+
+namespace {
+
+// An output that is one of the command's inputs, by any name, is refused
+// before anything is written, and the input stays as it was.
+TEST(Cli, OutputNeverOverAnInput) {
+    const std::string dir = testsupport::MakeTempDir();
+    int status = -1;
+    RunCli("sheet hanzi --text 天地 -o " + dir + "/in.pdf", &status);
+    ASSERT_EQ(status, 0);
+    std::ofstream(dir + "/words.txt") << "天地 tiān dì\n";
+    std::ofstream(dir + "/text.txt") << "天地人\n";
+    ASSERT_EQ(::link((dir + "/in.pdf").c_str(), (dir + "/hard.pdf").c_str()), 0);
+    ASSERT_EQ(::symlink("in.pdf", (dir + "/soft.pdf").c_str()), 0);
+    const std::string pdf = testsupport::ReadFile(dir + "/in.pdf");
+    const std::string d = dir + "/";
+    const std::string cases[] = {
+        "render " + d + "in.pdf " + d + "in.pdf",
+        "render " + d + "in.pdf " + d + "./in.pdf",
+        "render " + d + "in.pdf " + d + "hard.pdf",
+        "render " + d + "in.pdf " + d + "soft.pdf",
+        "render " + d + "soft.pdf " + d + "in.pdf",
+        "sheet hanzi --text-file " + d + "text.txt -o " + d + "text.txt",
+        "sheet hanzi --text 天 --dict " + d + "words.txt -o " + d + "ok.pdf --preview " + d + "../" +
+            dir.substr(dir.rfind('/') + 1) + "/words.txt",
+    };
+    for (const std::string& c : cases) {
+        const std::string out = RunCli(c, &status);
+        EXPECT_EQ(status, 2) << c << "\n" << out;
+        EXPECT_NE(out.find("is the input file"), std::string::npos) << c << "\n" << out;
+    }
+    EXPECT_EQ(testsupport::ReadFile(dir + "/in.pdf"), pdf);
+    EXPECT_EQ(testsupport::ReadFile(dir + "/text.txt"), "天地人\n");
+    EXPECT_EQ(testsupport::ReadFile(dir + "/words.txt"), "天地 tiān dì\n");
+    // A named input that cannot be read is an error, whichever option names it.
+    for (const std::string& c : {"render " + d + "missing.pdf " + d + "x.png",
+                                 "sheet hanzi --text 天 --dict " + d + "missing.txt -o " + d + "x.pdf",
+                                 "pinyin --dict " + d + "missing.txt 银行"}) {
+        const std::string out = RunCli(c, &status);
+        EXPECT_EQ(status, 1) << c;
+        EXPECT_NE(out.find("Cannot read [" + d + "missing"), std::string::npos) << c << "\n" << out;
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/sheetArgs.h"
 #include "helper/db.h"
+#include "helper/fileUtils.h"
 #include "helper/pdfium.h"
 #include "helper/sheet.h"
 #include "helper/sheetCheck.h"
@@ -77,7 +78,11 @@ int cmdSheet(const CliArgs& args) {
             std::fprintf(stderr, "%s\n", drawn.error.c_str());
             return 1;
         }
-        if (!WritePreviewPngBytes(drawn.png, sheet.preview).empty()) return 1;
+        // A preview the user names is written like the sheet: through a link.
+        if (const std::string e = WriteFileAtomically(sheet.preview, drawn.png); !e.empty()) {
+            std::fprintf(stderr, "%s\n", e.c_str());
+            return 1;
+        }
     }
     return 0;
 }

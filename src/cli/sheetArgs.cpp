@@ -82,7 +82,7 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
     if (!ok) return usage("unknown KIND '" + args[0] + "'");
     SheetRequest req = DefaultSheetRequest(kind);
     std::string out, preview;
-    std::vector<std::string> notes;
+    std::vector<std::string> notes, inputs;
     int maxPages = kDefaultMaxPages;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -112,6 +112,7 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
             req.text = v;
         } else if (a == "--text-file") {
             if (v == "-" && !stdinAllowed) return usage("--text-file - (standard input) cannot be used here");
+            inputs.push_back(v);
             DecodedText text;
             const std::string e = v == "-" ? ReadTextStdin(kMaxTextBytes, text) : ReadTextFile(v, kMaxTextBytes, text);
             if (!e.empty()) {
@@ -151,6 +152,7 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
             req.pinyinStyle = PinyinStyleFromName(v, &ok);
             if (!ok) return usage("--pinyin-style takes 本音 or 课文");
         } else if (a == "--dict") {
+            inputs.push_back(v);
             PinyinOptions checked;  // every bad line reported; a list with mistakes is not used
             if (!loadDictOption(v, &checked)) {
                 err = {1, "The word list [" + v + "] was not used."};
@@ -168,6 +170,9 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
         return usage("the sheet and its preview cannot be the same file [" + out + "]");
     for (const std::string& path : {out, preview}) {
         if (path.empty()) continue;
+        for (const std::string& input : inputs)
+            if (input != "-" && WritesOver(path, input))
+                return usage("the output [" + path + "] is the input file [" + input + "]; it would be destroyed");
         if (const std::string e = CheckOutputPath(path); !e.empty()) {
             err = {1, e};
             return false;

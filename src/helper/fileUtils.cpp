@@ -166,6 +166,13 @@ bool SameOutputFile(const std::string& a, const std::string& b) {
     return canonical(ta) == canonical(tb);
 }
 
+bool WritesOver(const std::string& output, const std::string& input) {
+    struct stat so, si;
+    if (output.empty() || input.empty() || ::stat(output.c_str(), &so) != 0 || ::stat(input.c_str(), &si) != 0)
+        return false;
+    return so.st_dev == si.st_dev && so.st_ino == si.st_ino;
+}
+
 std::string WriteFileAtomically(const std::string& path, const std::string& bytes, AtLink atLink) {
     std::string target = path;
     bool exists = false;

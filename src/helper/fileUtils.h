@@ -23,6 +23,11 @@ std::string CheckOutputPath(const std::string& path);
 // compare by their resolved folder and name.
 bool SameOutputFile(const std::string& a, const std::string& b);
 
+// Whether writing `output` would write over the existing file `input`: the
+// same file once links are followed (same device and inode, so a hard link
+// or another spelling of the path counts too). False when either is missing.
+bool WritesOver(const std::string& output, const std::string& input);
+
 // Writes `bytes` to `path` whole. The path must pass CheckOutputPath.
 // Through a symbolic link the link's target is written. The new content
 // goes to a temporary file in the target's folder that is renamed over the
