@@ -3,6 +3,7 @@
 // earlier file alone.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,7 +164,7 @@ TEST(CliBatch, BadAndFailingJobsAmongGoodOnes) {
         "{\"kind\": \"hanzi\", \"text\": \"天\"\n"                                                   // 4: not JSON
         "{\"kind\": \"poems\", \"text\": \"天\", \"output\": \"" + d + "/p.pdf\"}\n"                 // 5: bad kind
         "{\"kind\": \"terms\", \"text_file\": \"" + d + "/words.txt\", \"title\": \"默写\", \"output\": \"" + d + "/b.pdf\"}\n"
-        "{\"kind\": \"hanzi\", \"text\": \"天\", \"output\": \"" + d + "/no/such/dir/c.pdf\"}\n"     // 7: cannot write
+        "{\"kind\": \"hanzi\", \"text\": \"天\", \"output\": \"" + d + "/words.txt/c.pdf\"}\n"     // 7: cannot write
         "{\"kind\": \"math\", \"level\": \"lv6\", \"pages\": 3, \"binding\": true, \"answers\": true, \"seed\": 9, \"output\": \"" + d + "/m.pdf\"}\n"
         "{\"kind\": \"hanzi\", \"text\": \"地\", \"output\": \"" + d + "/a.pdf\"}\n"                // 9: same output as line 1
         "{\"kind\": \"hanzi\", \"text\": \"地\", \"template\": \"x\", \"output\": \"" + d + "/e.pdf\"}\n"  // 10: bad option
@@ -172,7 +173,7 @@ TEST(CliBatch, BadAndFailingJobsAmongGoodOnes) {
     int status = -1;
     const std::string out = RunCli("batch --jobs 2 " + writeJobs(d, jobs), &status);
     EXPECT_EQ(status, 1) << out;
-    for (const char* line : {"line 4: not JSON", "line 5: unknown KIND", "line 7 (", "line 9 (", "line 10: bad --template",
+    for (const char* line : {"line 4: not JSON", "line 5: unknown KIND", "line 7: Cannot write", "line 9 (", "line 10: bad --template",
                              "line 11: not a JSON object", "4 sheets written, 6 failed"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     for (const char* line : {"line 1", "line 6", "line 8", "line 12"})
@@ -208,6 +209,108 @@ TEST(CliBatch, UsageAndAllGood) {
         EXPECT_FALSE(testsupport::ReadPdfWordsFromFile(d + "/s" + std::to_string(i) + ".pdf").find(0, "明").empty()) << i;
         EXPECT_EQ(testsupport::ReadFile(d + "/s" + std::to_string(i) + ".png").substr(1, 3), "PNG") << i;
     }
+}
+
+// Lines of a job file from someone else: each refused by its number, with
+// the reason, before any sheet is written; nothing outside the folders is
+// read or written.
+TEST(CliBatch, HostileJobLines) {
+    const std::string root = testsupport::MakeTempDir();
+    const std::string d = root + "/work";
+    ASSERT_EQ(::mkdir(d.c_str(), 0700), 0);
+    std::ofstream(root + "/secret.txt") << "天地人\n";
+    ASSERT_EQ(::symlink(root.c_str(), (d + "/up").c_str()), 0);
+    struct Case {
+        std::string line;
+        std::string says;
+    };
+    const std::string text = "\"kind\": \"hanzi\", \"text\": \"天\", ";
+    const Case cases[] = {
+        {"{" + text + "\"output\": \"" + root + "/out.pdf\"}", "outside the current folder"},
+        {"{" + text + "\"output\": \"../out.pdf\"}", "outside the current folder"},
+        {"{" + text + "\"output\": \"up/out.pdf\"}", "outside the current folder"},
+        {"{\"kind\": \"hanzi\", \"text_file\": \"" + root + "/secret.txt\", \"output\": \"s.pdf\"}",
+         "outside the current folder"},
+        {"{" + text + "\"dict\": \"up/secret.txt\", \"output\": \"s2.pdf\"}", "outside the current folder"},
+        {"{" + text + "\"output\": \"./same.pdf\"}", "line 1 already writes"},
+        {"{" + text + "\"output\": \"sub/../same.pdf\"}", "line 1 already writes"},
+        {"{" + text + "\"output\": \"" + d + "/same.pdf\"}", "line 1 already writes"},
+        {"{" + text + "\"output\": \"x.pdf\", \"preview\": \"same.pdf\"}", "line 1 already writes"},
+        {"{" + text + "\"output\": \"jobs.jsonl\"}", "the job file"},
+        {"{" + text + "\"output\": \"m.pdf\", \"max-pages\": 5000}", "the batch's limit"},
+        {"{" + text + "\"output\": \"c.pdf\", \"grid-color\": [1e300, 2, 3]}", "whole numbers from 0 to 255"},
+        {"{" + text + "\"output\": \"c.pdf\", \"grid-color\": [1.7, 2, 3]}", "whole numbers from 0 to 255"},
+        {"{" + text + "\"output\": \"c.pdf\", \"grid-color\": [1, 2]}", "whole numbers from 0 to 255"},
+        {"{" + text + "\"output\": \"c.pdf\", \"blank\": 1e300}", "takes a whole number"},
+        {"{" + text + "\"output\": \"d.pdf\", \"output\": \"e.pdf\"}", "\"output\" is given twice"},
+        {"{" + text + "\"output\": \"d.pdf\", \"o\": \"e.pdf\"}", "\"o\" is given twice"},
+        {"{" + text + "\"output\": \"t45\\u0000.pdf\"}", "a NUL or a broken character"},
+        {"{" + text + "\"output\": \"s\\ud800.pdf\"}", "a NUL or a broken character"},
+    };
+    std::string jobs = "{" + text + "\"output\": \"same.pdf\"}\n";
+    for (const Case& c : cases) jobs += c.line + "\n";
+    // A seed beyond a million but within 2^53 is a seed, as on the command line.
+    jobs += "{\"kind\": \"math\", \"seed\": 5000000000, \"output\": \"out/seed.pdf\"}\n";
+    std::ofstream(d + "/jobs.jsonl") << jobs;
+    // Relative paths are taken from the current folder.
+    char* before = ::getcwd(nullptr, 0);
+    ASSERT_EQ(::chdir(d.c_str()), 0);
+    struct Back {
+        char* to;
+        ~Back() {
+            if (::chdir(to) != 0) std::abort();
+            std::free(to);
+        }
+    } back{before};
+    int status = -1;
+    const std::string out = RunCli("batch --jobs 2 " + d + "/jobs.jsonl", &status);
+    EXPECT_EQ(status, 1) << out;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string line = "line " + std::to_string(i + 2);
+        const size_t at = out.find(line + " (") != std::string::npos ? out.find(line + " (") : out.find(line + ":");
+        ASSERT_NE(at, std::string::npos) << cases[i].line << "\n" << out;
+        EXPECT_NE(out.substr(at, out.find('\n', at) - at).find(cases[i].says), std::string::npos)
+            << cases[i].line << "\n" << out;
+    }
+    EXPECT_NE(out.find("2 sheets written, " + std::to_string(std::size(cases)) + " failed"), std::string::npos) << out;
+    EXPECT_TRUE(testsupport::ReadPdfWordsFromFile(d + "/out/seed.pdf").ok);  // its folder made
+    EXPECT_FALSE(std::ifstream(root + "/out.pdf").good());
+    EXPECT_FALSE(std::ifstream(d + "/t45").good());
+    // With --allow-outside the same outside output is written.
+    std::ofstream(d + "/out.jsonl") << "{" + text + "\"output\": \"../out.pdf\"}\n";
+    RunCli("batch --allow-outside " + d + "/out.jsonl", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(std::ifstream(root + "/out.pdf").good());
+}
+
+// An interrupted batch stops between pages, leaves no temporary file and
+// no partial sheet, and lists what it wrote.
+TEST(CliBatch, InterruptedBatchStopsCleanly) {
+    const std::string d = testsupport::MakeTempDir();
+    std::string jobs;
+    std::string longText;
+    for (int i = 0; i < 400; ++i) longText += "天地人你我他上下";
+    for (int i = 0; i < 6; ++i)
+        jobs += "{\"kind\": \"hanzi\", \"text\": \"" + longText + "\", \"output\": \"" + d + "/s" +
+                std::to_string(i) + ".pdf\"}\n";
+    std::ofstream(d + "/jobs.jsonl") << jobs;
+    std::ofstream(d + "/s5.pdf") << "earlier sheet";
+    int status = -1;
+    const std::string out = RunCli("batch --jobs 1 " + d + "/jobs.jsonl & pid=$!; sleep 3; kill -INT $pid; wait $pid", &status);
+    EXPECT_EQ(status, 130) << out;
+    EXPECT_NE(out.find("Stopped by a signal. Written:"), std::string::npos) << out;
+    EXPECT_NE(out.find("not begun"), std::string::npos) << out;
+    EXPECT_EQ(testsupport::ReadFile(d + "/s5.pdf"), "earlier sheet");
+    DIR* dir = ::opendir(d.c_str());
+    ASSERT_NE(dir, nullptr);
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        EXPECT_FALSE(name.size() > 2 && name[0] == '.' && name != "..") << "left behind: " << name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0 && name != "s5.pdf") {
+            EXPECT_TRUE(testsupport::ReadPdfWordsFromFile(d + "/" + name).ok) << name;
+        }
+    }
+    ::closedir(dir);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ int cmdSheet(const CliArgs& args) {
     }
     SheetArgs sheet;
     SheetArgsError err;
-    if (!ParseSheetArgs(args, true, sheet, err)) {
+    if (!ParseSheetArgs(args, SheetArgsOptions{}, sheet, err)) {
         if (err.status == 2)
             std::fprintf(stderr, "rariro-cli sheet: %s\n%s", err.message.c_str(), SheetArgsUsage());
         else

@@ -35,11 +35,6 @@ const char* kUsage =
     "  --pinyin-style STYLE pinyin convention: 本音 (default) or 课文\n"
     "  --dict FILE          the teacher's word list (\"银行 yín háng\", one a line), used first\n";
 
-// A sheet beyond --max-pages pages is refused before any work (1,000 by
-// default: far more than anyone prints, far less than would keep the
-// machine busy for many minutes). A text is at most kMaxTextBytes.
-constexpr int kDefaultMaxPages = 1000;
-
 bool parseInt(const std::string& s, int& out) {
     char* end = nullptr;
     long v = std::strtol(s.c_str(), &end, 10);
@@ -71,7 +66,50 @@ int indexOf(const List& list, const std::string& key) {
 
 const char* SheetArgsUsage() { return kUsage; }
 
-bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, SheetArgsError& err) {
+namespace {
+
+// The checks of the text and what it makes: there is one, the template
+// exists, the sheet stays within the page limit.
+bool checkText(const SheetArgs& s, SheetArgsError& err) {
+    auto usage = [&err](const std::string& why) {
+        err = {2, why};
+        return false;
+    };
+    const SheetRequest& req = s.req;
+    if (req.kind != SheetKind::Math && req.text.empty()) {
+        err = {1, "请输入要生成字帖的内容。"};
+        return false;
+    }
+    const std::string tmpl = PlanSheet(req).templateName;
+    if (tmpl.empty()) return usage("no such template for this kind");
+    if (!TemplateAvailable(tmpl)) return usage(std::string(SheetKindName(req.kind)) + " sheets are not built yet");
+    if (const SheetSize size = EstimateSheetSize(req); size.pages > s.maxPages) {
+        err = {1, "The text needs " + std::to_string(size.pages) + " pages, more than the limit of " +
+                      std::to_string(s.maxPages) + "; make the text shorter or allow more with --max-pages " +
+                      std::to_string(size.pages) + "."};
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FinishSheetArgs(SheetArgs& sheet, SheetArgsError& err) {
+    if (!sheet.textFile.empty()) {
+        DecodedText text;
+        if (const std::string e = ReadTextFile(sheet.textFile, kMaxTextBytes, text); !e.empty()) {
+            err = {1, e};
+            return false;
+        }
+        if (const std::string note = EncodingNote(sheet.textFile, text); !note.empty()) sheet.notes.push_back(note);
+        sheet.req.text = std::move(text.utf8);
+        sheet.textFile.clear();
+    }
+    return checkText(sheet, err);
+}
+
+bool ParseSheetArgs(const CliArgs& args, const SheetArgsOptions& options, SheetArgs& result, SheetArgsError& err) {
+    const bool stdinAllowed = options.stdinAllowed;
     auto usage = [&err](const std::string& why) {
         err = {2, why};
         return false;
@@ -83,7 +121,8 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
     SheetRequest req = DefaultSheetRequest(kind);
     std::string out, preview;
     std::vector<std::string> notes, inputs;
-    int maxPages = kDefaultMaxPages;
+    std::string deferredTextFile;
+    int maxPages = options.maxPages;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
@@ -113,6 +152,16 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
         } else if (a == "--text-file") {
             if (v == "-" && !stdinAllowed) return usage("--text-file - (standard input) cannot be used here");
             inputs.push_back(v);
+            if (options.deferTextFile && v != "-") {
+                // Read when the sheet is made; its size and kind are checked now.
+                if (std::string e; CheckReadable(v, kMaxTextBytes, e) != ReadStatus::Ok) {
+                    err = {1, e};
+                    return false;
+                }
+                deferredTextFile = v;
+                req.text.clear();
+                continue;
+            }
             DecodedText text;
             const std::string e = v == "-" ? ReadTextStdin(kMaxTextBytes, text) : ReadTextFile(v, kMaxTextBytes, text);
             if (!e.empty()) {
@@ -136,6 +185,7 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
             if (!parseInt(v, n) || (n != 1 && n != 3 && n != 10)) return usage("--pages takes 1, 3 or 10");
             req.pagesIndex = n == 1 ? 0 : (n == 3 ? 1 : 2);
         } else if (a == "--max-pages") {
+            if (!options.maxPagesOption) return usage("--max-pages is set for the whole batch, not by a job");
             if (!parseInt(v, maxPages) || maxPages < 1) return usage("--max-pages takes a whole number from 1");
         } else if (a == "--grid-color") {
             if (!parseColor(v, req.gridColor)) return usage("bad --grid-color, expected R,G,B in 0..255");
@@ -154,7 +204,13 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
         } else if (a == "--dict") {
             inputs.push_back(v);
             PinyinOptions checked;  // every bad line reported; a list with mistakes is not used
-            if (!loadDictOption(v, &checked)) {
+            if (options.deferTextFile) {
+                // Read once the caller has seen where it is (see FinishSheetArgs's caller).
+                if (std::string e; CheckReadable(v, kMaxTextBytes, e) != ReadStatus::Ok) {
+                    err = {1, e};
+                    return false;
+                }
+            } else if (!loadDictOption(v, &checked)) {
                 err = {1, "The word list [" + v + "] was not used."};
                 return false;
             }
@@ -173,24 +229,15 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
         for (const std::string& input : inputs)
             if (input != "-" && WritesOver(path, input))
                 return usage("the output [" + path + "] is the input file [" + input + "]; it would be destroyed");
-        if (const std::string e = CheckOutputPath(path); !e.empty()) {
+        std::string e = CheckOutputPath(path);
+        if (e.empty() && options.checkFolders) e = CheckOutputFolder(path);
+        if (!e.empty()) {
             err = {1, e};
             return false;
         }
     }
-    if (kind != SheetKind::Math && req.text.empty()) {
-        err = {1, "请输入要生成字帖的内容。"};
-        return false;
-    }
-    const std::string tmpl = PlanSheet(req).templateName;
-    if (tmpl.empty()) return usage("no such template for this kind");
-    if (!TemplateAvailable(tmpl)) return usage(std::string(SheetKindName(kind)) + " sheets are not built yet");
-    if (const SheetSize size = EstimateSheetSize(req); size.pages > maxPages) {
-        err = {1, "The text needs " + std::to_string(size.pages) + " pages, more than the limit of " +
-                      std::to_string(maxPages) + "; make the text shorter or allow more with --max-pages " +
-                      std::to_string(size.pages) + "."};
-        return false;
-    }
-    result = {req, out, preview, notes};
+    SheetArgs parsed{req, out, preview, notes, inputs, deferredTextFile, maxPages};
+    if (deferredTextFile.empty() && !checkText(parsed, err)) return false;
+    result = std::move(parsed);
     return true;
 }
