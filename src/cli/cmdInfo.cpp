@@ -14,8 +14,15 @@
 #include "helper/utils.h"
 
 int cmdInfo(const CliArgs& args) {
-    if (args.empty() || args[0] == "--help") {
-        std::fprintf(stderr, "Usage: rariro-cli info CHARS...\n");
+    const char* usage =
+        "Usage: rariro-cli info CHARS...\n"
+        "One line per character: character, structure, radical, strokes, outline strokes, level (1-3).\n";
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (args.empty()) {
+        std::fprintf(stderr, "rariro-cli info: missing CHARS\n%s", usage);
         return 2;
     }
     const std::string err = rariro::InitDB();

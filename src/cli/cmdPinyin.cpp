@@ -12,16 +12,19 @@
 #include "cli/commands.h"
 #include "helper/pinyin/pinyin.h"
 #include "helper/pinyin/wordList.h"
+#include "helper/textFile.h"
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
-                 "Usage: rariro-cli pinyin TEXT\n"
-                 "       rariro-cli pinyin [--pinyin-style 本音|课文] [--dict FILE] TEXT\n"
-                 "  --pinyin-style 本音  一/不 in citation tones, as the dictionary writes words (default)\n"
-                 "  --pinyin-style 课文  一/不 with the tone changes the first readers print\n"
-                 "  --dict FILE          the teacher's word list (\"银行 yín háng\", one a line), used first\n");
+const char* kUsage =
+    "Usage: rariro-cli pinyin TEXT\n"
+    "       rariro-cli pinyin [--pinyin-style 本音|课文] [--dict FILE] TEXT\n"
+    "  --pinyin-style 本音  一/不 in citation tones, as the dictionary writes words (default)\n"
+    "  --pinyin-style 课文  一/不 with the tone changes the first readers print\n"
+    "  --dict FILE          the teacher's word list (\"银行 yín háng\", one a line), used first\n";
+
+int usage(const std::string& why) {
+    std::fprintf(stderr, "rariro-cli pinyin: %s\n%s", why.c_str(), kUsage);
     return 2;
 }
 
@@ -63,7 +66,10 @@ int cmdPinyin(const CliArgs& args) {
     bool haveText = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help") return usage();
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (a == "--pinyin-style" && i + 1 < args.size()) {
             bool ok = false;
             options.style = rariro::PinyinStyleFromName(args[++i], &ok);
@@ -84,10 +90,17 @@ int cmdPinyin(const CliArgs& args) {
             text = a;
             haveText = true;
         } else {
-            return usage();
+            return usage("unexpected '" + a + "'");
         }
     }
-    if (!haveText) return usage();
+    if (!haveText) return usage("missing TEXT");
+    // A text pasted from a GB18030 file arrives as GB18030 bytes.
+    rariro::DecodedText decoded;
+    if (const std::string e = rariro::DecodeText(text, decoded); !e.empty()) {
+        std::fprintf(stderr, "rariro-cli pinyin: TEXT is %s\n", e.c_str());
+        return 1;
+    }
+    text = decoded.utf8;
     std::string line;
     bool first = true;
     for (const std::string& syllable : rariro::Pinyin(text, options)) {

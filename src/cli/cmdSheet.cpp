@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <future>
 
@@ -34,7 +35,8 @@ PreviewResult drawPreview(const SheetRequest& req) {
 }  // namespace
 
 int cmdSheet(const CliArgs& args) {
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        std::find(args.begin(), args.end(), "-h") != args.end()) {
         std::fputs(SheetArgsUsage(), stdout);
         return 0;
     }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 
 #include "helper/fileUtils.h"
@@ -16,24 +17,36 @@ namespace {
 const char* kUsage =
     "Usage: rariro-cli sheet KIND -o OUT.pdf [--preview OUT.png] [options]\n"
     "KIND: hanzi, article, terms, phonetic, english, math\n"
-    "Options (defaults are the form's initial contents and the default settings):\n"
-    "  --template N         index in the form's template list (math: ignored, see --level)\n"
-    "  --title TEXT         sheet title\n"
-    "  --subtitle TEXT      subtitle (word and pinyin sheets)\n"
-    "  --text TEXT          the content\n"
-    "  --text-file FILE     the content from a file ('-' for standard input), at most 8 MB\n"
-    "  --font KEY           passage font: kaiti, songti, puhuiti, shoushuti\n"
-    "  --blank N            blank lines after each line: 0, 1 or 2\n"
-    "  --level KEY          arithmetic level: lv1 lv2 lv3 lv4 lv6 lv8 lv9 lv17 lv18\n"
-    "  --pages N            arithmetic pages: 1, 3 or 10\n"
-    "  --answers            arithmetic: answer pages after the problems\n"
-    "  --seed N             arithmetic: the same N gives the same problems (0: random)\n"
+    "Options (defaults are the form's initial contents and the default settings;\n"
+    "\"--opt=value\" is the same as \"--opt value\"):\n"
+    "  -o, --output FILE    the sheet (PDF); a link is written through\n"
+    "  --preview FILE       also page 1 as a PNG 1200 pixels wide\n"
+    "  --template N         the form's template, counted from 0 (not for math, see --level):\n"
+    "                         hanzi 0-3, article 0-5 (3-5: the smaller grids),\n"
+    "                         terms 0-1, phonetic 0-1, english 0-1\n"
+    "  --title TEXT         sheet title (not for article)\n"
+    "  --subtitle TEXT      subtitle (terms and phonetic)\n"
+    "  --text TEXT          the content (all but math)\n"
+    "  --text-file FILE     the content from a file ('-' for standard input), at most 8 MB;\n"
+    "                       UTF-8, UTF-16 with its byte-order mark, or GB18030\n"
+    "  --font KEY           article: kaiti, songti, puhuiti, shoushuti\n"
+    "  --blank N            article and english: blank lines after each line: 0, 1 or 2\n"
+    "  --level KEY          math: lv1 lv2 lv3 lv4 lv6 lv8 lv9 lv17 lv18 (the form's levels, in order)\n"
+    "  --pages N            math: pages of problems: 1, 3 or 10\n"
+    "  --answers            math: answer pages after the problems\n"
+    "  --seed N             math: the same N gives the same problems (0: random)\n"
     "  --binding            book-binding margin\n"
     "  --grid-color R,G,B   grid colour (default 27,95,150)\n"
     "  --stroke-color R,G,B trace colour (default 234,120,120)\n"
     "  --max-pages N        refuse a sheet of more than N pages (default 1000)\n"
     "  --pinyin-style STYLE pinyin convention: 本音 (default) or 课文\n"
-    "  --dict FILE          the teacher's word list (\"银行 yín háng\", one a line), used first\n";
+    "  --dict FILE          the teacher's word list (\"银行 yín háng\", one a line), used first\n"
+    "An option that does not apply to KIND is refused. Status: 0 written, 1 the work\n"
+    "failed, 2 the command line is wrong.\n";
+
+const std::set<std::string> kKnownOptions = {
+    "--preview", "--template", "--title", "--subtitle", "--text", "--text-file", "--font", "--blank",
+    "--level", "--pages", "--max-pages", "--grid-color", "--seed", "--stroke-color", "--pinyin-style", "--dict"};
 
 bool parseInt(const std::string& s, int& out) {
     char* end = nullptr;
@@ -123,20 +136,37 @@ bool ParseSheetArgs(const CliArgs& args, const SheetArgsOptions& options, SheetA
     std::vector<std::string> notes, inputs;
     std::string deferredTextFile;
     int maxPages = options.maxPages;
+    std::set<std::string> given;
     for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        // "--opt=value" is "--opt value".
+        std::string a = args[i];
+        std::string inlineValue;
+        const bool hasInline = a.rfind("--", 0) == 0 && a.find('=') != std::string::npos;
+        if (hasInline) {
+            inlineValue = a.substr(a.find('=') + 1);
+            a.resize(a.find('='));
+        }
+        given.insert(a);
         auto value = [&](std::string& v) {
+            if (hasInline) {
+                v = inlineValue;
+                return true;
+            }
             if (i + 1 >= args.size()) return false;
             v = args[++i];
             return true;
         };
         std::string v;
-        if (a == "--binding") {
+        if (a == "--binding" && !hasInline) {
             req.bookBinding = true;
-        } else if (a == "--answers") {
+        } else if (a == "--answers" && !hasInline) {
             req.answers = true;
         } else if (a == "-o" || a == "--output") {
             if (!value(out)) return usage("missing value for " + a);
+        } else if (a == "--binding" || a == "--answers") {
+            return usage(a + " takes no value");
+        } else if (a.rfind("-", 0) != 0 || !kKnownOptions.count(a)) {
+            return usage(a.rfind("-", 0) == 0 ? "unknown option '" + a + "'" : "unexpected '" + a + "'");
         } else if (!value(v)) {
             return usage(a.rfind("--", 0) == 0 || a == "-o" ? "missing value for " + a : "unexpected '" + a + "'");
         } else if (a == "--preview") {
@@ -219,6 +249,28 @@ bool ParseSheetArgs(const CliArgs& args, const SheetArgsOptions& options, SheetA
             return usage("unknown option '" + a + "'");
         }
     }
+    // Options that mean nothing for this kind are refused, not ignored.
+    const bool math = kind == SheetKind::Math;
+    const std::pair<const char*, bool> applies[] = {
+        {"--level", math},
+        {"--pages", math},
+        {"--answers", math},
+        {"--seed", math},
+        {"--template", !math},
+        {"--text", !math},
+        {"--text-file", !math},
+        {"--font", kind == SheetKind::Article},
+        {"--blank", kind == SheetKind::Article || kind == SheetKind::English},
+        {"--subtitle", kind == SheetKind::Terms || kind == SheetKind::Phonetic},
+        {"--title", kind != SheetKind::Article},
+        {"--dict", kind != SheetKind::English && !math},
+        {"--pinyin-style", kind != SheetKind::English && !math},
+    };
+    for (const auto& [option, ok] : applies)
+        if (!ok && given.count(option))
+            return usage(std::string(option) + " does not apply to " + SheetKindName(kind) + " sheets" +
+                         (math && std::string(option) == "--template" ? " (use --level)" : ""));
+    if (!math && !given.count("--text") && !given.count("--text-file")) return usage("missing --text or --text-file");
     if (out.empty()) return usage("missing -o OUT.pdf");
     // Paths first: a sheet of many pages should not be made only to find
     // that it cannot be saved, and the preview must not overwrite the sheet.
