@@ -50,7 +50,7 @@ while (( $(date +%s) - start < SECONDS_WANTED )); do
     rm -f "$work"/s*.pdf "$work"/s*.png
     set +e
     (cd "$work" && timeout --signal=STOP "$ROUND_LIMIT" "$OLDPWD/$CLI" batch jobs.jsonl --jobs "$WORKERS" >out.txt 2>err.txt &
-     echo $! >pid; wait $!)
+     echo $! >"$work/pid"; wait $!)
     rc=$?
     set -e
     if (( rc == 124 )); then
