@@ -11,10 +11,15 @@ set(RARIRO_FUZZ_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=unde
 target_compile_options(rariro_core PRIVATE -fsanitize=fuzzer-no-link ${RARIRO_FUZZ_SANITIZE})
 target_link_options(rariro_core INTERFACE ${RARIRO_FUZZ_SANITIZE})
 
-set(RARIRO_FUZZ_TARGETS terms parserPinyin pinyin strokes utf8 settings rasteriser sheet request fontTables)
+set(RARIRO_FUZZ_TARGETS terms parserPinyin pinyin strokes utf8 settings rasteriser sheet request fontTables
+    wordList batchJobs)
+# The job-file reader of the command-line tool, for the batchJobs target.
+set(RARIRO_FUZZ_CLI_SOURCES ${CMAKE_SOURCE_DIR}/src/cli/batchJobs.cpp ${CMAKE_SOURCE_DIR}/src/cli/sheetArgs.cpp
+    ${CMAKE_SOURCE_DIR}/src/cli/cmdPinyin.cpp)
 add_custom_target(rariro_fuzz)
 foreach(name IN LISTS RARIRO_FUZZ_TARGETS)
-  add_executable(fuzz-${name} ${CMAKE_SOURCE_DIR}/fuzz/fuzzer.cpp ${CMAKE_SOURCE_DIR}/fuzz/targets.cpp)
+  add_executable(fuzz-${name} ${CMAKE_SOURCE_DIR}/fuzz/fuzzer.cpp ${CMAKE_SOURCE_DIR}/fuzz/targets.cpp
+                 ${RARIRO_FUZZ_CLI_SOURCES})
   target_compile_definitions(fuzz-${name} PRIVATE RARIRO_FUZZ_TARGET="${name}")
   target_compile_options(fuzz-${name} PRIVATE ${RARIRO_WARNINGS} -fsanitize=fuzzer ${RARIRO_FUZZ_SANITIZE})
   target_link_options(fuzz-${name} PRIVATE -fsanitize=fuzzer)

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 
+#include "cli/batchJobs.h"
 #include "helper/db.h"
 #include "helper/drawStrokes.h"
 #include "helper/fontCheck.h"
@@ -18,9 +19,11 @@
 #include "helper/pdfWriter.h"
 #include "helper/pdfium.h"
 #include "helper/pinyin/pinyin.h"
+#include "helper/pinyin/wordList.h"
 #include "helper/settings.h"
 #include "helper/sheet.h"
 #include "helper/terms.h"
+#include "helper/textFile.h"
 #include "helper/utf8.h"
 #include "helper/utils.h"
 
@@ -267,6 +270,36 @@ void Settings(const uint8_t* data, size_t size) {
     check(inRange(s.GridColor) && inRange(s.StrokeColor), "a colour outside 0-255");
 }
 
+void WordListText(const uint8_t* data, size_t size) {
+    const std::string bytes = text(data, size);
+    DecodedText decoded;
+    const std::string error = DecodeText(bytes, decoded);
+    if (!error.empty()) {
+        check(decoded.utf8.empty() && error.find("(byte ") != std::string::npos, "a refusal without its byte");
+        return;
+    }
+    check(EncodeUtf8(DecodeUtf8Lenient(decoded.utf8)) == decoded.utf8, "decoded text that is not UTF-8");
+    const WordList list = ParseWordList(decoded.utf8);
+    for (const UserWord& w : list.words)
+        check(Utf8Length(w.text) == w.syllables.size(), "a word whose syllables do not match its characters");
+    for (const WordListProblem& p : list.problems) check(p.line >= 1 && !p.message.empty(), "a problem without a line");
+}
+
+void BatchJobs(const uint8_t* data, size_t size) {
+    static const bool dbOpen = InitDB().empty();
+    check(dbOpen, "cannot open the character database");
+    BatchContext context;
+    context.roots = {"/nonexistent-fuzz-root"};  // every path refused: no file is read or written
+    context.makeFolders = false;
+    const std::string lines = text(data, size);
+    std::vector<BatchJob> jobs;
+    std::vector<BatchFailure> failures;
+    ParseBatchJobs(lines, context, jobs, failures);
+    const long count = std::count(lines.begin(), lines.end(), '\n') + 1;
+    for (const BatchFailure& f : failures) check(f.line >= 1 && f.line <= count && !f.message.empty(), "a failure without its line");
+    check(jobs.empty(), "a job outside the allowed folder");
+}
+
 // Anyone may drop a file under a font's name into the fonts folder: the
 // check of its tables must hold up against any bytes, and a font it
 // passes must not take FreeType anywhere unsafe either.
@@ -366,7 +399,8 @@ const std::vector<Target>& Targets() {
     static const std::vector<Target> targets = {
         {"terms", Terms},   {"parserPinyin", ParserPinyin}, {"pinyin", Pinyin},         {"strokes", Strokes},
         {"utf8", Utf8},     {"settings", Settings},         {"rasteriser", Rasteriser}, {"sheet", Sheet},
-        {"request", Request},   {"fontTables", FontTables},
+        {"request", Request},   {"fontTables", FontTables}, {"wordList", WordListText},
+        {"batchJobs", BatchJobs},
     };
     return targets;
 }

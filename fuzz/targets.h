@@ -62,5 +62,13 @@ void Sheet(const uint8_t* data, size_t size);
 // out.
 void Request(const uint8_t* data, size_t size);
 
+// DecodeText on the bytes (a refusal names its byte), then ParseWordList on
+// what it decoded.
+void WordListText(const uint8_t* data, size_t size);
+
+// ParseBatchJobs on the bytes as a job file, with only a folder that does
+// not exist allowed: every line must fail with its line number.
+void BatchJobs(const uint8_t* data, size_t size);
+
 }  // namespace fuzz
 }  // namespace rariro

@@ -3,6 +3,7 @@
 // earlier file alone.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,7 +36,31 @@ TEST(Cli, ExitStatusAndMessages) {
         {"sheet hanzi -o " + dir + "/x.pdf --text 天 --stroke-color 1,2,300", 2, "bad --stroke-color"},
         {"sheet hanzi -o " + dir + "/x.pdf --text 天 --template 4", 2, "no such template"},
         {"sheet hanzi -o " + dir + "/x.pdf --text 天 --bogus 1", 2, "unknown option"},
-        {"sheet hanzi -o " + dir + "/x.pdf", 1, "请输入要生成字帖的内容。"},
+        {"sheet hanzi -o " + dir + "/x.pdf", 2, "missing --text or --text-file"},
+        {"sheet hanzi -o " + dir + "/x.pdf --text ''", 1, "请输入要生成字帖的内容。"},
+        // Each command explains itself on standard output; wrong use is status 2.
+        {"sheet hanzi --help", 0, "--stroke-color"},
+        {"sheet hanzi -o " + dir + "/x.pdf --text 天 -h", 0, "--stroke-color"},
+        {"batch --help", 0, "--allow-outside"},
+        {"render --help", 0, "Usage: rariro-cli render"},
+        {"info --help", 0, "Usage: rariro-cli info"},
+        {"fonts --help", 0, "Usage: rariro-cli fonts"},
+        {"sample --help", 0, "Usage: rariro-cli sample"},
+        {"pinyin --help", 0, "--pinyin-style"},
+        {"info", 2, "missing CHARS"},
+        {"render a.pdf", 2, "takes IN.pdf and OUT.png"},
+        {"fonts x", 2, "unexpected 'x'"},
+        {"sample", 2, "missing -o"},
+        {"pinyin", 2, "missing TEXT"},
+        {"batch --jobs=0 x", 2, "--jobs takes"},
+        {"batch --bogus x", 2, "unknown option"},
+        {"sheet hanzi --text=天地 --output=" + dir + "/eq.pdf --template=1", 0, ""},
+        {"sheet hanzi -o " + dir + "/x.pdf --text 天 --pages 3", 2, "--pages does not apply to hanzi"},
+        {"sheet article -o " + dir + "/x.pdf --text 天 --answers", 2, "--answers does not apply"},
+        {"sheet math -o " + dir + "/x.pdf --template 5", 2, "(use --level)"},
+        {"sheet hanzi -o " + dir + "/x.pdf --text 天 --font songti", 2, "--font does not apply"},
+        {"sheet hanzi -o " + dir + "/x.pdf --text 天 --binding=1", 2, "--binding takes no value"},
+        {"sheet hanzi -o " + dir + "/x.pdf stray", 2, "unexpected 'stray'"},
         {"sheet hanzi -o " + dir + "/x.pdf --text-file " + dir + "/missing.txt", 1, "Cannot read"},
         {"sheet hanzi -o " + dir + "/no/such/dir/x.pdf --text 天", 1, "Cannot write"},
         {"sheet hanzi -o " + dir + "/ok.pdf --text 天地 --template 1 --binding --grid-color 156,48,48", 0, ""},
@@ -163,7 +188,7 @@ TEST(CliBatch, BadAndFailingJobsAmongGoodOnes) {
         "{\"kind\": \"hanzi\", \"text\": \"天\"\n"                                                   // 4: not JSON
         "{\"kind\": \"poems\", \"text\": \"天\", \"output\": \"" + d + "/p.pdf\"}\n"                 // 5: bad kind
         "{\"kind\": \"terms\", \"text_file\": \"" + d + "/words.txt\", \"title\": \"默写\", \"output\": \"" + d + "/b.pdf\"}\n"
-        "{\"kind\": \"hanzi\", \"text\": \"天\", \"output\": \"" + d + "/no/such/dir/c.pdf\"}\n"     // 7: cannot write
+        "{\"kind\": \"hanzi\", \"text\": \"天\", \"output\": \"" + d + "/words.txt/c.pdf\"}\n"     // 7: cannot write
         "{\"kind\": \"math\", \"level\": \"lv6\", \"pages\": 3, \"binding\": true, \"answers\": true, \"seed\": 9, \"output\": \"" + d + "/m.pdf\"}\n"
         "{\"kind\": \"hanzi\", \"text\": \"地\", \"output\": \"" + d + "/a.pdf\"}\n"                // 9: same output as line 1
         "{\"kind\": \"hanzi\", \"text\": \"地\", \"template\": \"x\", \"output\": \"" + d + "/e.pdf\"}\n"  // 10: bad option
@@ -172,7 +197,7 @@ TEST(CliBatch, BadAndFailingJobsAmongGoodOnes) {
     int status = -1;
     const std::string out = RunCli("batch --jobs 2 " + writeJobs(d, jobs), &status);
     EXPECT_EQ(status, 1) << out;
-    for (const char* line : {"line 4: not JSON", "line 5: unknown KIND", "line 7 (", "line 9 (", "line 10: bad --template",
+    for (const char* line : {"line 4: not JSON", "line 5: unknown KIND", "line 7: Cannot write", "line 9 (", "line 10: bad --template",
                              "line 11: not a JSON object", "4 sheets written, 6 failed"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     for (const char* line : {"line 1", "line 6", "line 8", "line 12"})
@@ -207,6 +232,153 @@ TEST(CliBatch, UsageAndAllGood) {
     for (int i = 0; i < 6; ++i) {
         EXPECT_FALSE(testsupport::ReadPdfWordsFromFile(d + "/s" + std::to_string(i) + ".pdf").find(0, "明").empty()) << i;
         EXPECT_EQ(testsupport::ReadFile(d + "/s" + std::to_string(i) + ".png").substr(1, 3), "PNG") << i;
+    }
+}
+
+// Lines of a job file from someone else: each refused by its number, with
+// the reason, before any sheet is written; nothing outside the folders is
+// read or written.
+TEST(CliBatch, HostileJobLines) {
+    const std::string root = testsupport::MakeTempDir();
+    const std::string d = root + "/work";
+    ASSERT_EQ(::mkdir(d.c_str(), 0700), 0);
+    std::ofstream(root + "/secret.txt") << "天地人\n";
+    ASSERT_EQ(::symlink(root.c_str(), (d + "/up").c_str()), 0);
+    struct Case {
+        std::string line;
+        std::string says;
+    };
+    const std::string text = "\"kind\": \"hanzi\", \"text\": \"天\", ";
+    const Case cases[] = {
+        {"{" + text + "\"output\": \"" + root + "/out.pdf\"}", "outside the current folder"},
+        {"{" + text + "\"output\": \"../out.pdf\"}", "outside the current folder"},
+        {"{" + text + "\"output\": \"up/out.pdf\"}", "outside the current folder"},
+        {"{\"kind\": \"hanzi\", \"text_file\": \"" + root + "/secret.txt\", \"output\": \"s.pdf\"}",
+         "outside the current folder"},
+        {"{" + text + "\"dict\": \"up/secret.txt\", \"output\": \"s2.pdf\"}", "outside the current folder"},
+        {"{" + text + "\"output\": \"./same.pdf\"}", "line 1 already writes"},
+        {"{" + text + "\"output\": \"sub/../same.pdf\"}", "line 1 already writes"},
+        {"{" + text + "\"output\": \"" + d + "/same.pdf\"}", "line 1 already writes"},
+        {"{" + text + "\"output\": \"x.pdf\", \"preview\": \"same.pdf\"}", "line 1 already writes"},
+        {"{" + text + "\"output\": \"jobs.jsonl\"}", "the job file"},
+        {"{" + text + "\"output\": \"m.pdf\", \"max-pages\": 5000}", "the batch's limit"},
+        {"{" + text + "\"output\": \"c.pdf\", \"grid-color\": [1e300, 2, 3]}", "whole numbers from 0 to 255"},
+        {"{" + text + "\"output\": \"c.pdf\", \"grid-color\": [1.7, 2, 3]}", "whole numbers from 0 to 255"},
+        {"{" + text + "\"output\": \"c.pdf\", \"grid-color\": [1, 2]}", "whole numbers from 0 to 255"},
+        {"{" + text + "\"output\": \"c.pdf\", \"blank\": 1e300}", "takes a whole number"},
+        {"{" + text + "\"output\": \"d.pdf\", \"output\": \"e.pdf\"}", "\"output\" is given twice"},
+        {"{" + text + "\"output\": \"d.pdf\", \"o\": \"e.pdf\"}", "\"o\" is given twice"},
+        {"{" + text + "\"output\": \"t45\\u0000.pdf\"}", "a NUL or a broken character"},
+        {"{" + text + "\"output\": \"s\\ud800.pdf\"}", "a NUL or a broken character"},
+    };
+    std::string jobs = "{" + text + "\"output\": \"same.pdf\"}\n";
+    for (const Case& c : cases) jobs += c.line + "\n";
+    // A seed beyond a million but within 2^53 is a seed, as on the command line.
+    jobs += "{\"kind\": \"math\", \"seed\": 5000000000, \"output\": \"out/seed.pdf\"}\n";
+    std::ofstream(d + "/jobs.jsonl") << jobs;
+    // Relative paths are taken from the current folder.
+    char* before = ::getcwd(nullptr, 0);
+    ASSERT_EQ(::chdir(d.c_str()), 0);
+    struct Back {
+        char* to;
+        ~Back() {
+            if (::chdir(to) != 0) std::abort();
+            std::free(to);
+        }
+    } back{before};
+    int status = -1;
+    const std::string out = RunCli("batch --jobs 2 " + d + "/jobs.jsonl", &status);
+    EXPECT_EQ(status, 1) << out;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string line = "line " + std::to_string(i + 2);
+        const size_t at = out.find(line + " (") != std::string::npos ? out.find(line + " (") : out.find(line + ":");
+        ASSERT_NE(at, std::string::npos) << cases[i].line << "\n" << out;
+        EXPECT_NE(out.substr(at, out.find('\n', at) - at).find(cases[i].says), std::string::npos)
+            << cases[i].line << "\n" << out;
+    }
+    EXPECT_NE(out.find("2 sheets written, " + std::to_string(std::size(cases)) + " failed"), std::string::npos) << out;
+    EXPECT_TRUE(testsupport::ReadPdfWordsFromFile(d + "/out/seed.pdf").ok);  // its folder made
+    EXPECT_FALSE(std::ifstream(root + "/out.pdf").good());
+    EXPECT_FALSE(std::ifstream(d + "/t45").good());
+    // With --allow-outside the same outside output is written.
+    std::ofstream(d + "/out.jsonl") << "{" + text + "\"output\": \"../out.pdf\"}\n";
+    RunCli("batch --allow-outside " + d + "/out.jsonl", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(std::ifstream(root + "/out.pdf").good());
+}
+
+// An interrupted batch stops between pages, leaves no temporary file and
+// no partial sheet, and lists what it wrote.
+TEST(CliBatch, InterruptedBatchStopsCleanly) {
+    const std::string d = testsupport::MakeTempDir();
+    std::string jobs;
+    std::string longText;
+    for (int i = 0; i < 400; ++i) longText += "天地人你我他上下";
+    for (int i = 0; i < 6; ++i)
+        jobs += "{\"kind\": \"hanzi\", \"text\": \"" + longText + "\", \"output\": \"" + d + "/s" +
+                std::to_string(i) + ".pdf\"}\n";
+    std::ofstream(d + "/jobs.jsonl") << jobs;
+    std::ofstream(d + "/s5.pdf") << "earlier sheet";
+    int status = -1;
+    const std::string out = RunCli("batch --jobs 1 " + d + "/jobs.jsonl & pid=$!; sleep 3; kill -INT $pid; wait $pid", &status);
+    EXPECT_EQ(status, 130) << out;
+    EXPECT_NE(out.find("Stopped by a signal. Written:"), std::string::npos) << out;
+    EXPECT_NE(out.find("not begun"), std::string::npos) << out;
+    EXPECT_EQ(testsupport::ReadFile(d + "/s5.pdf"), "earlier sheet");
+    DIR* dir = ::opendir(d.c_str());
+    ASSERT_NE(dir, nullptr);
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        EXPECT_FALSE(name.size() > 2 && name[0] == '.' && name != "..") << "left behind: " << name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0 && name != "s5.pdf") {
+            EXPECT_TRUE(testsupport::ReadPdfWordsFromFile(d + "/" + name).ok) << name;
+        }
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// An output that is one of the command's inputs, by any name, is refused
+// before anything is written, and the input stays as it was.
+TEST(Cli, OutputNeverOverAnInput) {
+    const std::string dir = testsupport::MakeTempDir();
+    int status = -1;
+    RunCli("sheet hanzi --text 天地 -o " + dir + "/in.pdf", &status);
+    ASSERT_EQ(status, 0);
+    std::ofstream(dir + "/words.txt") << "天地 tiān dì\n";
+    std::ofstream(dir + "/text.txt") << "天地人\n";
+    ASSERT_EQ(::link((dir + "/in.pdf").c_str(), (dir + "/hard.pdf").c_str()), 0);
+    ASSERT_EQ(::symlink("in.pdf", (dir + "/soft.pdf").c_str()), 0);
+    const std::string pdf = testsupport::ReadFile(dir + "/in.pdf");
+    const std::string d = dir + "/";
+    const std::string cases[] = {
+        "render " + d + "in.pdf " + d + "in.pdf",
+        "render " + d + "in.pdf " + d + "./in.pdf",
+        "render " + d + "in.pdf " + d + "hard.pdf",
+        "render " + d + "in.pdf " + d + "soft.pdf",
+        "render " + d + "soft.pdf " + d + "in.pdf",
+        "sheet hanzi --text-file " + d + "text.txt -o " + d + "text.txt",
+        "sheet hanzi --text 天 --dict " + d + "words.txt -o " + d + "ok.pdf --preview " + d + "../" +
+            dir.substr(dir.rfind('/') + 1) + "/words.txt",
+    };
+    for (const std::string& c : cases) {
+        const std::string out = RunCli(c, &status);
+        EXPECT_EQ(status, 2) << c << "\n" << out;
+        EXPECT_NE(out.find("is the input file"), std::string::npos) << c << "\n" << out;
+    }
+    EXPECT_EQ(testsupport::ReadFile(dir + "/in.pdf"), pdf);
+    EXPECT_EQ(testsupport::ReadFile(dir + "/text.txt"), "天地人\n");
+    EXPECT_EQ(testsupport::ReadFile(dir + "/words.txt"), "天地 tiān dì\n");
+    // A named input that cannot be read is an error, whichever option names it.
+    for (const std::string& c : {"render " + d + "missing.pdf " + d + "x.png",
+                                 "sheet hanzi --text 天 --dict " + d + "missing.txt -o " + d + "x.pdf",
+                                 "pinyin --dict " + d + "missing.txt 银行"}) {
+        const std::string out = RunCli(c, &status);
+        EXPECT_EQ(status, 1) << c;
+        EXPECT_NE(out.find("Cannot read [" + d + "missing"), std::string::npos) << c << "\n" << out;
     }
 }
 

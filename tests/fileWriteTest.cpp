@@ -8,7 +8,9 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <climits>
 #include <fstream>
+#include <thread>
 #include <functional>
 #include <string>
 
@@ -197,6 +199,53 @@ TEST(ReadFileLimited, RefusesWhatIsNotARegularFileOfSensibleSize) {
             EXPECT_FALSE(mapped) << c.name;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Two writers of one file at once, through two hard-linked names (each
+// rewritten in place) or one name (each renamed over it): the file is
+// always one writer's whole content, never a mix or a cut.
+TEST(OutputPath, ConcurrentWritersLeaveOneWholeFile) {
+    const std::string dir = testsupport::MakeTempDir();
+    const std::string a = dir + "/a.pdf", b = dir + "/b.pdf", c = dir + "/c.pdf";
+    writeFile(a, "old");
+    ASSERT_EQ(::link(a.c_str(), b.c_str()), 0);
+    const std::string big1(3 << 20, '1'), big2((2 << 20) + 12345, '2');
+    for (int round = 0; round < 30; ++round) {
+        for (const auto& [first, second] : {std::pair<std::string, std::string>{a, b}, {c, c}}) {
+            std::string e1, e2;
+            std::thread t([&, first = first] { e1 = WriteFileAtomically(first, big1); });
+            e2 = WriteFileAtomically(second, big2);
+            t.join();
+            ASSERT_EQ(e1, "");
+            ASSERT_EQ(e2, "");
+            const std::string now = ReadFile(first);
+            ASSERT_TRUE(now == big1 || now == big2) << "round " << round << ": " << now.size() << " bytes, mixed";
+        }
+    }
+    EXPECT_EQ(statOf(a).st_nlink, 2u);
+}
+
+// A file the user may not write is not replaced by a rename (which needs
+// only the folder's permission), and no temporary file is left.
+TEST(OutputPath, ReadOnlyFileIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    const std::string dir = testsupport::MakeTempDir();
+    writeFile(dir + "/out.pdf", "old");
+    ASSERT_EQ(::chmod((dir + "/out.pdf").c_str(), 0444), 0);
+    EXPECT_EQ(WriteFileAtomically(dir + "/out.pdf", "%PDF-new"), "Cannot write [" + dir + "/out.pdf]: Permission denied");
+    EXPECT_EQ(ReadFile(dir + "/out.pdf"), "old");
+}
+
+// The temporary name stays within NAME_MAX whenever the final name does.
+TEST(OutputPath, LongestNameCanBeWritten) {
+    const std::string dir = testsupport::MakeTempDir();
+    const std::string name(NAME_MAX - 4, 'x');
+    EXPECT_EQ(WriteFileAtomically(dir + "/" + name + ".pdf", "%PDF-new"), "");
+    EXPECT_EQ(ReadFile(dir + "/" + name + ".pdf"), "%PDF-new");
 }
 
 }  // namespace

@@ -3,30 +3,45 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdio>
-#include <iostream>
-#include <iterator>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
 #include "cli/batchJobs.h"
 #include "cli/commands.h"
+#include "cli/signals.h"
 #include "helper/db.h"
 #include "helper/fileUtils.h"
 #include "helper/pdfium.h"
+#include "helper/sheetCheck.h"
 #include "helper/sheetPreview.h"
+#include "helper/textFile.h"
 
 using namespace rariro;
 
 namespace {
 
 const char* kUsage =
-    "Usage: rariro-cli batch JOBS [--jobs N]\n"
+    "Usage: rariro-cli batch JOBS [--jobs N] [--max-pages N] [--allow-outside]\n"
     "Writes one sheet for each line of JOBS ('-' for standard input): a JSON object\n"
     "with \"kind\", \"output\" and the options of `rariro-cli sheet` without their dashes,\n"
-    "e.g. {\"kind\": \"hanzi\", \"template\": 1, \"text\": \"天地人\", \"output\": \"u1.pdf\"}.\n"
-    "Sheets are written in parallel (N at once, default: one per core). A failed\n"
-    "sheet does not stop the others; all failures are listed at the end (status 1).\n";
+    "e.g. {\"kind\": \"hanzi\", \"template\": 1, \"text\": \"天地人\", \"output\": \"out/u1.pdf\"}.\n"
+    "Relative paths are taken from the current folder; missing output folders are made.\n"
+    "  --jobs N          sheets written at once (1 to 256; default: one per core)\n"
+    "  --max-pages N     refuse a sheet of more than N pages (default 1000); a job cannot change it\n"
+    "  --allow-outside   let jobs read and write files outside the current folder and the\n"
+    "                    job file's folder (by default such a job is refused: job files are\n"
+    "                    often someone else's)\n"
+    "A failed sheet does not stop the others; all failures are listed at the end (status 1).\n"
+    "Ctrl+C (or SIGTERM) stops after the sheets being written, lists what was written,\n"
+    "and leaves no partial file.\n";
+
+// A job file holds its texts inline or names their files: eight texts of
+// the largest size fit, an endless stream does not.
+constexpr size_t kMaxJobFileBytes = 64u << 20;
 
 int usageError(const std::string& why) {
     std::fprintf(stderr, "rariro-cli batch: %s\n%s", why.c_str(), kUsage);
@@ -40,15 +55,55 @@ std::mutex& mathLock() {
     return m;
 }
 
-void runJob(const BatchJob& job) {
-    const SheetArgs& s = job.sheet;
-    std::unique_lock<std::mutex> lock(mathLock(), std::defer_lock);
-    if (s.req.kind == SheetKind::Math) lock.lock();
-    GenerateSheet(s.req, s.out);
-    if (!s.preview.empty()) {
-        const std::string e = WritePreviewPng(RenderSheetPreviewImage(s.req, 0, kPreviewWidth), s.preview);
-        if (!e.empty()) throw SheetError(e);
+struct JobResult {
+    bool written = false;
+    std::string error;     // the sheet was not written, or its preview failed
+    std::string warnings;  // what the sheet leaves out
+};
+
+// Writes one job's sheet, then its preview.
+JobResult runJob(BatchJob job) {
+    JobResult r;
+    SheetArgs& s = job.sheet;
+    SheetArgsError err;
+    if (!FinishSheetArgs(s, err)) {
+        r.error = err.message;
+        return r;
     }
+    SheetProgress progress;
+    progress.cancel = &StopRequested();
+    try {
+        const SheetCheck check = CheckSheet(s.req);
+        if (check.nothingShown) {
+            const std::string what = DescribeSheetCheck(check);
+            throw SheetError(std::string(kNothingShownMessage) + (what.empty() ? "" : " " + what));
+        }
+        r.warnings = DescribeSheetCheck(check);
+        for (const std::string& note : s.notes) r.warnings = note + (r.warnings.empty() ? "" : "\n" + r.warnings);
+        std::unique_lock<std::mutex> lock(mathLock(), std::defer_lock);
+        if (s.req.kind == SheetKind::Math) lock.lock();
+        GenerateSheet(s.req, s.out, progress);
+        r.written = true;
+        if (!s.preview.empty()) {
+            std::string png;
+            if (!EncodePreviewPng(RenderSheetPreviewImage(s.req, 0, kPreviewWidth, &StopRequested()), png))
+                throw SheetError("PNG encoding failed");
+            if (const std::string e = WriteFileAtomically(s.preview, png); !e.empty()) throw SheetError(e);
+        }
+    } catch (const SheetCancelled&) {
+        r.error = r.written ? "preview not written: stopped" : "stopped before it was written";
+    } catch (const std::exception& e) {
+        r.error = r.written ? std::string("preview not written: ") + e.what() : e.what();
+    }
+    return r;
+}
+
+// The folder a path is in, absolute with links resolved.
+std::string realFolder(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::canonical(
+        std::filesystem::absolute(path, ec).parent_path(), ec);
+    return ec ? std::string() : p.string();
 }
 
 }  // namespace
@@ -56,62 +111,99 @@ void runJob(const BatchJob& job) {
 int cmdBatch(const CliArgs& args) {
     std::string jobsPath;
     unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+    BatchContext context;
+    bool allowOutside = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--help" || args[i] == "-h") {
+        std::string a = args[i], value;
+        bool inlineValue = false;
+        if (a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) {
+            value = a.substr(a.find('=') + 1);
+            a = a.substr(0, a.find('='));
+            inlineValue = true;
+        }
+        auto takeValue = [&]() {
+            if (inlineValue) return true;
+            if (i + 1 >= args.size()) return false;
+            value = args[++i];
+            return true;
+        };
+        auto number = [&](long lo, long hi, long& out) {
+            char* end = nullptr;
+            out = std::strtol(value.c_str(), &end, 10);
+            return !value.empty() && *end == 0 && out >= lo && out <= hi;
+        };
+        if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (args[i] == "--jobs") {
-            char* end = nullptr;
-            const long n = i + 1 < args.size() ? std::strtol(args[i + 1].c_str(), &end, 10) : 0;
-            if (n < 1 || n > 256 || *end) return usageError("--jobs takes a number from 1 to 256");
+        long n = 0;
+        if (a == "--jobs") {
+            if (!takeValue() || !number(1, 256, n)) return usageError("--jobs takes a number from 1 to 256");
             workers = static_cast<unsigned>(n);
-            ++i;
+        } else if (a == "--max-pages") {
+            if (!takeValue() || !number(1, 1000000, n)) return usageError("--max-pages takes a whole number from 1");
+            context.maxPages = static_cast<int>(n);
+        } else if (a == "--allow-outside" && !inlineValue) {
+            allowOutside = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return usageError("unknown option '" + args[i] + "'");
         } else if (jobsPath.empty()) {
-            jobsPath = args[i];
+            jobsPath = a;
         } else {
             return usageError("unexpected '" + args[i] + "'");
         }
     }
     if (jobsPath.empty()) return usageError("missing JOBS");
-    std::string text;
-    if (jobsPath == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else if (!ReadWholeFile(jobsPath, text)) {
-        std::fprintf(stderr, "Cannot read [%s]\n", jobsPath.c_str());
+    DecodedText text;
+    const std::string readError =
+        jobsPath == "-" ? ReadTextStdin(kMaxJobFileBytes, text) : ReadTextFile(jobsPath, kMaxJobFileBytes, text);
+    if (!readError.empty()) {
+        std::fprintf(stderr, "%s\n", readError.c_str());
         return 1;
     }
-    std::vector<BatchJob> jobs;
-    std::vector<BatchFailure> failures;
-    ParseBatchJobs(text, jobs, failures);
+    if (const std::string note = EncodingNote(jobsPath == "-" ? "standard input" : jobsPath, text); !note.empty())
+        std::fprintf(stderr, "%s\n", note.c_str());
+    if (!allowOutside) {
+        context.roots.push_back(realFolder("./x"));
+        if (jobsPath != "-") context.roots.push_back(realFolder(jobsPath));
+    }
+    if (jobsPath != "-") context.jobFile = jobsPath;
     if (const std::string e = InitDB(); !e.empty()) {
         std::fprintf(stderr, "%s\n", e.c_str());
         return 1;
     }
+    std::vector<BatchJob> jobs;
+    std::vector<BatchFailure> failures, notes;
+    ParseBatchJobs(text.utf8, context, jobs, failures);
+    text = {};
 
+    // From here a signal stops the batch cleanly: no new sheet is begun,
+    // the ones under way stop between pages, and what was written is listed.
+    StopOnSignal();
     const bool terminal = isatty(fileno(stderr));
     const int total = static_cast<int>(jobs.size());
     std::atomic<int> next{0};
     std::mutex reportLock;
-    int done = 0, failed = 0;
+    int done = 0, written = 0, failed = 0;
+    std::vector<std::pair<int, std::string>> writtenList;
     auto report = [&] {
         if (terminal) std::fprintf(stderr, "\r%d/%d sheets, %d failed", done, total, failed);
     };
     auto work = [&] {
-        for (int i; (i = next++) < total;) {
+        for (int i; !StopRequested() && (i = next++) < total;) {
             const BatchJob& job = jobs[static_cast<size_t>(i)];
-            std::string error;
-            try {
-                runJob(job);
-            } catch (const std::exception& e) {
-                error = e.what();
-            }
+            const JobResult r = runJob(job);
             std::lock_guard<std::mutex> g(reportLock);
             ++done;
-            if (!error.empty()) {
-                ++failed;
-                failures.push_back({job.line, job.sheet.out, error});
+            if (r.written) {
+                ++written;
+                writtenList.emplace_back(job.line, job.sheet.out);
             }
+            if (!r.error.empty()) {
+                ++failed;
+                failures.push_back({job.line, job.sheet.out, r.error});
+            }
+            if (!r.warnings.empty()) notes.push_back({job.line, job.sheet.out, r.warnings});
             report();
         }
     };
@@ -122,14 +214,25 @@ int cmdBatch(const CliArgs& args) {
     for (std::thread& t : pool) t.join();
     if (terminal && total > 0) std::fputc('\n', stderr);
 
-    std::sort(failures.begin(), failures.end(),
-              [](const BatchFailure& a, const BatchFailure& b) { return a.line < b.line; });
+    auto byLine = [](const BatchFailure& a, const BatchFailure& b) { return a.line < b.line; };
+    std::sort(notes.begin(), notes.end(), byLine);
+    std::sort(failures.begin(), failures.end(), byLine);
+    for (const BatchFailure& n : notes)
+        std::fprintf(stderr, "line %d (%s): %s\n", n.line, n.output.c_str(), n.message.c_str());
     for (const BatchFailure& f : failures) {
         if (f.output.empty())
             std::fprintf(stderr, "line %d: %s\n", f.line, f.message.c_str());
         else
             std::fprintf(stderr, "line %d (%s): %s\n", f.line, f.output.c_str(), f.message.c_str());
     }
-    std::printf("%d sheets written, %zu failed\n", total - failed, failures.size());
+    if (StopRequested()) {
+        std::sort(writtenList.begin(), writtenList.end());
+        std::printf("Stopped by a signal. Written:\n");
+        for (const auto& [line, out] : writtenList) std::printf("  line %d: %s\n", line, out.c_str());
+        std::printf("%d sheets written, %zu failed, %d not begun\n", written, failures.size(),
+                    total - std::min(total, next.load()));
+        return 128 + StopSignal();
+    }
+    std::printf("%d sheets written, %zu failed\n", written, failures.size());
     return failures.empty() ? 0 : 1;
 }

@@ -11,8 +11,15 @@ using namespace rariro;
 // glyph of it loads; then one line for each file passed over on the way
 // (a damaged or unreadable font under one of the family's names).
 int cmdFonts(const CliArgs& args) {
+    const char* usage =
+        "Usage: rariro-cli fonts\n"
+        "One line per font family: the file that serves it and whether every glyph loads.\n";
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     if (!args.empty()) {
-        std::fprintf(stderr, "Usage: rariro-cli fonts\n");
+        std::fprintf(stderr, "rariro-cli fonts: unexpected '%s'\n%s", args[0].c_str(), usage);
         return 2;
     }
     int failures = 0;

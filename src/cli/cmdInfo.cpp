@@ -18,10 +18,18 @@
 #include "helper/utils.h"
 
 int cmdInfo(const CliArgs& args) {
+    const char* usage =
+        "Usage: rariro-cli info [--order] CHARS...\n"
+        "One line per character: character, structure, radical, strokes, outline strokes, level (1-3);\n"
+        "with --order, the names of the strokes in writing order as a last column.\n";
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     const bool order = !args.empty() && args[0] == "--order";
     const CliArgs chars(args.begin() + (order ? 1 : 0), args.end());
-    if (chars.empty() || chars[0] == "--help") {
-        std::fprintf(stderr, "Usage: rariro-cli info [--order] CHARS...\n");
+    if (chars.empty()) {
+        std::fprintf(stderr, "rariro-cli info: missing CHARS\n%s", usage);
         return 2;
     }
     const std::string err = rariro::InitDB();

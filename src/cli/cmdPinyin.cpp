@@ -2,22 +2,29 @@
 // syllables a sheet prints for a text, one token per character separated by
 // single spaces (an empty token for a character without a syllable), so a
 // script can line them up with the characters.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "cli/commands.h"
 #include "helper/pinyin/pinyin.h"
 #include "helper/pinyin/wordList.h"
+#include "helper/textFile.h"
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
-                 "Usage: rariro-cli pinyin TEXT\n"
-                 "       rariro-cli pinyin [--pinyin-style 本音|课文] [--dict FILE] TEXT\n"
-                 "  --pinyin-style 本音  一/不 in citation tones, as the dictionary writes words (default)\n"
-                 "  --pinyin-style 课文  一/不 with the tone changes the first readers print\n"
-                 "  --dict FILE          the teacher's word list (\"银行 yín háng\", one a line), used first\n");
+const char* kUsage =
+    "Usage: rariro-cli pinyin TEXT\n"
+    "       rariro-cli pinyin [--pinyin-style 本音|课文] [--dict FILE] TEXT\n"
+    "  --pinyin-style 本音  一/不 in citation tones, as the dictionary writes words (default)\n"
+    "  --pinyin-style 课文  一/不 with the tone changes the first readers print\n"
+    "  --dict FILE          the teacher's word list (\"银行 yín háng\", one a line), used first\n";
+
+int usage(const std::string& why) {
+    std::fprintf(stderr, "rariro-cli pinyin: %s\n%s", why.c_str(), kUsage);
     return 2;
 }
 
@@ -27,14 +34,27 @@ int usage() {
 // with its number and returns false when there is any: a list with mistakes
 // is never used halfway.
 bool loadDictOption(const std::string& path, rariro::PinyinOptions* options) {
+    // Unlike the settings folder's own list, a list named on the command
+    // line must be there: a typing mistake must not go unnoticed.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        std::fprintf(stderr, "Cannot read [%s]: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
     std::string error;
     const rariro::WordList list = rariro::ReadWordListFile(path, &error);
     if (!error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
-    for (const rariro::WordListProblem& p : list.problems)
-        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), p.line, p.message.c_str());
+    if (list.encoding != "UTF-8")
+        std::fprintf(stderr, "Read [%s] as %s.\n", path.c_str(), list.encoding.c_str());
+    // A long list of mistakes is a wrong file, not twenty typing slips.
+    constexpr size_t kShown = 20;
+    for (size_t i = 0; i < list.problems.size() && i < kShown; ++i)
+        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), list.problems[i].line, list.problems[i].message.c_str());
+    if (list.problems.size() > kShown)
+        std::fprintf(stderr, "%s: %zu more bad lines\n", path.c_str(), list.problems.size() - kShown);
     if (!list.problems.empty()) return false;
     options->words = rariro::WordListSegment(list.words);
     return true;
@@ -46,7 +66,10 @@ int cmdPinyin(const CliArgs& args) {
     bool haveText = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help") return usage();
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (a == "--pinyin-style" && i + 1 < args.size()) {
             bool ok = false;
             options.style = rariro::PinyinStyleFromName(args[++i], &ok);
@@ -67,10 +90,17 @@ int cmdPinyin(const CliArgs& args) {
             text = a;
             haveText = true;
         } else {
-            return usage();
+            return usage("unexpected '" + a + "'");
         }
     }
-    if (!haveText) return usage();
+    if (!haveText) return usage("missing TEXT");
+    // A text pasted from a GB18030 file arrives as GB18030 bytes.
+    rariro::DecodedText decoded;
+    if (const std::string e = rariro::DecodeText(text, decoded); !e.empty()) {
+        std::fprintf(stderr, "rariro-cli pinyin: TEXT is %s\n", e.c_str());
+        return 1;
+    }
+    text = decoded.utf8;
     std::string line;
     bool first = true;
     for (const std::string& syllable : rariro::Pinyin(text, options)) {

@@ -9,16 +9,26 @@ using namespace rariro;
 // One page of the frame with a line in each font: a quick look at what the
 // fonts and the page furniture give.
 int cmdSample(const CliArgs& args) {
+    const char* usage =
+        "Usage: rariro-cli sample -o OUT.pdf\n"
+        "A page with title, footer, page number and a line in each font.\n";
     std::string out;
     for (size_t i = 0; i < args.size(); ++i) {
-        if ((args[i] == "-o" || args[i] == "--output") && i + 1 < args.size()) out = args[++i];
-        else {
-            std::fprintf(stderr, "Usage: rariro-cli sample -o OUT.pdf\n");
+        if (args[i] == "--help" || args[i] == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if ((args[i] == "-o" || args[i] == "--output") && i + 1 < args.size()) {
+            out = args[++i];
+        } else if (args[i].rfind("--output=", 0) == 0) {
+            out = args[i].substr(9);
+        } else {
+            std::fprintf(stderr, "rariro-cli sample: unexpected '%s'\n%s", args[i].c_str(), usage);
             return 2;
         }
     }
     if (out.empty()) {
-        std::fprintf(stderr, "Usage: rariro-cli sample -o OUT.pdf\n");
+        std::fprintf(stderr, "rariro-cli sample: missing -o OUT.pdf\n%s", usage);
         return 2;
     }
     struct Line { const char* family; const char* text; };

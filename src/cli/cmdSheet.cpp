@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cstdio>
 #include <future>
 
 #include "cli/commands.h"
 #include "cli/sheetArgs.h"
 #include "helper/db.h"
+#include "helper/fileUtils.h"
 #include "helper/pdfium.h"
 #include "helper/sheet.h"
 #include "helper/sheetCheck.h"
@@ -33,7 +35,8 @@ PreviewResult drawPreview(const SheetRequest& req) {
 }  // namespace
 
 int cmdSheet(const CliArgs& args) {
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        std::find(args.begin(), args.end(), "-h") != args.end()) {
         std::fputs(SheetArgsUsage(), stdout);
         return 0;
     }
@@ -45,13 +48,14 @@ int cmdSheet(const CliArgs& args) {
     }
     SheetArgs sheet;
     SheetArgsError err;
-    if (!ParseSheetArgs(args, true, sheet, err)) {
+    if (!ParseSheetArgs(args, SheetArgsOptions{}, sheet, err)) {
         if (err.status == 2)
             std::fprintf(stderr, "rariro-cli sheet: %s\n%s", err.message.c_str(), SheetArgsUsage());
         else
             std::fprintf(stderr, "%s\n", err.message.c_str());
         return err.status;
     }
+    for (const std::string& note : sheet.notes) std::fprintf(stderr, "%s\n", note.c_str());
     // The preview is drawn on a second core while the sheet is checked and
     // written; it is written only after the sheet, and only if the sheet was.
     std::future<PreviewResult> preview;
@@ -60,6 +64,10 @@ int cmdSheet(const CliArgs& args) {
     const SheetCheck check = CheckSheet(sheet.req);
     if (check.hasWarnings()) std::fprintf(stderr, "%s\n", DescribeSheetCheck(check).c_str());
     if (check.blankOnly) std::fprintf(stderr, "内容只有空格和换行，字帖将是空白的。\n");
+    if (check.nothingShown) {
+        std::fprintf(stderr, "%s\n", kNothingShownMessage);
+        return 1;
+    }
     try {
         GenerateSheet(sheet.req, sheet.out);
     } catch (const SheetError& e) {
@@ -72,7 +80,11 @@ int cmdSheet(const CliArgs& args) {
             std::fprintf(stderr, "%s\n", drawn.error.c_str());
             return 1;
         }
-        if (!WritePreviewPngBytes(drawn.png, sheet.preview).empty()) return 1;
+        // A preview the user names is written like the sheet: through a link.
+        if (const std::string e = WriteFileAtomically(sheet.preview, drawn.png); !e.empty()) {
+            std::fprintf(stderr, "%s\n", e.c_str());
+            return 1;
+        }
     }
     return 0;
 }

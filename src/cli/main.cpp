@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/signals.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void usage(FILE* to) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    InstallSignalHandlers();
     // Warnings of the core (a damaged font file passed over) go to standard
     // error, never into the output a command prints.
     spdlog::set_default_logger(std::make_shared<spdlog::logger>("rariro-cli",

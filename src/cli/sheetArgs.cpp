@@ -2,12 +2,13 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <iostream>
+#include <set>
 #include <sstream>
 
 #include "helper/fileUtils.h"
 #include "helper/pinyin/pinyin.h"
 #include "helper/sheetPages.h"
+#include "helper/textFile.h"
 
 using namespace rariro;
 
@@ -16,42 +17,36 @@ namespace {
 const char* kUsage =
     "Usage: rariro-cli sheet KIND -o OUT.pdf [--preview OUT.png] [options]\n"
     "KIND: hanzi, article, terms, phonetic, english, math\n"
-    "Options (defaults are the form's initial contents and the default settings):\n"
-    "  --template N         index in the form's template list (math: ignored, see --level)\n"
-    "  --title TEXT         sheet title\n"
-    "  --subtitle TEXT      subtitle (word and pinyin sheets)\n"
-    "  --text TEXT          the content\n"
-    "  --text-file FILE     the content from a file ('-' for standard input), at most 8 MB\n"
-    "  --font KEY           passage font: kaiti, songti, puhuiti, shoushuti\n"
-    "  --blank N            blank lines after each line: 0, 1 or 2\n"
-    "  --level KEY          arithmetic level: lv1 lv2 lv3 lv4 lv6 lv8 lv9 lv17 lv18\n"
-    "  --pages N            arithmetic pages: 1, 3 or 10\n"
-    "  --answers            arithmetic: answer pages after the problems\n"
-    "  --seed N             arithmetic: the same N gives the same problems (0: random)\n"
+    "Options (defaults are the form's initial contents and the default settings;\n"
+    "\"--opt=value\" is the same as \"--opt value\"):\n"
+    "  -o, --output FILE    the sheet (PDF); a link is written through\n"
+    "  --preview FILE       also page 1 as a PNG 1200 pixels wide\n"
+    "  --template N         the form's template, counted from 0 (not for math, see --level):\n"
+    "                         hanzi 0-3, article 0-5 (3-5: the smaller grids),\n"
+    "                         terms 0-1, phonetic 0-1, english 0-1\n"
+    "  --title TEXT         sheet title (not for article)\n"
+    "  --subtitle TEXT      subtitle (terms and phonetic)\n"
+    "  --text TEXT          the content (all but math)\n"
+    "  --text-file FILE     the content from a file ('-' for standard input), at most 8 MB;\n"
+    "                       UTF-8, UTF-16 with its byte-order mark, or GB18030\n"
+    "  --font KEY           article: kaiti, songti, puhuiti, shoushuti\n"
+    "  --blank N            article and english: blank lines after each line: 0, 1 or 2\n"
+    "  --level KEY          math: lv1 lv2 lv3 lv4 lv6 lv8 lv9 lv17 lv18 (the form's levels, in order)\n"
+    "  --pages N            math: pages of problems: 1, 3 or 10\n"
+    "  --answers            math: answer pages after the problems\n"
+    "  --seed N             math: the same N gives the same problems (0: random)\n"
     "  --binding            book-binding margin\n"
     "  --grid-color R,G,B   grid colour (default 27,95,150)\n"
     "  --stroke-color R,G,B trace colour (default 234,120,120)\n"
     "  --max-pages N        refuse a sheet of more than N pages (default 1000)\n"
     "  --pinyin-style STYLE pinyin convention: 本音 (default) or 课文\n"
-    "  --dict FILE          the teacher's word list (\"银行 yín háng\", one a line), used first\n";
+    "  --dict FILE          the teacher's word list (\"银行 yín háng\", one a line), used first\n"
+    "An option that does not apply to KIND is refused. Status: 0 written, 1 the work\n"
+    "failed, 2 the command line is wrong.\n";
 
-// Bounds of what one sheet may take on: a text beyond this many bytes is
-// refused before any work, and so is a sheet beyond --max-pages pages
-// (1,000 by default: far more than anyone prints, far less than would
-// keep the machine busy for many minutes).
-constexpr size_t kMaxTextBytes = 8u << 20;
-constexpr int kDefaultMaxPages = 1000;
-
-// Standard input up to the limit; false when there is more.
-bool readStdinLimited(std::string& out) {
-    out.clear();
-    char buf[1 << 16];
-    while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0) {
-        out.append(buf, static_cast<size_t>(std::cin.gcount()));
-        if (out.size() > kMaxTextBytes) return false;
-    }
-    return true;
-}
+const std::set<std::string> kKnownOptions = {
+    "--preview", "--template", "--title", "--subtitle", "--text", "--text-file", "--font", "--blank",
+    "--level", "--pages", "--max-pages", "--grid-color", "--seed", "--stroke-color", "--pinyin-style", "--dict"};
 
 bool parseInt(const std::string& s, int& out) {
     char* end = nullptr;
@@ -84,7 +79,50 @@ int indexOf(const List& list, const std::string& key) {
 
 const char* SheetArgsUsage() { return kUsage; }
 
-bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, SheetArgsError& err) {
+namespace {
+
+// The checks of the text and what it makes: there is one, the template
+// exists, the sheet stays within the page limit.
+bool checkText(const SheetArgs& s, SheetArgsError& err) {
+    auto usage = [&err](const std::string& why) {
+        err = {2, why};
+        return false;
+    };
+    const SheetRequest& req = s.req;
+    if (req.kind != SheetKind::Math && req.text.empty()) {
+        err = {1, "请输入要生成字帖的内容。"};
+        return false;
+    }
+    const std::string tmpl = PlanSheet(req).templateName;
+    if (tmpl.empty()) return usage("no such template for this kind");
+    if (!TemplateAvailable(tmpl)) return usage(std::string(SheetKindName(req.kind)) + " sheets are not built yet");
+    if (const SheetSize size = EstimateSheetSize(req); size.pages > s.maxPages) {
+        err = {1, "The text needs " + std::to_string(size.pages) + " pages, more than the limit of " +
+                      std::to_string(s.maxPages) + "; make the text shorter or allow more with --max-pages " +
+                      std::to_string(size.pages) + "."};
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FinishSheetArgs(SheetArgs& sheet, SheetArgsError& err) {
+    if (!sheet.textFile.empty()) {
+        DecodedText text;
+        if (const std::string e = ReadTextFile(sheet.textFile, kMaxTextBytes, text); !e.empty()) {
+            err = {1, e};
+            return false;
+        }
+        if (const std::string note = EncodingNote(sheet.textFile, text); !note.empty()) sheet.notes.push_back(note);
+        sheet.req.text = std::move(text.utf8);
+        sheet.textFile.clear();
+    }
+    return checkText(sheet, err);
+}
+
+bool ParseSheetArgs(const CliArgs& args, const SheetArgsOptions& options, SheetArgs& result, SheetArgsError& err) {
+    const bool stdinAllowed = options.stdinAllowed;
     auto usage = [&err](const std::string& why) {
         err = {2, why};
         return false;
@@ -95,21 +133,40 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
     if (!ok) return usage("unknown KIND '" + args[0] + "'");
     SheetRequest req = DefaultSheetRequest(kind);
     std::string out, preview;
-    int maxPages = kDefaultMaxPages;
+    std::vector<std::string> notes, inputs;
+    std::string deferredTextFile;
+    int maxPages = options.maxPages;
+    std::set<std::string> given;
     for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        // "--opt=value" is "--opt value".
+        std::string a = args[i];
+        std::string inlineValue;
+        const bool hasInline = a.rfind("--", 0) == 0 && a.find('=') != std::string::npos;
+        if (hasInline) {
+            inlineValue = a.substr(a.find('=') + 1);
+            a.resize(a.find('='));
+        }
+        given.insert(a);
         auto value = [&](std::string& v) {
+            if (hasInline) {
+                v = inlineValue;
+                return true;
+            }
             if (i + 1 >= args.size()) return false;
             v = args[++i];
             return true;
         };
         std::string v;
-        if (a == "--binding") {
+        if (a == "--binding" && !hasInline) {
             req.bookBinding = true;
-        } else if (a == "--answers") {
+        } else if (a == "--answers" && !hasInline) {
             req.answers = true;
         } else if (a == "-o" || a == "--output") {
             if (!value(out)) return usage("missing value for " + a);
+        } else if (a == "--binding" || a == "--answers") {
+            return usage(a + " takes no value");
+        } else if (a.rfind("-", 0) != 0 || !kKnownOptions.count(a)) {
+            return usage(a.rfind("-", 0) == 0 ? "unknown option '" + a + "'" : "unexpected '" + a + "'");
         } else if (!value(v)) {
             return usage(a.rfind("--", 0) == 0 || a == "-o" ? "missing value for " + a : "unexpected '" + a + "'");
         } else if (a == "--preview") {
@@ -123,16 +180,27 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
         } else if (a == "--text") {
             req.text = v;
         } else if (a == "--text-file") {
-            if (v == "-") {
-                if (!stdinAllowed) return usage("--text-file - (standard input) cannot be used here");
-                if (!readStdinLimited(req.text)) {
-                    err = {1, "Cannot read standard input: larger than " + std::to_string(kMaxTextBytes) + " bytes"};
+            if (v == "-" && !stdinAllowed) return usage("--text-file - (standard input) cannot be used here");
+            inputs.push_back(v);
+            if (options.deferTextFile && v != "-") {
+                // Read when the sheet is made; its size and kind are checked now.
+                if (std::string e; CheckReadable(v, kMaxTextBytes, e) != ReadStatus::Ok) {
+                    err = {1, e};
                     return false;
                 }
-            } else if (const std::string e = ReadFileLimited(v, kMaxTextBytes, req.text); !e.empty()) {
+                deferredTextFile = v;
+                req.text.clear();
+                continue;
+            }
+            DecodedText text;
+            const std::string e = v == "-" ? ReadTextStdin(kMaxTextBytes, text) : ReadTextFile(v, kMaxTextBytes, text);
+            if (!e.empty()) {
                 err = {1, e};
                 return false;
             }
+            if (const std::string note = EncodingNote(v == "-" ? "standard input" : v, text); !note.empty())
+                notes.push_back(note);
+            req.text = std::move(text.utf8);
         } else if (a == "--font") {
             req.fontIndex = indexOf(ArticleFontKeys(), v);
             if (req.fontIndex < 0) return usage("unknown font '" + v + "'");
@@ -147,6 +215,7 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
             if (!parseInt(v, n) || (n != 1 && n != 3 && n != 10)) return usage("--pages takes 1, 3 or 10");
             req.pagesIndex = n == 1 ? 0 : (n == 3 ? 1 : 2);
         } else if (a == "--max-pages") {
+            if (!options.maxPagesOption) return usage("--max-pages is set for the whole batch, not by a job");
             if (!parseInt(v, maxPages) || maxPages < 1) return usage("--max-pages takes a whole number from 1");
         } else if (a == "--grid-color") {
             if (!parseColor(v, req.gridColor)) return usage("bad --grid-color, expected R,G,B in 0..255");
@@ -163,8 +232,15 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
             req.pinyinStyle = PinyinStyleFromName(v, &ok);
             if (!ok) return usage("--pinyin-style takes 本音 or 课文");
         } else if (a == "--dict") {
+            inputs.push_back(v);
             PinyinOptions checked;  // every bad line reported; a list with mistakes is not used
-            if (!loadDictOption(v, &checked)) {
+            if (options.deferTextFile) {
+                // Read once the caller has seen where it is (see FinishSheetArgs's caller).
+                if (std::string e; CheckReadable(v, kMaxTextBytes, e) != ReadStatus::Ok) {
+                    err = {1, e};
+                    return false;
+                }
+            } else if (!loadDictOption(v, &checked)) {
                 err = {1, "The word list [" + v + "] was not used."};
                 return false;
             }
@@ -173,6 +249,28 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
             return usage("unknown option '" + a + "'");
         }
     }
+    // Options that mean nothing for this kind are refused, not ignored.
+    const bool math = kind == SheetKind::Math;
+    const std::pair<const char*, bool> applies[] = {
+        {"--level", math},
+        {"--pages", math},
+        {"--answers", math},
+        {"--seed", math},
+        {"--template", !math},
+        {"--text", !math},
+        {"--text-file", !math},
+        {"--font", kind == SheetKind::Article},
+        {"--blank", kind == SheetKind::Article || kind == SheetKind::English},
+        {"--subtitle", kind == SheetKind::Terms || kind == SheetKind::Phonetic},
+        {"--title", kind != SheetKind::Article},
+        {"--dict", kind != SheetKind::English && !math},
+        {"--pinyin-style", kind != SheetKind::English && !math},
+    };
+    for (const auto& [option, ok] : applies)
+        if (!ok && given.count(option))
+            return usage(std::string(option) + " does not apply to " + SheetKindName(kind) + " sheets" +
+                         (math && std::string(option) == "--template" ? " (use --level)" : ""));
+    if (!math && !given.count("--text") && !given.count("--text-file")) return usage("missing --text or --text-file");
     if (out.empty()) return usage("missing -o OUT.pdf");
     // Paths first: a sheet of many pages should not be made only to find
     // that it cannot be saved, and the preview must not overwrite the sheet.
@@ -180,24 +278,18 @@ bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& result, S
         return usage("the sheet and its preview cannot be the same file [" + out + "]");
     for (const std::string& path : {out, preview}) {
         if (path.empty()) continue;
-        if (const std::string e = CheckOutputPath(path); !e.empty()) {
+        for (const std::string& input : inputs)
+            if (input != "-" && WritesOver(path, input))
+                return usage("the output [" + path + "] is the input file [" + input + "]; it would be destroyed");
+        std::string e = CheckOutputPath(path);
+        if (e.empty() && options.checkFolders) e = CheckOutputFolder(path);
+        if (!e.empty()) {
             err = {1, e};
             return false;
         }
     }
-    if (kind != SheetKind::Math && req.text.empty()) {
-        err = {1, "请输入要生成字帖的内容。"};
-        return false;
-    }
-    const std::string tmpl = PlanSheet(req).templateName;
-    if (tmpl.empty()) return usage("no such template for this kind");
-    if (!TemplateAvailable(tmpl)) return usage(std::string(SheetKindName(kind)) + " sheets are not built yet");
-    if (const SheetSize size = EstimateSheetSize(req); size.pages > maxPages) {
-        err = {1, "The text needs " + std::to_string(size.pages) + " pages, more than the limit of " +
-                      std::to_string(maxPages) + "; make the text shorter or allow more with --max-pages " +
-                      std::to_string(size.pages) + "."};
-        return false;
-    }
-    result = {req, out, preview};
+    SheetArgs parsed{req, out, preview, notes, inputs, deferredTextFile, maxPages};
+    if (deferredTextFile.empty() && !checkText(parsed, err)) return false;
+    result = std::move(parsed);
     return true;
 }

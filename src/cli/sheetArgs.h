@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "helper/sheet.h"
@@ -12,6 +13,23 @@ struct SheetArgs {
     rariro::SheetRequest req;
     std::string out;      // -o
     std::string preview;  // --preview, empty when none
+    std::vector<std::string> notes;  // what to tell before writing ("Read [f] as GB18030.")
+    std::vector<std::string> inputs;  // the files named as inputs (--text-file, --dict)
+    std::string textFile;             // --text-file still to be read (SheetArgsOptions::deferTextFile)
+    int maxPages = 1000;
+};
+
+struct SheetArgsOptions {
+    bool stdinAllowed = true;    // `--text-file -` reads standard input
+    // --text-file and --dict are only checked to be readable files: the
+    // caller first sees where they are; FinishSheetArgs reads the text, the
+    // caller checks the word list (loadDictOption).
+    bool deferTextFile = false;
+    bool checkFolders = true;    // the output folders must exist and be writable
+    bool maxPagesOption = true;  // --max-pages may be given (else refused: the limit is maxPages)
+    // The limit of pages unless --max-pages says otherwise: far more than
+    // anyone prints, far less than would keep the machine busy for minutes.
+    int maxPages = 1000;
 };
 
 struct SheetArgsError {
@@ -23,8 +41,13 @@ struct SheetArgsError {
 const char* SheetArgsUsage();
 
 // Reads KIND and the options that follow it, checks them as `sheet` does
-// (an output path that is a regular file or nothing yet, a preview that is
-// another file, a text for all but arithmetic sheets and at most 8 MB, a
-// template that exists, at most --max-pages pages) and fills `out`. `--text-file -` reads standard input only when
-// `stdinAllowed`. Returns false with `err` filled otherwise.
-bool ParseSheetArgs(const CliArgs& args, bool stdinAllowed, SheetArgs& out, SheetArgsError& err);
+// (an output path that is a regular file or nothing yet, in a folder that
+// exists, a preview that is another file, no output over an input, a text
+// for all but arithmetic sheets and at most 8 MB, a template that exists,
+// at most --max-pages pages) and fills `out`. Returns false with `err`
+// filled otherwise.
+bool ParseSheetArgs(const CliArgs& args, const SheetArgsOptions& options, SheetArgs& out, SheetArgsError& err);
+
+// With a deferred --text-file: reads it and makes the checks of the text
+// that ParseSheetArgs left out.
+bool FinishSheetArgs(SheetArgs& sheet, SheetArgsError& err);

@@ -1,12 +1,20 @@
 #include "helper/fileUtils.h"
 
+#include <dirent.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <ctime>
+#include <filesystem>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <atomic>
 #include <random>
 #include <sys/mman.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,13 +89,67 @@ bool writeAll(int fd, const char* p, size_t left, off_t offset) {
 
 bool syncFailed(int fd) { return ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS; }
 
+// The temporary files being written right now, so that a signal that ends
+// the process can remove them. Plain arrays and atomics: the handler may
+// only read memory that is never reallocated.
+constexpr int kTempSlots = 64;
+char gTempPaths[kTempSlots][PATH_MAX];
+std::atomic<bool> gTempUsed[kTempSlots];
+
+int registerTemporary(const std::string& tmp) {
+    if (tmp.size() >= PATH_MAX) return -1;
+    for (int i = 0; i < kTempSlots; ++i) {
+        bool expected = false;
+        if (gTempUsed[i].load() || !gTempUsed[i].compare_exchange_strong(expected, true)) continue;
+        std::memcpy(gTempPaths[i], tmp.c_str(), tmp.size() + 1);
+        return i;
+    }
+    return -1;  // more writes at once than slots: that one is not cleaned up on a signal
+}
+
+void unregisterTemporary(int slot) {
+    if (slot >= 0) gTempUsed[slot].store(false);
+}
+
+// Our temporary files are ".NAME." and 8 letters; a name near NAME_MAX is
+// shortened so that the temporary name still fits.
+std::string temporaryStem(const std::string& target) {
+    std::string name = nameOf(target);
+    constexpr size_t kExtra = 10;  // the dots and the 8 letters
+    if (name.size() + kExtra > NAME_MAX) name.resize(NAME_MAX - kExtra);
+    return folderOf(target) + "/." + name + ".";
+}
+
+// Our temporary files of `target` left by a process that was killed
+// outright (SIGKILL, a power cut): removed when they are an hour old and
+// ours, which no write still under way can be.
+void removeStaleTemporaries(const std::string& target) {
+    const std::string folder = folderOf(target);
+    const std::string stem = temporaryStem(target).substr(folder.size() + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() != stem.size() + 8 || name.compare(0, stem.size(), stem) != 0) continue;
+        if (!std::all_of(name.begin() + static_cast<long>(stem.size()), name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+            continue;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (st.st_uid != ::geteuid() || now - st.st_mtime < 3600) continue;
+        ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    }
+    ::closedir(dir);
+}
+
 // A new file beside `target` that nobody else can have made, created with
 // mode 0666 less the umask (the kernel applies it, so no process-wide umask
 // juggling is needed).
 int makeTemporary(const std::string& target, std::string& tmp) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const std::string stem = folderOf(target) + "/." + nameOf(target) + ".";
+    const std::string stem = temporaryStem(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         tmp = stem;
         for (int i = 0; i < 8; ++i) tmp.push_back(kChars[rng() % (sizeof kChars - 1)]);
@@ -112,6 +174,16 @@ std::string rewriteInPlace(const std::string& path, const std::string& target, c
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         return failure(path, kindOf(st.st_mode));
+    }
+    // Another writer of ours (another process, or the window and a batch)
+    // may rewrite the same file at once: one after the other, never mixed.
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) break;  // no locks on this file system: write as before
+    }
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return failure(path, e);
     }
     std::string old(static_cast<size_t>(st.st_size), '\0');
     size_t got = 0;
@@ -149,6 +221,32 @@ std::string CheckOutputPath(const std::string& path) {
     return {};
 }
 
+std::string CheckOutputFolder(const std::string& path) {
+    std::string target;
+    bool exists = false;
+    struct stat st;
+    if (const std::string why = resolve(path, target, exists, st); !why.empty()) return failure(path, why);
+    const std::string folder = folderOf(target);
+    struct stat fs;
+    if (::stat(folder.c_str(), &fs) != 0) {
+        if (errno == ENOENT) return failure(path, "the folder [" + folder + "] does not exist");
+        return failure(path, errno);
+    }
+    if (!S_ISDIR(fs.st_mode)) return failure(path, "[" + folder + "] is not a folder");
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return failure(path, errno);
+    return {};
+}
+
+std::string ResolvedOutputPath(const std::string& path) {
+    std::string target;
+    bool exists = false;
+    struct stat st;
+    if (path.empty() || !resolve(path, target, exists, st).empty()) return {};
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(target, ec), ec);
+    return ec ? std::string() : p.string();
+}
+
 bool SameOutputFile(const std::string& a, const std::string& b) {
     std::string ta, tb;
     bool ea = false, eb = false;
@@ -164,6 +262,18 @@ bool SameOutputFile(const std::string& a, const std::string& b) {
         return out;
     };
     return canonical(ta) == canonical(tb);
+}
+
+void RemoveTemporaryFilesNow() {
+    for (int i = 0; i < kTempSlots; ++i)
+        if (gTempUsed[i].load()) ::unlink(gTempPaths[i]);
+}
+
+bool WritesOver(const std::string& output, const std::string& input) {
+    struct stat so, si;
+    if (output.empty() || input.empty() || ::stat(output.c_str(), &so) != 0 || ::stat(input.c_str(), &si) != 0)
+        return false;
+    return so.st_dev == si.st_dev && so.st_ino == si.st_ino;
 }
 
 std::string WriteFileAtomically(const std::string& path, const std::string& bytes, AtLink atLink) {
@@ -183,10 +293,20 @@ std::string WriteFileAtomically(const std::string& path, const std::string& byte
         }
     }
     if (exists && st.st_nlink > 1) return rewriteInPlace(path, target, bytes);
+    // A rename needs only the folder's permission: a file the user may not
+    // write (their own read-only copy, another user's file in a shared
+    // folder) must not be replaced that way.
+    if (exists && ::access(target.c_str(), W_OK) != 0) return failure(path, errno);
 
+    removeStaleTemporaries(target);
     std::string tmp;
     const int fd = makeTemporary(target, tmp);
     if (fd < 0) return failure(path, errno);
+    const int slot = registerTemporary(tmp);
+    struct Unregister {
+        int slot;
+        ~Unregister() { unregisterTemporary(slot); }
+    } unregister{slot};
     auto abandon = [&](int e) {
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -287,6 +407,20 @@ ReadStatus ReadFileLimited(const std::string& path, std::size_t maxBytes, std::s
             ::close(fd);
             return fail(ReadStatus::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
         }
+    }
+    ::close(fd);
+    message.clear();
+    return ReadStatus::Ok;
+}
+
+ReadStatus CheckReadable(const std::string& path, std::size_t maxBytes, std::string& message) {
+    struct stat st;
+    ReadStatus status = ReadStatus::Ok;
+    std::string why;
+    const int fd = openForReading(path, maxBytes, st, status, why);
+    if (fd < 0) {
+        message = "Cannot read [" + path + "]: " + why;
+        return status;
     }
     ::close(fd);
     message.clear();

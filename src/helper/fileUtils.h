@@ -17,11 +17,31 @@ namespace rariro {
 // message naming the path and the reason.
 std::string CheckOutputPath(const std::string& path);
 
+// Whether the folder `path` would be written in exists and may be written
+// (checked before long work, so that it is not made only to be lost).
+// Returns an empty string or a message naming the path and the reason.
+std::string CheckOutputFolder(const std::string& path);
+
+// Where writing `path` lands: links followed (a link to a file still to be
+// made too), then made absolute with "." and ".." and the folders' links
+// resolved. Empty when the path cannot be resolved.
+std::string ResolvedOutputPath(const std::string& path);
+
 // Whether two paths to be written end at the same file: the same target
 // after following links (an existing file also by its identity, so two hard
 // links or two spellings of one folder count as the same). Absent files
 // compare by their resolved folder and name.
 bool SameOutputFile(const std::string& a, const std::string& b);
+
+// Removes the temporary files WriteFileAtomically is writing at this
+// moment. Async-signal-safe: for a handler of SIGINT or SIGTERM that ends
+// the process, so that no half-written temporary file stays behind.
+void RemoveTemporaryFilesNow();
+
+// Whether writing `output` would write over the existing file `input`: the
+// same file once links are followed (same device and inode, so a hard link
+// or another spelling of the path counts too). False when either is missing.
+bool WritesOver(const std::string& output, const std::string& input);
 
 // Writes `bytes` to `path` whole. The path must pass CheckOutputPath.
 // Through a symbolic link the link's target is written. The new content
@@ -33,7 +53,10 @@ bool SameOutputFile(const std::string& a, const std::string& b);
 // A file that has other hard links is rewritten in place instead, so that
 // every name keeps seeing the same file; if that write fails the earlier
 // content is put back. (Unlike the rename, that step is not proof against
-// a crash half-way.)
+// a crash half-way.) Two such rewrites of one file, in this process or
+// another, take turns on an advisory lock, so the file is never a mix.
+//
+// An existing file the user may not write is never replaced.
 //
 // Returns an empty string on success, else a message naming the path and
 // the system's reason.
@@ -60,6 +83,10 @@ std::string ReadFileLimited(const std::string& path, std::size_t maxBytes, std::
 // "unreadable".
 enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Failed };
 ReadStatus ReadFileLimited(const std::string& path, std::size_t maxBytes, std::string& out, std::string& message);
+
+// Whether `path` is a regular file of at most `maxBytes` that can be opened
+// for reading, without reading it (ReadFileLimited's checks and messages).
+ReadStatus CheckReadable(const std::string& path, std::size_t maxBytes, std::string& message);
 
 // Read-only bytes that stay put for as long as they are held: a file mapped
 // into memory, or a copy held in memory. Mapping a large data file (a font)

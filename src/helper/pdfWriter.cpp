@@ -25,6 +25,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "helper/cairoGlyphCache.h"
 #include "helper/fileUtils.h"
 #include "helper/fontCheck.h"
 #include "helper/pdfFigures.h"
@@ -252,6 +253,7 @@ PdfTarget* ScopedPdfTarget::Current() { return tCurrentTarget; }
 PdfWriter::PdfWriter() : PdfWriter(nullptr) {}
 
 PdfWriter::PdfWriter(PdfTarget* target) : target_(target) {
+    KeepGlyphCacheFrozen();  // before any text is drawn: see cairoGlyphCache.h
     if (target_) mode_ = target_->mode;
     if (mode_ == PdfTarget::Mode::File)
         surface_ = cairo_pdf_surface_create_for_stream(appendToString, &buffer_, PageWidth, PageHeight);

@@ -64,7 +64,7 @@ private:
 
 // Character, word and pinyin sheets: only characters of the built-in table
 // reach the sheet; braces hold custom pinyin, "+" flags a character.
-void checkTerms(const std::vector<char32_t>& cps, Unshown& unshown, std::vector<std::string>& bad) {
+void checkTerms(const std::vector<char32_t>& cps, Unshown& unshown, std::vector<std::string>& bad, bool& shown) {
     const HanziTable& table = builtinHanzi();
     std::string lastChar;  // the character a brace follows, as typed
     for (size_t i = 0; i < cps.size(); ++i) {
@@ -86,16 +86,21 @@ void checkTerms(const std::vector<char32_t>& cps, Unshown& unshown, std::vector<
         const std::string u = EncodeUtf8(c);
         if (table.count(u) != 0) {
             lastChar = u;
+            shown = true;
             continue;
         }
         if (!isPunctuation(c)) unshown.add(c);
     }
 }
 
-void checkFont(const std::vector<char32_t>& cps, const std::string& family, const char* fallback, Unshown& unshown) {
+void checkFont(const std::vector<char32_t>& cps, const std::string& family, const char* fallback, Unshown& unshown,
+               bool& shown) {
     for (char32_t c : cps) {
         if (ignorable(c)) continue;
-        if (covers(family, c) || (fallback && covers(fallback, c))) continue;
+        if (covers(family, c) || (fallback && covers(fallback, c))) {
+            shown = true;
+            continue;
+        }
         unshown.add(c);
     }
 }
@@ -114,26 +119,28 @@ bool IsTypedPinyin(const std::string& typed) {
 SheetCheck CheckSheet(const SheetRequest& req) {
     SheetCheck out;
     Unshown unshown;
+    bool shown = false;
     const std::vector<char32_t> text = DecodeUtf8Lenient(req.text);
     switch (req.kind) {
         case SheetKind::Hanzi:
         case SheetKind::Terms:
         case SheetKind::Phonetic:
-            checkTerms(text, unshown, out.badPinyin);
+            checkTerms(text, unshown, out.badPinyin, shown);
             break;
         case SheetKind::Article: {
             const auto& keys = ArticleFontKeys();
             if (req.fontIndex >= 0 && req.fontIndex < static_cast<int>(keys.size()))
-                checkFont(text, keys[req.fontIndex], nullptr, unshown);
+                checkFont(text, keys[req.fontIndex], nullptr, unshown, shown);
             break;
         }
         case SheetKind::English: {
             // Both English templates' handwriting fonts, by template.
             const char* font = req.templateIndex == 1 ? "hengshuiti" : "handwriting";
-            checkFont(text, font, englishFallbackFont, unshown);
+            checkFont(text, font, englishFallbackFont, unshown, shown);
             break;
         }
         case SheetKind::Math:
+            shown = true;
             break;
     }
 
@@ -158,6 +165,7 @@ SheetCheck CheckSheet(const SheetRequest& req) {
     out.unshown = unshown.take();
     out.blankOnly = !req.text.empty() &&
                     std::all_of(text.begin(), text.end(), [](char32_t c) { return ignorable(c); });
+    out.nothingShown = !shown && !out.blankOnly && !req.text.empty();
     return out;
 }
 

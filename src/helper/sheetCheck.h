@@ -25,6 +25,9 @@ struct SheetCheck {
     int titleMax = 0;  // how many characters the title takes, when cut
     // The text holds nothing but white space (and is not empty).
     bool blankOnly = false;
+    // The text has characters but the sheet would show none of them (a
+    // file read in the wrong encoding, a text of emoji): never a sheet.
+    bool nothingShown = false;
 
     // Whether there is anything to tell before writing (blank-only text is
     // asked about separately, as any blank sheet is).
@@ -46,5 +49,8 @@ bool IsTypedPinyin(const std::string& typed);
 // "以下字无法显示：😀🎉", "以下拼音无法识别：小{xiao9}",
 // "标题超过 28 个字，将截为：……". Empty when there is nothing to tell.
 std::string DescribeSheetCheck(const SheetCheck& check);
+
+// What is said instead of writing a sheet that would show nothing.
+constexpr const char* kNothingShownMessage = "内容中没有能显示的字，字帖未生成。";
 
 }  // namespace rariro

@@ -13,6 +13,8 @@
 
 #include "helper/pinyin/contextRules.h"
 #include "helper/pinyin/pinyin_dict.h"
+#include "helper/fileUtils.h"
+#include "helper/textFile.h"
 #include "helper/utf8.h"
 
 namespace rariro {
@@ -217,14 +219,20 @@ WordList ParseWordList(std::string_view content) {
 }
 
 WordList ReadWordListFile(const std::string& path, std::string* error) {
-    QFile f(qs(path));
-    if (!f.exists()) return WordList{};
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = "Cannot read the word list [" + path + "]: " + f.errorString().toStdString();
+    std::string bytes, message;
+    const ReadStatus status = ReadFileLimited(path, kMaxTextBytes, bytes, message);
+    if (status == ReadStatus::Missing) return WordList{};
+    DecodedText text;
+    if (status == ReadStatus::Ok) {
+        if (const std::string why = DecodeText(bytes, text); !why.empty()) message = "Cannot read [" + path + "]: " + why;
+    }
+    if (!message.empty()) {
+        if (error) *error = message;
         return WordList{};
     }
-    const QByteArray data = f.readAll();
-    return ParseWordList(std::string_view(data.constData(), static_cast<size_t>(data.size())));
+    WordList list = ParseWordList(text.utf8);
+    list.encoding = text.encoding;
+    return list;
 }
 
 std::string FormatUserWord(const UserWord& word) {

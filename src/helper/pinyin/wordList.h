@@ -1,5 +1,5 @@
 // The teacher's own word list: words with the readings the teacher wants on
-// every sheet ("银行 yín háng", one a line, UTF-8), used before the built-in
+// every sheet ("银行 yín háng", one a line), used before the built-in
 // data. Kept as "words.txt" in the settings folder; the command-line tool
 // takes one with --dict FILE.
 //
@@ -33,6 +33,7 @@ struct WordListProblem {
 struct WordList {
     std::vector<UserWord> words;            // the good lines, in order; a later line replaces an earlier one
     std::vector<WordListProblem> problems;  // every bad line, with its number
+    std::string encoding;                   // what the file was read as (see textFile.h); empty when not read
 };
 
 // The syllable in tone marks when it is a valid pinyin syllable ("yin2" and
@@ -46,8 +47,9 @@ std::string CheckUserWord(std::string_view text, std::string_view syllables, Use
 // Parses the text of a word list.
 WordList ParseWordList(std::string_view content);
 
-// Reads a word list file. A missing file is an empty list; a file that cannot
-// be read sets *error (and gives an empty list).
+// Reads a word list file: UTF-8, UTF-16 with its mark or GB18030, a regular
+// file of at most 8 MB. A missing file is an empty list; a file that cannot
+// be read or is not text sets *error (and gives an empty list).
 WordList ReadWordListFile(const std::string& path, std::string* error);
 
 // Writes the words as a word list file, whole (a new file renamed over the
