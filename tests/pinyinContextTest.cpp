@@ -95,6 +95,19 @@ TEST(PinyinContextTest, VerbsWithAnObject) {
     });
 }
 
+// Where the context model, trained on encyclopaedia text, misreads a child's.
+TEST(PinyinContextTest, AdjectivesAndPrepositions) {
+    expectReadings({
+        {"这条路很长", "zhè tiáo lù hěn cháng"},
+        {"他长得很快", "tā zhǎng de hěn kuài"},  // the verb: no degree word before it
+        {"大家都为他鼓掌", "dà jiā dōu wèi tā gǔ zhǎng"},
+        {"他为人民服务", "tā wèi rén mín fú wù"},
+        {"他被选为班长", "tā bèi xuǎn wéi bān zhǎng"},  // 选为: the rule must not fire
+        {"小松鼠把松果藏了起来", "xiǎo sōng shǔ bǎ sōng guǒ cáng le qǐ lái"},
+        {"西藏很美", "xī zàng hěn měi"},
+    });
+}
+
 TEST(PinyinContextTest, MeasureWordsAfterNumerals) {
     expectReadings({
         {"三行诗", "sān háng shī"},
@@ -125,7 +138,7 @@ TEST(PinyinContextTest, WordsAndLightTones) {
 
 TEST(PinyinContextTest, EveryRuleIsCovered) {
     // The cases above cover each rule of the table; a new rule needs its own case.
-    EXPECT_EQ(ContextRuleCount(), 28u);
+    EXPECT_EQ(ContextRuleCount(), 32u);
 }
 
 // The same texts in both conventions: 一 and 不 differ, nothing else.
