@@ -19,10 +19,12 @@ constexpr double kMm = 72 / 25.4;
 // spaces (8.5 pt each) within a tenth either way, as pupils are taught.
 constexpr double kHandwritingSize = 22;
 
-const EnPracticeLayout kTemp1Layout{{{60, 52}, {43, 52}, 48, 504, 504, 770, 30},
+// The name line between the title and the first stave (y0 = 52), or the
+// first ruling's dashed guide (y0 - 8.5 = 61.5).
+const EnPracticeLayout kTemp1Layout{{{60, 52}, {43, 52}, 48, 504, 504, 770, 30, 44},
                                     {"puhuiti", "kaiti", "handwriting"},
                                     "handwriting", kHandwritingSize, 480, "  ", EnRuling::Staves, 17, 45.5, 8, 17};
-const EnPracticeLayout kTemp2Layout{{{60, 70}, {43, 70}, 48, 504, 504, 750, 30},
+const EnPracticeLayout kTemp2Layout{{{60, 70}, {43, 70}, 48, 504, 504, 750, 30, 50},
                                     {"puhuiti", "kaiti", "hengshuiti"},
                                     "hengshuiti", 18, 488, "   ", EnRuling::Lines, 27, 10 * kMm, 2, 0};
 
@@ -114,7 +116,7 @@ std::vector<std::string> RuredGeneratorEnPractice::Lines(const std::string& text
 void RuredGeneratorEnPractice::SaveAdv(const std::string& titleText, const std::string& text, bool bookBinding,
                                        const RGB& stroke, int blankLines) {
     NewDocument(*this, layout_.fonts);
-    leftUpCorner = layout_.frame.corner(bookBinding);
+    SetSheetCorner(*this, layout_.frame, bookBinding);
     title = filterChars(titleText, layout_.frame.titleMax);
     strokeColor = stroke;
     const int blank = BlankLines(blankLines);

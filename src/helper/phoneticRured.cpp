@@ -7,10 +7,13 @@ namespace rariro {
 namespace {
 
 // ---- constants of the pinyin sheets ----
+// The name line goes beside the subtitle; when the subtitle leaves no room,
+// here, above the grid (y0 = 82).
+constexpr double kNameBaseline = 71;
 const PhoneticLayout kTemp1Layout{
-    {{50, 82}, {37, 82}, 28, 522, 522, 740, 30}, 9, 10, 58, 8, 69, 27, 18, 17.5, 58, false, false};
+    {{50, 82}, {37, 82}, 28, 522, 522, 740, 30, kNameBaseline}, 9, 10, 58, 8, 69, 27, 18, 17.5, 58, false, false};
 const PhoneticLayout kTemp2Layout{
-    {{60, 82}, {43, 82}, 28, 504, 504, 740, 30}, 12, 11, 42, 0, 63, 21, 13, 13.5, 53, true, true};
+    {{60, 82}, {43, 82}, 28, 504, 504, 740, 30, kNameBaseline}, 12, 11, 42, 0, 63, 21, 13, 13.5, 53, true, true};
 
 const std::vector<std::string> kFonts{"puhuiti", "kaiti", "pinyin"};
 constexpr double kGap = 1;
@@ -63,7 +66,7 @@ PagesWithAnswers RuredGeneratorPhoneticSheet::Pages(const std::vector<Term>& ter
 void RuredGeneratorPhoneticSheet::SaveAdv(const std::string& titleText, const std::string& subtitle,
                                           const std::string& text, bool bookBinding, const RGB& grid) {
     NewDocument(*this, kFonts);
-    leftUpCorner = layout_.frame.corner(bookBinding);
+    SetSheetCorner(*this, layout_.frame, bookBinding);
     title = filterChars(titleText, layout_.frame.titleMax);
     const std::string sub = filterChars(subtitle, subtitleMaxChars);
     gridColor = grid;
@@ -74,7 +77,7 @@ void RuredGeneratorPhoneticSheet::SaveAdv(const std::string& titleText, const st
         if (pdf->WantsPage(p)) drawAPage(sub, blocks, p, pages);
         else pdf->AddPage();
     }
-    drawAnswerPages(*pdf, AnswerLines(blocks, PinyinAnswerText), kAnswerLayout);
+    drawAnswerPages(*this, AnswerLines(blocks, PinyinAnswerText), kAnswerLayout);
     WriteDocument(*this);
 }
 

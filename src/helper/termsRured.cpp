@@ -7,10 +7,13 @@ namespace rariro {
 namespace {
 
 // ---- constants of the word sheets ----
+// The name line goes beside the subtitle; when the subtitle leaves no room,
+// here, above the first row's pinyin.
+constexpr double kNameBaseline = 71;
 const TermsLayout kTemp1Layout{
-    {{60, 70}, {43, 70}, 28, 510, 504, 760, 30}, 12, 10, 42, 73, 13, 25, 29, 62, 2.8, 504, {{43, 298}}};
+    {{60, 70}, {43, 70}, 28, 510, 504, 760, 30, kNameBaseline}, 12, 10, 42, 73, 13, 25, 29, 62, 2.8, 504, {{43, 298}}};
 const TermsLayout kTemp1MiniLayout{
-    {{60, 60}, {42, 60}, 28, 510, 510, 760, 30}, 17, 14, 30, 52, 10, 26, 20, 53, 2.71, 510, {{30, 298}}};
+    {{60, 60}, {42, 60}, 28, 510, 510, 760, 30, kNameBaseline}, 17, 14, 30, 52, 10, 26, 20, 53, 2.71, 510, {{30, 298}}};
 
 const std::vector<std::string> kFonts{"puhuiti", "kaiti", "pinyin"};
 constexpr double kGap = 0.5;
@@ -58,7 +61,7 @@ PagesWithAnswers RuredGeneratorTermsSheet::Pages(const std::vector<Term>& terms)
 void RuredGeneratorTermsSheet::SaveAdv(const std::string& titleText, const std::string& subtitle,
                                        const std::string& text, bool bookBinding, const RGB& grid) {
     NewDocument(*this, kFonts);
-    leftUpCorner = layout_.frame.corner(bookBinding);
+    SetSheetCorner(*this, layout_.frame, bookBinding);
     title = filterChars(titleText, layout_.frame.titleMax);
     const std::string sub = filterChars(subtitle, subtitleMaxChars);
     gridColor = grid;
@@ -69,7 +72,7 @@ void RuredGeneratorTermsSheet::SaveAdv(const std::string& titleText, const std::
         if (pdf->WantsPage(p)) drawAPage(sub, blocks, p, pages);
         else pdf->AddPage();
     }
-    drawAnswerPages(*pdf, AnswerLines(blocks, CharactersAnswerText), layout_.answers);
+    drawAnswerPages(*this, AnswerLines(blocks, CharactersAnswerText), layout_.answers);
     WriteDocument(*this);
 }
 

@@ -82,15 +82,17 @@ int AnswerPageCount(size_t lines, const AnswerPageLayout& layout) {
     return static_cast<int>((lines + perPage - 1) / perPage);
 }
 
-void drawAnswerPages(PdfWriter& pdf, const std::vector<std::string>& lines, const AnswerPageLayout& layout) {
+void drawAnswerPages(RuredGenerator& g, const std::vector<std::string>& lines, const AnswerPageLayout& layout) {
+    PdfWriter& pdf = *g.pdf;
     const int pages = AnswerPageCount(lines.size(), layout);
     const size_t perPage = static_cast<size_t>(layout.linesPerPage());
     for (int p = 0; p < pages && pdf.Ok(); ++p) {
-        pdf.AddPage();
+        BeginSheetPage(g);
+        const double dx = PageShift(g);
         ResetPdfStyles(pdf);
         pdf.SetTextColor(0, 0, 0);
         pdf.SetFont("kaiti", kHeaderSize);
-        pdf.Text((PdfWriter::PageWidth - pdf.GetStringWidth(kHeader)) / 2, kHeaderBaseline, kHeader);
+        pdf.Text((PdfWriter::PageWidth - pdf.GetStringWidth(kHeader)) / 2 + dx, kHeaderBaseline, kHeader);
 
         const size_t perColumn = static_cast<size_t>(answerLinesPerColumn);
         for (size_t k = 0; k < perPage; ++k) {
@@ -98,7 +100,7 @@ void drawAnswerPages(PdfWriter& pdf, const std::vector<std::string>& lines, cons
             if (i >= lines.size()) break;
             const size_t column = k / perColumn;
             SetFontToFit(pdf, "puhuiti", kLineSize, lines[i], columnRoom(layout, column));
-            pdf.Text(layout.columnX[column], kFirstBaseline + kLinePitch * static_cast<double>(k % perColumn), lines[i]);
+            pdf.Text(layout.columnX[column] + dx, kFirstBaseline + kLinePitch * static_cast<double>(k % perColumn), lines[i]);
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include "helper/pdfWriter.h"
 #include "helper/terms.h"
+#include "helper/utils.h"
 
 namespace rariro {
 
@@ -58,6 +59,7 @@ int AnswerPageCount(size_t lines, const AnswerPageLayout& layout);
 // "puhuiti" 13, 18 points apart from y = 82. A line too long for its column
 // is set smaller so that it keeps clear of the next column and the page
 // edge. Failures are kept by the writer.
-void drawAnswerPages(PdfWriter& pdf, const std::vector<std::string>& lines, const AnswerPageLayout& layout);
+// The columns move with PageShift on a sheet printed on both sides.
+void drawAnswerPages(RuredGenerator& g, const std::vector<std::string>& lines, const AnswerPageLayout& layout);
 
 }  // namespace rariro
