@@ -341,3 +341,11 @@ TEST(GridCells, DigitsAndLettersTwoACell) {
     ASSERT_EQ(rows, (Rows{"天1234", "5"}));
     EXPECT_EQ(RowCells(rows[0], 3), (Rows{"天", "12", "34"}));
 }
+
+// A limit keeps every wrapped line within the ruling it is written on, even
+// where the "W" rule would let the last word run past.
+TEST(CutEnstrToLinesLimit, LinesEndWithinTheLimit) {
+    const TextWidth tenEach = [](const std::string& s) { return 10.0 * static_cast<double>(DecodeUtf8Lenient(s).size()); };
+    EXPECT_EQ(CutEnstrToLines("aaaa bbbb cccc", "", tenEach, 80), (Rows{"aaaa bbbb ", "cccc "}));
+    EXPECT_EQ(CutEnstrToLines("aaaa bbbb cccc", "", tenEach, 80, 85), (Rows{"aaaa ", "bbbb ", "cccc "}));
+}

@@ -44,6 +44,7 @@ constexpr double kStaveSpace = 8.5;
 constexpr RGB kBaseLineColor{156, 48, 48};
 constexpr double kStaveLength = 504;
 constexpr double kStaveInset = 1;  // inner two lines are a point shorter at each end
+constexpr double kStaveEndRoom = 4;  // kept free before the end of a stave or ruling
 
 // Ruled lines: solid blue, with a dashed black guide 3 mm above each.
 constexpr RGB kRuleColor{27, 95, 150};
@@ -101,7 +102,10 @@ double RuredGeneratorEnPractice::measure(PdfWriter& p, const std::string& s) con
 
 std::vector<std::string> RuredGeneratorEnPractice::cut(const std::string& text, PdfWriter& p) const {
     const auto width = [this, &p](const std::string& s) { return measure(p, s); };
-    return CutEnstrToLines(AsciiPunctuation(filterChars(text, 0)), layout_.prefix, width, layout_.wrapWidth);
+    // A wrapped line may pass the wrap width by a "W", but it ends inside
+    // its stave, a little short of the stave's end.
+    const double limit = kStaveLength - layout_.textStart - kStaveEndRoom;
+    return CutEnstrToLines(AsciiPunctuation(filterChars(text, 0)), layout_.prefix, width, layout_.wrapWidth, limit);
 }
 
 std::vector<std::string> RuredGeneratorEnPractice::Lines(const std::string& text) const {

@@ -19,9 +19,9 @@ const std::vector<std::string> kFonts{"puhuiti", "kaiti", "pinyin"};
 constexpr double kGap = 1;
 constexpr double kSquare = 42;
 constexpr double kCharSize = 29;
-// Neighbouring syllables stay at least a word space (a quarter of the
-// font size) apart.
-constexpr double kPinyinSpace = 0.25;
+// Neighbouring syllables stay clearly apart: at least a third of the font
+// size between them.
+constexpr double kPinyinSpace = 0.35;
 const AnswerPageLayout kAnswerLayout{{43}};
 
 enum class LineStyle { Frame, Guide };
@@ -39,8 +39,7 @@ void lineStyle(PdfWriter& pdf, LineStyle s, const RGB& grid) {
     }
 }
 
-// A pinyin entry that shows nothing: none found, or an empty pair of braces.
-bool showsNothing(const std::string& pinyin) { return pinyin.empty() || pinyin == " "; }
+
 
 // The blocks of one page: blocks come in placement order, so by page.
 }  // namespace
@@ -105,12 +104,14 @@ void RuredGeneratorPhoneticSheet::drawBlock(const TermBlock& block) {
 
     p.SetTextColor(modelTextColor);
     p.SetAlpha(1);
-    for (size_t i = 0; i < t.chars.size(); ++i) {
-        if (!t.printFlag[i] || showsNothing(t.pinyins[i])) continue;
-        // A long syllable is set smaller rather than run into its neighbour's.
-        const double room = P - kPinyinSpace * layout_.pinyinSize;
-        const double w = SetFontToFit(p, "pinyin", layout_.pinyinSize, t.pinyins[i], room);
-        p.Text(centre(i) - w / 2, top + layout_.pinyinBaseline, t.pinyins[i]);
+    // A long syllable sets its whole word smaller rather than run into its
+    // neighbour's.
+    const WordPinyin py = PlaceWordPinyin(p, t, t.printFlag, P, layout_.pinyinSize, kPinyinSpace);
+    p.SetFont("pinyin", py.size);
+    const double left = x0 + P * block.column();
+    for (const WordPinyin::Syllable& s : py.syllables) {
+        const double w = p.GetStringWidth(t.pinyins[s.index]);
+        p.Text(left + P * s.centre - w / 2, top + layout_.pinyinBaseline, t.pinyins[s.index]);
     }
     p.SetFont("kaiti", kCharSize);
     for (size_t i = 0; i < t.chars.size(); ++i) {

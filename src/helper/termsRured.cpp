@@ -18,9 +18,9 @@ const TermsLayout kTemp1MiniLayout{
 const std::vector<std::string> kFonts{"puhuiti", "kaiti", "pinyin"};
 constexpr double kGap = 0.5;
 constexpr double kSquareTop = 31;  // below the row top
-// Neighbouring syllables stay at least a word space (a quarter of the
-// font size) apart.
-constexpr double kPinyinSpace = 0.25;
+// Neighbouring syllables stay clearly apart: at least a third of the font
+// size between them.
+constexpr double kPinyinSpace = 0.35;
 
 void frameStyle(PdfWriter& pdf, const RGB& grid) {
     pdf.SetDrawColor(grid);
@@ -36,7 +36,6 @@ void guideStyle(PdfWriter& pdf, const RGB& grid, double dash) {
     pdf.SetDashPattern({dash, dash}, 0);
 }
 
-bool showsNothing(const std::string& pinyin) { return pinyin.empty() || pinyin == " "; }
 
 }  // namespace
 
@@ -99,12 +98,15 @@ void RuredGeneratorTermsSheet::drawBlockText(const TermBlock& block) {
 
     p.SetTextColor(modelTextColor);
     p.SetAlpha(1);
-    for (size_t i = 0; i < t.chars.size(); ++i) {
-        if (showsNothing(t.pinyins[i])) continue;
-        // A long syllable is set smaller rather than run into its neighbour's.
-        const double room = C - kPinyinSpace * layout_.pinyinSize;
-        const double w = SetFontToFit(p, "pinyin", layout_.pinyinSize, t.pinyins[i], room);
-        p.Text(centre(i) - w / 2, top + layout_.pinyinBaseline, t.pinyins[i]);
+    // A long syllable sets its whole word smaller rather than run into its
+    // neighbour's.
+    const WordPinyin py = PlaceWordPinyin(p, t, std::vector<bool>(t.chars.size(), true), C, layout_.pinyinSize,
+                                          kPinyinSpace);
+    p.SetFont("pinyin", py.size);
+    const double left = leftUpCorner.X + C * block.column();
+    for (const WordPinyin::Syllable& s : py.syllables) {
+        const double w = p.GetStringWidth(t.pinyins[s.index]);
+        p.Text(left + C * s.centre - w / 2, top + layout_.pinyinBaseline, t.pinyins[s.index]);
     }
     p.SetFont("kaiti", layout_.charSize);
     for (size_t i = 0; i < t.chars.size(); ++i) {

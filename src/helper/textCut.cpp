@@ -222,11 +222,11 @@ std::vector<std::string> CutEnstrToLines(const std::string& text, const std::str
 }
 
 std::vector<std::string> CutEnstrToLines(const std::string& text, const std::string& prefix, const TextWidth& measure,
-                                         double width) {
+                                         double width, double limit) {
     std::vector<std::string> out;
     const double wW = measure("W");
     const double wS = measure(" ");
-    const double fits = width + wW;
+    const double fits = limit > 0 ? std::min(width + wW, limit) : width + wW;
 
     for (std::u32string para : paragraphs(text)) {
         // The mark is read off the very end of the typed line, before the

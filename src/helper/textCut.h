@@ -81,10 +81,12 @@ std::vector<std::string> CutEnstrToLines(const std::string& text, const std::str
                                          double width);
 
 // The same with the widths from `measure` (the advance width of a string
-// in points), for text drawn in more than one font.
+// in points), for text drawn in more than one font. A `limit` above 0 is
+// the most a line may reach, its last word included, whatever the "W" rule
+// allows (the end of the ruling it is written on).
 using TextWidth = std::function<double(const std::string&)>;
 std::vector<std::string> CutEnstrToLines(const std::string& text, const std::string& prefix, const TextWidth& measure,
-                                         double width);
+                                         double width, double limit = 0);
 
 // Typographic and full-width punctuation as the ASCII marks that the
 // handwriting fonts have: curly quotes and primes as ' and ", dashes and

@@ -1,5 +1,7 @@
 #include "helper/wordSheets.h"
 
+#include <algorithm>
+
 #include "helper/utf8.h"
 #include "helper/utils.h"
 
@@ -39,6 +41,26 @@ std::vector<TermBlock> LayOutWords(const std::vector<Term>& terms, int cellsPerR
     // further row or even page; only a text without words keeps one.
     if (words.empty() && !terms.empty()) words.push_back(terms.front());
     return splitTermsByPage(words, cellsPerRow, rowsPerPage, gap);
+}
+
+WordPinyin PlaceWordPinyin(PdfWriter& pdf, const Term& t, const std::vector<bool>& shown, double pitch,
+                           double size, double gap) {
+    WordPinyin out;
+    out.size = size;
+    const size_t n = std::min(t.chars.size(), t.pinyins.size());
+    pdf.SetFont("pinyin", size);
+    for (size_t i = 0; i < n; ++i) {
+        const std::string& py = t.pinyins[i];
+        if (i >= shown.size() || !shown[i] || py.empty() || py == " ") continue;
+        const bool erhua = py.back() == 'r' && i + 1 < n && t.chars[i + 1] == U'儿' &&
+                           (t.pinyins[i + 1].empty() || t.pinyins[i + 1] == " ");
+        const double cells = erhua ? 2 : 1;
+        out.syllables.push_back({i, static_cast<double>(i) + cells / 2});
+        const double w = pdf.GetStringWidth(py);
+        const double room = pitch * cells - gap * size;
+        if (w > 0 && w > room) out.size = std::min(out.size, size * room / w);
+    }
+    return out;
 }
 
 std::string PinyinAnswerText(const Term& t) {

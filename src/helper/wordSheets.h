@@ -35,6 +35,23 @@ std::string CharactersAnswerText(const Term& t);
 // line. No blocks, no lines. Never fails.
 std::vector<std::string> AnswerLines(const std::vector<TermBlock>& blocks, AnswerText text);
 
+// The pinyin of a word over its cells (`pitch` points apart): which
+// syllables show, where each is centred (in cells from the word's first
+// cell's left side), and the one size all of them take. A word is set
+// smaller as a whole when one of its syllables would not keep `gap` (of the
+// size) clear of its neighbours; an erhua syllable (huìr) spans its
+// character and the 儿 after it, which has none of its own.
+struct WordPinyin {
+    struct Syllable {
+        size_t index;
+        double centre;  // in cells
+    };
+    std::vector<Syllable> syllables;
+    double size = 0;
+};
+WordPinyin PlaceWordPinyin(PdfWriter& pdf, const Term& term, const std::vector<bool>& shown, double pitch,
+                           double size, double gap);
+
 inline constexpr int answerLinesPerColumn = 40;
 
 // Where the answer lines go: answerLinesPerColumn lines a column, the
