@@ -104,13 +104,14 @@ void RuredGeneratorPhoneticSheet::drawBlock(const TermBlock& block) {
 
     p.SetTextColor(modelTextColor);
     p.SetAlpha(1);
-    // A long syllable sets its whole word smaller rather than run into its
-    // neighbour's.
+    // The model syllables of flagged characters, each set smaller when it
+    // would run into its neighbour's; an erhua syllable spans its 儿.
     const WordPinyin py = PlaceWordPinyin(p, t, t.printFlag, P, layout_.pinyinSize, kPinyinSpace);
-    p.SetFont("pinyin", py.size);
     const double left = x0 + P * block.column();
     for (const WordPinyin::Syllable& s : py.syllables) {
-        const double w = p.GetStringWidth(t.pinyins[s.index]);
+        const double cells = 2 * (s.centre - static_cast<double>(s.index));
+        const double room = P * cells - kPinyinSpace * layout_.pinyinSize;
+        const double w = SetFontToFit(p, "pinyin", layout_.pinyinSize, t.pinyins[s.index], room);
         p.Text(left + P * s.centre - w / 2, top + layout_.pinyinBaseline, t.pinyins[s.index]);
     }
     p.SetFont("kaiti", kCharSize);
