@@ -52,6 +52,7 @@ protected:
         req.title = title;
         req.subtitle = "第一週";  // the word and pinyin sheets show it
         req.text = text;
+        req.nameLine = false;  // only what the text and title bring reads back
         const std::string path = dir + "/sheet.pdf";
         GenerateSheet(req, path);
         return testsupport::ReadPdfWordsFromFile(path);

@@ -7,6 +7,7 @@
 
 #include "helper/db.h"
 #include "helper/hanziRured.h"
+#include "helper/pinyin/pinyin.h"
 #include "support/pdfInspect.h"
 
 using namespace rariro;
@@ -96,8 +97,9 @@ TEST_F(HanziSheets, Temp4SecondPageLowerSlotEmpty) {
     auto feng = doc.find(1, "丰");
     ASSERT_EQ(feng.size(), 13u);  // model + 12 traced copies, all in the upper slot
     for (auto& w : feng) EXPECT_LT(w.y1, 52 + 406);
-    // Labels in both slots, also the empty one.
-    EXPECT_EQ(doc.find(1, "部首:").size(), 2u);
+    // Labels only where there are values: the empty slot is left for practice.
+    EXPECT_EQ(doc.find(1, "部首:").size(), 1u);
+    EXPECT_LT(doc.find(1, "部首:")[0].y1, 52 + 406);
 }
 
 TEST_F(HanziSheets, InformationCellOnlyOnTemp2AndTemp3) {
@@ -110,12 +112,41 @@ TEST_F(HanziSheets, InformationCellOnlyOnTemp2AndTemp3) {
     }
 }
 
-TEST_F(HanziSheets, Temp4ShowsEveryReading) {
+// Every reading on the name sheet: a typed pinyin first of all, then a
+// name's first character read as a surname, then the character's readings
+// in the dictionary's order.
+TEST_F(HanziSheets, Temp4ShowsEveryReadingTypedAndSurnameFirst) {
     auto doc = testsupport::ReadPdfWords(write(3, "行{hang2}"));
     const std::string text = doc.pageText(0);
     EXPECT_NE(text.find("xíng"), std::string::npos) << text;
     EXPECT_NE(text.find("háng"), std::string::npos) << text;
-    EXPECT_LT(text.find("xíng"), text.find("háng"));
+    EXPECT_LT(text.find("háng"), text.find("xíng"));
+
+    struct Case {
+        const char* name;
+        size_t i;
+        std::vector<std::string> first;  // the readings that lead, in order
+    };
+    const Case cases[] = {
+        {"曾经", 0, {"zēng"}},          // a name's first character: the surname
+        {"王曾", 1, {SinglePinyin(U'曾').front()}},  // not first: the dictionary's order
+        {"单田芳", 0, {"shàn"}}, {"解缙", 0, {"xiè"}}, {"查良镛", 0, {"zhā"}},
+        {"仇英", 0, {"qiú"}},    {"朴树", 0, {"piáo"}}, {"区家麟", 0, {"ōu"}},
+        {"曾{ceng2}", 0, {"céng", "zēng"}},  // typed: before the surname
+        {"儿{r}", 0, {SinglePinyin(U'儿').front()}},  // no pinyin: its own reading
+    };
+    for (const Case& c : cases) {
+        const std::vector<Term> terms = parserTerms(c.name);
+        ASSERT_FALSE(terms.empty());
+        const std::vector<std::string> readings = NameSheetReadings(terms[0], c.i);
+        ASSERT_GE(readings.size(), c.first.size()) << c.name;
+        EXPECT_EQ(std::vector<std::string>(readings.begin(), readings.begin() + static_cast<long>(c.first.size())),
+                  c.first)
+            << c.name;
+        // Every dictionary reading is still there, once.
+        for (const std::string& r : SinglePinyin(terms[0].chars[c.i]))
+            EXPECT_EQ(std::count(readings.begin(), readings.end(), r), 1) << c.name << " " << r;
+    }
 }
 
 TEST_F(HanziSheets, BookBindingMovesEverything) {

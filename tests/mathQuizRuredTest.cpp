@@ -308,13 +308,15 @@ TEST(QuizSheetRequests, ArithmeticFormReachesTheQuizTemplates) {
 struct Answered {
     std::string problem, answer;
     double x0, y1;  // where the problem starts, its baseline area
+    std::vector<std::string> steps;  // worked out below the problem, in page order
 };
 
 bool beside(const Word& a, const Word& b) { return b.x0 >= a.x1 - 0.5 && b.x0 < a.x1 + 8 && b.y0 < a.y1 && b.y1 > a.y0; }
 
 // The problems of a page and their answers: an answer follows its problem
 // on the same line (Poppler may or may not join them into one word), or,
-// for a problem without "=", starts the line below it with "=".
+// for a problem without "=", is worked out on the lines below it, each
+// starting with "=", the answer last (`steps` holds them all).
 std::vector<Answered> answered(const std::vector<Word>& page, double footerTop) {
     std::vector<Answered> out;
     std::vector<bool> used(page.size(), false);
@@ -324,21 +326,28 @@ std::vector<Answered> answered(const std::vector<Word>& page, double footerTop) 
     for (size_t i = 0; i < page.size(); ++i) {
         const Word& w = page[i];
         if (used[i] || w.y0 > footerTop || !isProblem(w.text) || w.y1 < 60) continue;
-        Answered a{w.text, "", w.x0, w.y1};
+        Answered a{w.text, "", w.x0, w.y1, {}};
         const size_t eq = w.text.find('=');
         if (eq != std::string::npos && eq + 1 < w.text.size()) {
             a.problem = w.text.substr(0, eq + 1);
             a.answer = w.text.substr(eq + 1);
         } else {
+            double lastY = -1;
             for (size_t j = 0; j < page.size(); ++j) {
                 const Word& b = page[j];
                 const bool after = eq != std::string::npos ? beside(w, b)
                                                            : b.text[0] == '=' && std::fabs(b.x0 - w.x0) < 1 &&
-                                                                 b.y1 - w.y1 > 15 && b.y1 - w.y1 < 30;
-                if (j != i && after) {
-                    a.answer = b.text[0] == '=' ? b.text.substr(1) : b.text;
-                    used[j] = true;
+                                                                 b.y1 - w.y1 > 15 && b.y1 - w.y1 < 110;
+                if (j == i || !after) continue;
+                used[j] = true;
+                if (b.text[0] != '=') {
+                    a.answer = b.text;
                     break;
+                }
+                a.steps.push_back(b.text.substr(1));
+                if (b.y1 > lastY) {
+                    lastY = b.y1;
+                    a.answer = b.text.substr(1);
                 }
             }
         }
@@ -397,6 +406,13 @@ TEST_F(QuizSheets, AnswerPagesRepeatTheProblemsWithTheirAnswers) {
                 EXPECT_NEAR(key[i].x0, problems[i].x0, 0.01) << key[i].problem;
                 EXPECT_TRUE(problems[i].answer.empty()) << problems[i].problem << problems[i].answer;
                 EXPECT_TRUE(answers(key[i].problem, key[i].answer)) << key[i].problem << " " << key[i].answer;
+                // A problem worked out in steps: one step for each of its
+                // operations, each step worth the answer.
+                if (std::string(c.level) == "lv18") {
+                    EXPECT_EQ(key[i].steps.size(), 2u) << key[i].problem;
+                    for (const std::string& step : key[i].steps)
+                        EXPECT_TRUE(answers(step, key[i].answer)) << key[i].problem << " =" << step;
+                }
             }
             // Answers stay clear of every other word of the page.
             const auto& words = doc.pages[p + 3];
@@ -457,3 +473,41 @@ TEST_F(QuizSheets, TheSameSeedGivesTheSameSheet) {
 }
 
 }  // namespace
+
+// Worked steps as a pupil writes them: brackets first, then × and ÷, then
+// + and −, each from the left, one operation a step.
+TEST(QuizWorkedSteps, OneOperationAStep) {
+    struct Case {
+        const char* formula;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"35-(20-8)", {"35-12", "23"}},  {"16÷2×5", {"8×5", "40"}},   {"58+3×2", {"58+6", "64"}},
+        {"(100-55)÷9", {"45÷9", "5"}},   {"2×4×2", {"8×2", "16"}},    {"7+1-5", {"8-5", "3"}},
+        {"54÷(2×3)", {"54÷6", "9"}},     {"67-8×4=", {"67-32", "35"}}, {"12", {}},
+        {"7÷0", {}},                     {"7÷2", {}},                  {"3+a", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MathWorkedSteps(c.formula), c.steps) << c.formula;
+}
+
+// The first problems of a fixed seed's answer page, worked out under them.
+TEST_F(QuizSheets, WorkedAnswersOfAFixedSeed) {
+    SheetRequest req = DefaultSheetRequest(SheetKind::Math);
+    req.templateIndex = 8;  // 二年级脱式综合
+    req.answers = true;
+    req.seed = 7;
+    const std::string path = dir + "/worked.pdf";
+    GenerateSheet(req, path);
+    const PdfPages doc = testsupport::ReadPdfWordsFromFile(path);
+    ASSERT_EQ(doc.pages.size(), 2u);
+    const auto key = answered(doc.pages[1], kNumberedY0 + 715);
+    ASSERT_GE(key.size(), 2u);
+    EXPECT_EQ(key[0].problem, "67-8×4");
+    EXPECT_EQ(key[0].steps, (std::vector<std::string>{"67-32", "35"}));
+    EXPECT_EQ(key[1].problem, "15+(6+18)");
+    EXPECT_EQ(key[1].steps, (std::vector<std::string>{"15+24", "39"}));
+    // The problem page has none of it, and the answer page goes on with
+    // the sheet's page numbers.
+    EXPECT_EQ(doc.pageText(0).find('='), std::string::npos);
+    EXPECT_NE(doc.pageText(1).find("2 / 2"), std::string::npos);
+}

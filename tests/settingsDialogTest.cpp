@@ -174,16 +174,22 @@ TEST_F(SettingsDialogTest, HelpMenuOpensAModalDialogWithTheRowsAndButtons) {
 
     auto* form = d->dialog->findChild<QFormLayout*>();
     ASSERT_NE(form, nullptr);
+    // The binding row holds the margin's box and, beside it, 双面装订.
+    QWidget* binding = d->BookBinding->parentWidget();
     const std::pair<const char*, QWidget*> rows[] = {
-        {"装订线留白:", d->BookBinding}, {"田字格颜色:", d->GridColorGroup}, {"\u3000描红颜色:", d->StrokeColorGroup},
-        {"拼音标注:", d->PinyinStyleGroup}};
-    ASSERT_EQ(form->rowCount(), 4);
-    for (int i = 0; i < 4; ++i) {
+        {"装订线留白:", binding}, {"\u3000\u3000姓名栏:", d->NameLine}, {"田字格颜色:", d->GridColorGroup},
+        {"\u3000描红颜色:", d->StrokeColorGroup}, {"拼音标注:", d->PinyinStyleGroup}};
+    ASSERT_EQ(form->rowCount(), 5);
+    for (int i = 0; i < 5; ++i) {
         auto* label = qobject_cast<QLabel*>(form->itemAt(i, QFormLayout::LabelRole)->widget());
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text().toStdString(), rows[i].first);
         EXPECT_EQ(form->itemAt(i, QFormLayout::FieldRole)->widget(), rows[i].second);
     }
+    EXPECT_EQ(d->DuplexBinding->parentWidget(), binding);
+    EXPECT_EQ(d->DuplexBinding->text().toStdString(), "双面装订");
+    EXPECT_EQ(d->DuplexBinding->isEnabled(), d->BookBinding->isChecked());
+    EXPECT_TRUE(d->NameLine->isChecked());
     EXPECT_TRUE(d->BookBinding->text().isEmpty());
     // Each group is exclusive by itself: the buttons share the group as parent.
     for (QRadioButton* b : {d->GcRadioBtnBlue, d->GcRadioBtnRed, d->GcRadioBtnBlack})

@@ -123,10 +123,12 @@ TEST_F(SettingsTest, TheDataFoldersCopySeedsOnlyAMissingUserFile) {
     EXPECT_EQ(settings.StrokeColor, grayColor);
 }
 
-TEST_F(SettingsTest, SaveWritesAllEightKeysAndTheRunUsesThemAtOnce) {
+TEST_F(SettingsTest, SaveWritesEveryKeyAndTheRunUsesThemAtOnce) {
     InitSettingsFrom(file, "");
     Settings s;
     s.BookBinding = true;
+    s.DuplexBinding = true;
+    s.NameLine = false;
     s.GridColor = gridColorTable[2];
     s.StrokeColor = grayColor;
     ASSERT_EQ(SaveSettings(s), "");
@@ -136,8 +138,9 @@ TEST_F(SettingsTest, SaveWritesAllEightKeysAndTheRunUsesThemAtOnce) {
     const std::pair<const char*, const char*> keys[] = {
         {"bookBinding", "true"},  {"gridColorR", "156"},   {"gridColorG", "48"},  {"gridColorB", "48"},
         {"strokeColorR", "150"}, {"strokeColorG", "150"}, {"strokeColorB", "150"}, {"pinyinStyle", "dictionary"},
+        {"duplexBinding", "true"}, {"nameLine", "false"},
     };
-    EXPECT_EQ(back.allKeys().size(), 8);
+    EXPECT_EQ(back.allKeys().size(), 10);
     for (const auto& [key, value] : keys) EXPECT_EQ(back.value(key).toString().toStdString(), value) << key;
     const std::string text = ReadFile(file);
     EXPECT_EQ(text.rfind("[General]\n", 0), 0u) << text;

@@ -97,7 +97,7 @@ TEST(SheetCheck, OneLinePerKindOfProblem) {
     c.cutTitle = "部编版";
     c.titleMax = 28;
     EXPECT_EQ(DescribeSheetCheck(c),
-              "以下字无法显示：😀🎉\n以下拼音无法识别：小{xiao9}、扎{z1}\n标题超过 28 个字，将截为：部编版");
+              "以下字无法显示：😀🎉\n以下拼音无法识别，按字的读音注音：小{xiao9}、扎{z1}\n标题超过 28 个字，将截为：部编版");
 }
 
 TEST(SheetCheck, CommandLinePrintsTheWarningOnStandardError) {
@@ -110,7 +110,7 @@ TEST(SheetCheck, CommandLinePrintsTheWarningOnStandardError) {
     const std::string err = cli.readAllStandardError().toStdString();
     EXPECT_EQ(cli.exitCode(), 0) << err;
     EXPECT_NE(err.find("以下字无法显示：😀"), std::string::npos) << err;
-    EXPECT_NE(err.find("以下拼音无法识别：小{xiao9}"), std::string::npos) << err;
+    EXPECT_NE(err.find("以下拼音无法识别，按字的读音注音：小{xiao9}"), std::string::npos) << err;
 }
 
 }  // namespace

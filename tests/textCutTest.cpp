@@ -62,12 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"WhiteSpaceOnlyGivesNothing", " \t\r\n\u3000\n", 12, true, {}},
         RowCase{"EmptyGivesNothing", "", 12, true, {}},
         // Blanks inside a paragraph keep their cells, several in a row too.
-        RowCase{"InnerBlanksTakeCells", "ab  c d", 4, false, {"ab  ", "c d"}},
+        RowCase{"InnerBlanksTakeCells", "天地  人 你", 4, false, {"天地  ", "人 你"}},
         // Grid-paper punctuation (more in GridPaperPunctuation below): a
         // closing mark joins the row before, an opening mark the row after.
         RowCase{"ClosingMarkJoinsTheRowBefore", "天地人你我，他。", 5, false, {"天地人你我，", "他。"}},
         RowCase{"ClosingQuoteJoinsTheRowBefore", "“天地”", 3, false, {"“天地”"}},
-        RowCase{"LettersAndDigitsOneACell", "Hi 2024!", 4, false, {"Hi 2", "024!"}},
+        // Grid paper takes two digits or two Latin letters a cell.
+        RowCase{"LettersAndDigitsTwoACell", "Hi 2024!", 4, false, {"Hi 2024!"}},
+        RowCase{"OddDigitsLeaveOneAlone", "他有100本书", 4, false, {"他有100", "本书"}},
         // Width below 1: no cutting (it would never end otherwise).
         RowCase{"WidthZeroKeepsParagraphs", k10 + "\n甲", 0, true, {"  " + k10, "  甲"}},
         RowCase{"NegativeWidth", "天地", -3, false, {"天地"}},
@@ -131,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         PunctCase{"OpeningBracketsMoveOn", "看（《书》）", 3, {"看", "（《书》）"},
                   {{"看"}, {"（", "《", "书》）"}}},
         // ASCII punctuation follows the same rule.
-        PunctCase{"AsciiMarks", "ab,cd.", 2, {"ab,", "cd."}, {{"a", "b,"}, {"c", "d."}}},
+        PunctCase{"AsciiMarks", "ab,cd.", 2, {"ab,", "cd."}, {{"ab", ","}, {"cd", "."}}},
         // A row of opening marks alone cannot give them away.
         PunctCase{"OnlyOpeningMarks", "《《《天", 2, {"《《", "《天"}, {{"《", "《"}, {"《", "天"}}},
         // The ellipsis and the dash take two cells and move on whole; two
@@ -317,3 +319,33 @@ TEST_F(EnglishLines, WidthTooSmallForAnyCharacterStillEnds) {
 }
 
 }  // namespace
+
+// Two digits or two Latin letters a cell, never a digit with a letter or
+// with anything else; the pairs hold across a row's cut.
+TEST(GridCells, DigitsAndLettersTwoACell) {
+    struct Case {
+        std::u32string text;
+        std::vector<std::u32string> cells;
+    };
+    const Case cases[] = {
+        {U"100本", {U"10", U"0", U"本"}},
+        {U"2024年", {U"20", U"24", U"年"}},
+        {U"I love", {U"I", U" ", U"lo", U"ve"}},
+        {U"a1b2", {U"a", U"1", U"b", U"2"}},
+        {U"3.14", {U"3", U".", U"14"}},
+        {U"é天", {U"é", U"天"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GridCells(c.text), c.cells);
+    // A row cut at a cell: the next row starts on a pair of its own.
+    const Rows rows = CutByLines("天12345", 3, false);
+    ASSERT_EQ(rows, (Rows{"天1234", "5"}));
+    EXPECT_EQ(RowCells(rows[0], 3), (Rows{"天", "12", "34"}));
+}
+
+// A limit keeps every wrapped line within the ruling it is written on, even
+// where the "W" rule would let the last word run past.
+TEST(CutEnstrToLinesLimit, LinesEndWithinTheLimit) {
+    const TextWidth tenEach = [](const std::string& s) { return 10.0 * static_cast<double>(DecodeUtf8Lenient(s).size()); };
+    EXPECT_EQ(CutEnstrToLines("aaaa bbbb cccc", "", tenEach, 80), (Rows{"aaaa bbbb ", "cccc "}));
+    EXPECT_EQ(CutEnstrToLines("aaaa bbbb cccc", "", tenEach, 80, 85), (Rows{"aaaa ", "bbbb ", "cccc "}));
+}

@@ -91,7 +91,7 @@ bool optionOf(const QString& key, const QJsonValue& value, CliArgs& args, std::s
     }
     const std::string option = name == "output" || name == "o" ? "-o" : "--" + name;
     // The options that take no value, given as true or false.
-    const bool flag = name == "binding" || name == "answers";
+    const bool flag = name == "binding" || name == "answers" || name == "duplex-binding" || name == "no-name-line";
     if (value.isBool()) {
         if (!flag) {
             why = "'" + name + "' takes a value, not true or false";

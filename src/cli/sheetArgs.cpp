@@ -36,6 +36,8 @@ const char* kUsage =
     "  --answers            math: answer pages after the problems\n"
     "  --seed N             math: the same N gives the same problems (0: random)\n"
     "  --binding            book-binding margin\n"
+    "  --duplex-binding     printed on both sides: the margin on the left of odd pages, the right of even ones\n"
+    "  --no-name-line       no 姓名/班级/日期 line\n"
     "  --grid-color R,G,B   grid colour (default 27,95,150)\n"
     "  --stroke-color R,G,B trace colour (default 234,120,120)\n"
     "  --max-pages N        refuse a sheet of more than N pages (default 1000)\n"
@@ -159,6 +161,10 @@ bool ParseSheetArgs(const CliArgs& args, const SheetArgsOptions& options, SheetA
         std::string v;
         if (a == "--binding" && !hasInline) {
             req.bookBinding = true;
+        } else if (a == "--duplex-binding" && !hasInline) {
+            req.bookBinding = req.duplexBinding = true;
+        } else if (a == "--no-name-line" && !hasInline) {
+            req.nameLine = false;
         } else if (a == "--answers" && !hasInline) {
             req.answers = true;
         } else if (a == "-o" || a == "--output") {

@@ -10,11 +10,12 @@ namespace rariro {
 namespace {
 
 // ---- constants of the passage sheets ----
+// No title: the name line has the top of the page above the grid to itself.
 const ArticleLayout kTemp1Layout{
-    {{60, 42}, {43, 42}, 0, 0, 504, 770, 0}, 42, 12, 18, 504, 29, 30, 757, 2.8, 2.82};
+    {{60, 42}, {43, 42}, 0, 0, 504, 770, 0, 30}, 42, 12, 18, 504, 29, 30, 757, 2.8, 2.82};
 // The last column is 29 points wide: the grid ends at 509, not 510.
 const ArticleLayout kTemp1MiniLayout{
-    {{60, 46}, {43, 46}, 0, 0, 504, 763, 0}, 30, 17, 25, 509, 21, 22, 750, 2.71, 2.49};
+    {{60, 46}, {43, 46}, 0, 0, 504, 763, 0, 32, false, 509}, 30, 17, 25, 509, 21, 22, 750, 2.71, 2.49};
 
 constexpr double kTextOpacity = 0.9;
 constexpr double kBorderWidth = 2;
@@ -23,10 +24,22 @@ constexpr double kGuideWidth = 0.5;
 constexpr double kGuideOpacity = 0.5;
 const std::string kFooterFont = "puhuiti";
 // A cell shared by a character and closing marks: the character's left
-// edge this far into the cell (of the cell size), the marks at this share
-// of the text size (divided among them when there are several).
+// edge this far into the cell (of the cell size), the marks at half the
+// text size, flush with the cell's right side, and the character as large
+// as the room they leave (never below half size).
 constexpr double kSharedCellInset = 0.02;
-constexpr double kSharedMarkScale = 0.45;
+constexpr double kSharedMarkScale = 0.5;
+// Two digits or letters in a cell keep this share of the cell free.
+constexpr double kPairRoom = 0.9;
+// The dash —— : one stroke over its two cells on their middle line, this
+// share of a cell short of their outer sides, this thick (of the text size).
+constexpr double kDashInset = 0.12;
+constexpr double kDashWeight = 0.06;
+
+// Full-width closing marks draw in one half of their em (。，、 and the
+// closing quotes on the left): a run of them in a shared cell advances by
+// half an em between marks.
+bool halfInkMark(char32_t c) { return c >= 0x2000; }
 
 // Line styles of the grid, all in the grid colour.
 enum class LineStyle { Border, Cell, Cross, Diagonal };
@@ -86,7 +99,7 @@ void RuredGeneratorArticle::SaveAdv(const std::string& text, int gridType, const
     std::vector<std::string> fonts{kFooterFont};
     if (fontKey != kFooterFont) fonts.push_back(fontKey);
     NewDocument(*this, fonts);
-    leftUpCorner = layout_.frame.corner(bookBinding);
+    SetSheetCorner(*this, layout_.frame, bookBinding);
     title.clear();
     gridColor = grid;
     strokeColor = stroke;
@@ -120,10 +133,19 @@ void RuredGeneratorArticle::drawText(const std::vector<std::string>& rows, int p
         p.SetTextColor(strokeColor);
         p.SetAlpha(kTextOpacity);
         p.SetFont(fontKey, layout_.fontSize);
-        int c = 0;
-        for (const std::string& cell : RowCells(rows[i], layout_.columns)) {
-            drawCell(cell, x0 + s * c, top, fontKey);
-            ++c;
+        const std::vector<std::string> cells = RowCells(rows[i], layout_.columns);
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const double left = x0 + s * static_cast<double>(c);
+            if (cells[c] == "—" && c + 1 < cells.size() && cells[c + 1] == "—") {
+                // The dash is one line through two cells, not two short
+                // dashes that read as 一 一.
+                p.SetDrawColor(strokeColor);
+                p.SetLineWidth(layout_.fontSize * kDashWeight);
+                p.Line(left + s * kDashInset, top + s / 2, left + 2 * s - s * kDashInset, top + s / 2);
+                ++c;
+                continue;
+            }
+            drawCell(cells[c], left, top, fontKey);
         }
         ResetPdfStyles(p);
     }
@@ -134,32 +156,53 @@ void RuredGeneratorArticle::drawCell(const std::string& cell, double left, doubl
     const double s = layout_.cell, size = layout_.fontSize, baseline = top + layout_.baseline;
     const std::vector<char32_t> cps = DecodeUtf8Lenient(cell);
     if (cps.empty()) return;
+    // The cell's own character (or pair of digits or letters), then the
+    // closing marks squeezed in after it at a row's end.
+    const std::vector<std::u32string> units = GridCells(std::u32string(cps.begin(), cps.end()));
+    std::string head;
+    for (char32_t c : units.front()) AppendUtf8(head, c);
     // A blank (the indent, or one typed inside the paragraph) keeps its
     // cell empty: a font may have no glyph for a tab. A character the
     // chosen face lacks comes from the fallback face; one no face draws
     // keeps its cell empty.
     const std::string face = isUnicodeSpace(cps[0]) ? std::string() : FaceFor(fontKey, cps[0]);
-    const std::string first = EncodeUtf8(cps[0]);
-    if (cps.size() == 1) {
+    // The last column of the small grid is a point narrower than the others.
+    const double right = std::min(left + s, leftUpCorner.X + layout_.gridWidth);
+    if (units.size() == 1) {
         if (face.empty()) return;
-        UseFace(p, face, size);
-        const double w = p.GetStringWidth(first);
-        p.Text(left + s / 2 - w / 2, baseline, first);
+        // Two digits or letters are set smaller when they would fill the cell.
+        double w = TextWidthWithFallback(p, fontKey, size, head);
+        const double headSize = units.front().size() > 1 && w > (right - left) * kPairRoom
+                                    ? size * (right - left) * kPairRoom / w
+                                    : size;
+        w = TextWidthWithFallback(p, fontKey, headSize, head);
+        TextWithFallback(p, fontKey, headSize, left + s / 2 - w / 2, baseline, head);
         return;
     }
     // A character with the closing marks that follow it at a row's end:
-    // the character moves to the left of the cell, the marks go small into
-    // its lower right corner, as pupils squeeze them onto grid paper.
-    const std::string marks = cell.substr(first.size());
-    if (!face.empty()) {
-        UseFace(p, face, size);
-        p.Text(left + s * kSharedCellInset, baseline, first);
+    // the marks go at half size into the cell's right side, the character
+    // to its left, as pupils squeeze them onto grid paper.
+    const double markSize = size * kSharedMarkScale;
+    double x = right;
+    std::vector<std::pair<std::string, double>> marks;  // mark, left end
+    for (size_t u = units.size(); u-- > 1;) {
+        std::string mark;
+        for (char32_t c : units[u]) AppendUtf8(mark, c);
+        const double w = TextWidthWithFallback(p, fontKey, markSize, mark);
+        // Before a later mark only the inked half of a full-width mark's em
+        // counts; no mark reaches past the cell's side.
+        const bool overlap = u + 1 < units.size() && halfInkMark(units[u][0]);
+        x = std::min(overlap ? x + w / 2 - w : x - w, right - w);
+        marks.emplace_back(mark, x);
     }
-    const double markSize = size * kSharedMarkScale / static_cast<double>(cps.size() - 1);
-    const double w = TextWidthWithFallback(p, fontKey, markSize, marks);
-    // The last column of the small grid is a point narrower than the others.
-    const double right = std::min(left + s, leftUpCorner.X + layout_.gridWidth);
-    TextWithFallback(p, fontKey, markSize, right - w, baseline, marks);
+    for (const auto& [mark, at] : marks) TextWithFallback(p, fontKey, markSize, at, baseline, mark);
+    if (face.empty()) return;
+    const double start = left + s * kSharedCellInset;
+    const double fullWidth = TextWidthWithFallback(p, fontKey, size, head);
+    const double headSize = std::max(size * kSharedMarkScale, fullWidth > 0 && x - start < fullWidth
+                                                                   ? size * (x - start) / fullWidth
+                                                                   : size);
+    TextWithFallback(p, fontKey, headSize, start, baseline, head);
 }
 
 // The grid lies over the text, drawn style by style: every line has the

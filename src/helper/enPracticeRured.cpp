@@ -19,10 +19,12 @@ constexpr double kMm = 72 / 25.4;
 // spaces (8.5 pt each) within a tenth either way, as pupils are taught.
 constexpr double kHandwritingSize = 22;
 
-const EnPracticeLayout kTemp1Layout{{{60, 52}, {43, 52}, 48, 504, 504, 770, 30},
+// The name line between the title and the first stave (y0 = 52), or the
+// first ruling's dashed guide (y0 - 8.5 = 61.5).
+const EnPracticeLayout kTemp1Layout{{{60, 52}, {43, 52}, 48, 504, 504, 770, 30, 44},
                                     {"puhuiti", "kaiti", "handwriting"},
                                     "handwriting", kHandwritingSize, 480, "  ", EnRuling::Staves, 17, 45.5, 8, 17};
-const EnPracticeLayout kTemp2Layout{{{60, 70}, {43, 70}, 48, 504, 504, 750, 30},
+const EnPracticeLayout kTemp2Layout{{{60, 70}, {43, 70}, 48, 504, 504, 750, 30, 50},
                                     {"puhuiti", "kaiti", "hengshuiti"},
                                     "hengshuiti", 18, 488, "   ", EnRuling::Lines, 27, 10 * kMm, 2, 0};
 
@@ -42,6 +44,7 @@ constexpr double kStaveSpace = 8.5;
 constexpr RGB kBaseLineColor{156, 48, 48};
 constexpr double kStaveLength = 504;
 constexpr double kStaveInset = 1;  // inner two lines are a point shorter at each end
+constexpr double kStaveEndRoom = 4;  // kept free before the end of a stave or ruling
 
 // Ruled lines: solid blue, with a dashed black guide 3 mm above each.
 constexpr RGB kRuleColor{27, 95, 150};
@@ -99,7 +102,10 @@ double RuredGeneratorEnPractice::measure(PdfWriter& p, const std::string& s) con
 
 std::vector<std::string> RuredGeneratorEnPractice::cut(const std::string& text, PdfWriter& p) const {
     const auto width = [this, &p](const std::string& s) { return measure(p, s); };
-    return CutEnstrToLines(AsciiPunctuation(filterChars(text, 0)), layout_.prefix, width, layout_.wrapWidth);
+    // A wrapped line may pass the wrap width by a "W", but it ends inside
+    // its stave, a little short of the stave's end.
+    const double limit = kStaveLength - layout_.textStart - kStaveEndRoom;
+    return CutEnstrToLines(AsciiPunctuation(filterChars(text, 0)), layout_.prefix, width, layout_.wrapWidth, limit);
 }
 
 std::vector<std::string> RuredGeneratorEnPractice::Lines(const std::string& text) const {
@@ -114,7 +120,7 @@ std::vector<std::string> RuredGeneratorEnPractice::Lines(const std::string& text
 void RuredGeneratorEnPractice::SaveAdv(const std::string& titleText, const std::string& text, bool bookBinding,
                                        const RGB& stroke, int blankLines) {
     NewDocument(*this, layout_.fonts);
-    leftUpCorner = layout_.frame.corner(bookBinding);
+    SetSheetCorner(*this, layout_.frame, bookBinding);
     title = filterChars(titleText, layout_.frame.titleMax);
     strokeColor = stroke;
     const int blank = BlankLines(blankLines);

@@ -1,5 +1,6 @@
 #include "helper/hanziRured.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "helper/drawStrokes.h"
@@ -11,23 +12,27 @@ namespace {
 
 // ---- constants of the character sheets ----
 constexpr double kCell = 42;
+// The name line sits between the title (baseline 30) and the grid's top
+// (y0 = 52), clear of both.
+constexpr double kNameBaseline = 45;
 
 const HanziRowLayout kTemp1Layout{
-    {{60, 52}, {43, 52}, 28, 504, 504, 770, 30},
+    {{60, 52}, {43, 52}, 28, 504, 504, 770, 30, kNameBaseline},
     {"puhuiti", "kaiti", "pinyin"},
     12, 63, 21, 12, 504.5, false, {1, 2, 7}, {3, 4, 8, 9}, 0, 27, false};
 const HanziRowLayout kTemp2Layout{
-    {{60, 52}, {43, 52}, 28, 504, 504, 770, 30},
+    {{60, 52}, {43, 52}, 28, 504, 504, 770, 30, kNameBaseline},
     {"puhuiti", "kaiti", "songti", "bushou", "pinyin"},
     12, 63, 21, 12, 504.5, true, {2, 3, 7}, {4, 5, 8, 9}, 0, 27, false};
 const HanziRowLayout kTemp3Layout{
-    {{55, 52}, {35, 52}, 28, 520, 520, 770, 30},
+    {{55, 52}, {35, 52}, 28, 520, 520, 770, 30, kNameBaseline, false, 520.5},
     {"puhuiti", "kaiti", "songti", "bushou", "pinyin"},
     18, 84, 42, 6, 252.5, true, {2, 3}, {4}, 12, 24, true};
 
-const FrameValues kTemp4Frame{{60, 52}, {43, 52}, 28, 504, 504, 770, 30};
+const FrameValues kTemp4Frame{{60, 52}, {43, 52}, 28, 504, 504, 770, 30, kNameBaseline};
 const std::vector<std::string> kTemp4Fonts{"puhuiti", "kaiti", "songti", "bushou", "pinyin"};
 constexpr double kSlotPitch = 406;
+constexpr double kLabelSize = 12;  // the slot's labels (部首: 字型: 笔画: 笔顺:)
 // Readings on the large template end this far right of x0 (the stave ends
 // at 504).
 constexpr double kTemp4StaveEnd = 500;
@@ -39,13 +44,38 @@ constexpr double kPinyinSpace = 0.25;
 
 // A character of the table that has no stroke outline still gets its row;
 // where the steps would be, a short grey note says why none are shown.
-void noOutlineNote(PdfWriter& p, const THanzi& h, double x, double y) {
+// On the large template it stands beside "笔顺:", as large as that label.
+void noOutlineNote(PdfWriter& p, const THanzi& h, double x, double y, const char* family = "kaiti",
+                   double size = 9) {
     std::vector<StrokeOutline> strokes;
     if (h.Bihua <= 0 || DecodeStrokes(h.Bishun, strokes)) return;
     p.SetAlpha(1);
     p.SetTextColor(pageNumberColor);
-    p.SetFont("kaiti", 9);
+    p.SetFont(family, size);
     p.Text(x, y + 12, "暂无笔顺");
+}
+
+// Characters whose reading as a surname is not their most common one: on
+// the name sheet, the first character of a name is read this way first.
+struct SurnameReading {
+    char32_t c;
+    const char* reading;
+    const char* why;
+};
+const SurnameReading kSurnameReadings[] = {
+    {U'曾', "zēng", "céng (曾经) is the common word; the surname is Zēng"},
+    {U'单', "shàn", "dān (单独) is the common word; the surname is Shàn"},
+    {U'解', "xiè", "jiě (解决) is the common word; the surname is Xiè"},
+    {U'查', "zhā", "chá (检查) is the common word; the surname is Zhā"},
+    {U'仇', "qiú", "chóu (仇恨) is the common word; the surname is Qiú"},
+    {U'朴', "piáo", "pǔ (朴素) is the common word; the Korean surname is Piáo"},
+    {U'区', "ōu", "qū (地区) is the common word; the surname is Ōu"},
+};
+
+const char* surnameReading(char32_t c) {
+    for (const SurnameReading& s : kSurnameReadings)
+        if (s.c == c) return s.reading;
+    return nullptr;
 }
 
 // Line styles, all in the grid colour.
@@ -87,7 +117,7 @@ void saveSheet(RuredGenerator& g, const FrameValues& frame, const std::vector<st
                const std::string& title, const std::string& text, bool bookBinding, const RGB& grid,
                const RGB& stroke, int rowsPerPage, DrawPage drawPage) {
     NewDocument(g, fonts);
-    g.leftUpCorner = frame.corner(bookBinding);
+    SetSheetCorner(g, frame, bookBinding);
     g.title = filterChars(title, frame.titleMax);
     g.gridColor = grid;
     g.strokeColor = stroke;
@@ -140,7 +170,9 @@ void RuredGeneratorHanziRows::drawAPage(const std::vector<TermBlock>& blocks, in
         ResetPdfStyles(*pdf);
     }
     // The grid is the same on every page: written once, placed again.
-    pdf->Reuse("grid", 0, 0, [this] { drawGrid(); }, 0, 0, PdfWriter::PageWidth, PdfWriter::PageHeight);
+    // (Keyed by the origin: the pages of a sheet printed on both sides differ.)
+    pdf->Reuse("grid " + std::to_string(leftUpCorner.X), 0, 0, [this] { drawGrid(); }, 0, 0, PdfWriter::PageWidth,
+               PdfWriter::PageHeight);
     ResetPdfStyles(*pdf);
 }
 
@@ -265,8 +297,25 @@ void RuredGeneratorHanziTemp4::Save(const std::string& title, const std::string&
     SaveAdv(title, text, false, gridColorBlue, defaultStrokeColor);
 }
 
+std::vector<std::string> NameSheetReadings(const Term& name, size_t i) {
+    std::vector<std::string> out;
+    auto add = [&out](const std::string& r) {
+        if (!r.empty() && r != " " && std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
+    };
+    if (i >= name.chars.size()) return out;
+    if (i < name.typedPinyin.size() && name.typedPinyin[i]) add(name.pinyins[i]);
+    if (i == 0)
+        if (const char* surname = surnameReading(name.chars[0])) add(surname);
+    for (const std::string& r : SinglePinyin(name.chars[i])) add(r);
+    return out;
+}
+
 void RuredGeneratorHanziTemp4::SaveAdv(const std::string& title, const std::string& text, bool bookBinding,
                                        const RGB& grid, const RGB& stroke) {
+    // One slot for each character, in the order splitTermsByPage gives them.
+    readings_.clear();
+    for (const Term& t : parserTerms(text))
+        for (size_t i = 0; i < t.chars.size(); ++i) readings_.push_back(NameSheetReadings(t, i));
     saveSheet(*this, kTemp4Frame, kTemp4Fonts, title, text, bookBinding, grid, stroke, 2,
               [this](const std::vector<TermBlock>& b, int p, int n) { drawAPage(b, p, n); });
 }
@@ -276,22 +325,27 @@ void RuredGeneratorHanziTemp4::drawAPage(const std::vector<TermBlock>& blocks, i
     const auto [first, last] = BlocksOfPage(blocks, pageIndex);
     for (auto b = first; b != last; ++b) {
         if (b->term.chars.empty()) continue;
-        drawSlot(b->term.chars.front(), leftUpCorner.Y + kSlotPitch * b->row());
+        const size_t index = static_cast<size_t>(b - blocks.begin());
+        const double A = leftUpCorner.Y + kSlotPitch * b->row();
+        drawSlot(index < readings_.size() ? readings_[index] : SinglePinyin(b->term.chars.front()),
+                 b->term.chars.front(), A);
         ResetPdfStyles(*pdf);
+        // An empty slot is left for practice: no labels without values.
+        drawSlotLabels(A);
     }
     for (int s = 0; s < 2; ++s)
-        pdf->Reuse("slot grid " + std::to_string(s), 0, 0, [this, s] { drawSlotGrid(leftUpCorner.Y + kSlotPitch * s); },
+        pdf->Reuse("slot grid " + std::to_string(s) + " " + std::to_string(leftUpCorner.X), 0, 0, [this, s] { drawSlotGrid(leftUpCorner.Y + kSlotPitch * s); },
                    0, 0, PdfWriter::PageWidth, PdfWriter::PageHeight);
     ResetPdfStyles(*pdf);
 }
 
-void RuredGeneratorHanziTemp4::drawSlot(char32_t cp, double A) {
+void RuredGeneratorHanziTemp4::drawSlot(const std::vector<std::string>& list, char32_t cp, double A) {
     PdfWriter& p = *pdf;
     const double x0 = leftUpCorner.X;
     const std::string c = EncodeUtf8(cp);
 
     std::string readings;
-    for (const std::string& r : SinglePinyin(cp)) {
+    for (const std::string& r : list) {
         if (!readings.empty()) readings += "  ";
         readings += r;
     }
@@ -301,7 +355,7 @@ void RuredGeneratorHanziTemp4::drawSlot(char32_t cp, double A) {
     p.Text(x0 + 136, A + 27, readings);
 
     const THanzi h = DrawStrokes(p, x0 + 167, A + 76, c, 19, 0, x0 + 504);
-    noOutlineNote(p, h, x0 + 167, A + 76);
+    noOutlineNote(p, h, x0 + 167, A + 76, "puhuiti", kLabelSize);
     if (!h.Bushou.empty()) {
         p.SetAlpha(1);
         p.SetTextColor(modelTextColor);
@@ -350,14 +404,6 @@ void RuredGeneratorHanziTemp4::drawSlotGrid(double A) {
     p.Line(x0, A + 145, x0 + 504, A + 145);
     p.Line(x0, A + 154, x0 + 504, A + 154);
 
-    p.SetFont("puhuiti", 12);
-    p.SetAlpha(1);
-    p.SetTextColor(0, 0, 0);
-    p.Text(x0 + 131, A + 54, "部首:");
-    p.Text(x0 + 290, A + 54, "字型:");
-    p.Text(x0 + 131, A + 71, "笔画:");
-    p.Text(x0 + 131, A + 88, "笔顺:");
-
     for (int r = 0; r < 3; ++r) {
         const double G = A + 184 + 63.0 * r;
         lineStyle(p, LineStyle::Frame, g);
@@ -372,6 +418,22 @@ void RuredGeneratorHanziTemp4::drawSlotGrid(double A) {
             p.Line(L + 21, G, L + 21, G + 42);
         }
     }
+}
+
+}  // namespace rariro
+
+namespace rariro {
+
+void RuredGeneratorHanziTemp4::drawSlotLabels(double A) {
+    PdfWriter& p = *pdf;
+    const double x0 = leftUpCorner.X;
+    p.SetFont("puhuiti", kLabelSize);
+    p.SetAlpha(1);
+    p.SetTextColor(0, 0, 0);
+    p.Text(x0 + 131, A + 54, "部首:");
+    p.Text(x0 + 290, A + 54, "字型:");
+    p.Text(x0 + 131, A + 71, "笔画:");
+    p.Text(x0 + 131, A + 88, "笔顺:");
 }
 
 }  // namespace rariro

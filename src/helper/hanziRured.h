@@ -67,6 +67,12 @@ public:
     void Save(const std::string& title, const std::string& text);
 };
 
+// The readings the name sheet shows for character `i` of a typed name: the
+// pinyin typed in braces first, then, for the name's first character, its
+// reading as a surname where that is not its usual one (曾 zēng), then
+// every reading of the character (SinglePinyin) not shown yet.
+std::vector<std::string> NameSheetReadings(const Term& name, size_t i);
+
 // "姓名字帖": two large slots a page.
 class RuredGeneratorHanziTemp4 : public RuredGenerator {
 public:
@@ -76,8 +82,10 @@ public:
     void Save(const std::string& title, const std::string& text);
 
 private:
-    void drawSlot(char32_t c, double A);
+    void drawSlot(const std::vector<std::string>& readings, char32_t c, double A);
     void drawSlotGrid(double A);
+    void drawSlotLabels(double A);
+    std::vector<std::vector<std::string>> readings_;  // by block, as SaveAdv lays them out
 };
 
 }  // namespace rariro

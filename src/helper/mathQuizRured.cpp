@@ -11,8 +11,10 @@ namespace rariro {
 namespace {
 
 // ---- constants of the quiz sheets ----
-const FrameValues kBlockFrame{{60, 70}, {43, 70}, 28, 504, 504, 750, 38};
-const FrameValues kNumberedFrame{{60, 88}, {43, 88}, 28, 504, 504, 730, 30};
+// The name line (with 得分) between the title and the first block's label;
+// on the numbered sheets beside the stars, else above the first row.
+const FrameValues kBlockFrame{{60, 70}, {43, 70}, 28, 504, 504, 750, 38, 51, true};
+const FrameValues kNumberedFrame{{60, 88}, {43, 88}, 28, 504, 504, 730, 30, 71, true};
 const std::vector<std::string> kFonts{"puhuiti", "kaiti", "numbers"};
 constexpr int kMaxPages = 10;
 
@@ -70,7 +72,7 @@ constexpr double kAnswerLineDrop = 22;
 int startDocument(RuredGenerator& g, const FrameValues& frame, const std::string& title, int pages,
                   bool bookBinding, const MathQuizOptions& options) {
     NewDocument(g, kFonts);
-    g.leftUpCorner = frame.corner(bookBinding);
+    SetSheetCorner(g, frame, bookBinding);
     g.title = filterChars(title, frame.titleMax);
     SeedMathQuiz(options.seed != 0 ? options.seed : RandomQuizSeed());
     return MathQuizPageCount(pages);
@@ -136,11 +138,17 @@ void RuredGeneratorMathQuizBlocks::SaveAdv(const std::string& titleText, const s
     problemTitle_ = title;
     // Every page is drawn, wanted or not: the exercises are drawn at random
     // page by page, and a page shown alone must be the page the file has.
-    for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAPage(levelKey, p, pageCount);
+    // Answer pages go on with the sheet's page numbers.
+    const int documentPages = options.answers ? 2 * pageCount : pageCount;
+    for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAPage(levelKey, p, documentPages);
     if (options.answers) {
+        // A key for the teacher: no name to write on it.
+        const bool names = nameLine;
+        nameLine = false;
         title = filterChars(MathAnswerTitle(problemTitle_), 0);
         for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAnswerPage(p, pageCount);
         title = problemTitle_;
+        nameLine = names;
     }
     WriteDocument(*this);
 }
@@ -181,8 +189,8 @@ void RuredGeneratorMathQuizBlocks::drawAPage(const std::string& levelKey, int pa
 
 void RuredGeneratorMathQuizBlocks::drawAnswerPage(int pageIndex, int pageCount) {
     PdfWriter& p = *pdf;
+    drawPageFurniture(*this, pageCount + pageIndex, 2 * pageCount, kBlockFrame);
     const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y;
-    drawPageFurniture(*this, pageIndex, pageCount, kBlockFrame);
     if (static_cast<size_t>(pageIndex) >= drawn_.size()) return;
     const auto& blocks = drawn_[static_cast<size_t>(pageIndex)];
     for (size_t o = 0; o < blocks.size(); ++o) {
@@ -219,11 +227,16 @@ void RuredGeneratorMathQuizTemp4::SaveAdv(const std::string& titleText, const st
     const std::string sub = filterChars(subtitle, subtitleMaxChars);
     drawn_.clear();
     problemTitle_ = title;
-    for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAPage(levelKey, sub, p, pageCount);
+    const int documentPages = options.answers ? 2 * pageCount : pageCount;
+    for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAPage(levelKey, sub, p, documentPages);
     if (options.answers) {
+        // A key for the teacher: no name to write on it.
+        const bool names = nameLine;
+        nameLine = false;
         title = filterChars(MathAnswerTitle(problemTitle_), 0);
         for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAnswerPage(sub, p, pageCount);
         title = problemTitle_;
+        nameLine = names;
     }
     WriteDocument(*this);
 }
@@ -252,8 +265,8 @@ void RuredGeneratorMathQuizTemp4::drawAPage(const std::string& levelKey, const s
 
 void RuredGeneratorMathQuizTemp4::drawAnswerPage(const std::string& subtitle, int pageIndex, int pageCount) {
     PdfWriter& p = *pdf;
+    drawPageFurniture(*this, pageCount + pageIndex, 2 * pageCount, kNumberedFrame, subtitle, kSubtitleWidth);
     const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y;
-    drawPageFurniture(*this, pageIndex, pageCount, kNumberedFrame, subtitle, kSubtitleWidth);
     ResetPdfStyles(p);
     if (static_cast<size_t>(pageIndex) >= drawn_.size()) return;
     const std::vector<MathFormula>& formulas = drawn_[static_cast<size_t>(pageIndex)];
@@ -273,9 +286,16 @@ void RuredGeneratorMathQuizTemp4::drawAnswerPage(const std::string& subtitle, in
         const double end = x + p.GetStringWidth(label + text);
         if (!text.empty() && text.back() == '=') {
             drawAnswer(p, end + kAnswerGap, baseline, "", formulas[i], limit - end - kAnswerGap);
+        } else if (const auto steps = MathWorkedSteps(text); !steps.empty()) {
+            // Worked out below the problem as the pupil writes it: one
+            // operation a line, each line starting with "=", the result last.
+            p.SetTextColor(kAnswerColor);
+            for (size_t k = 0; k < steps.size(); ++k) {
+                const std::string line = "=" + steps[k];
+                SetFontToFit(p, "numbers", kAnswerSize, line, limit - x - labelWidth);
+                p.Text(x + labelWidth, baseline + kAnswerLineDrop * static_cast<double>(k + 1), line);
+            }
         } else {
-            // Worked out in steps below the problem: the result starts the
-            // first step's line.
             drawAnswer(p, x + labelWidth, baseline + kAnswerLineDrop, "=", formulas[i], limit - x - labelWidth);
         }
     }

@@ -49,7 +49,8 @@ public:
                  const MathQuizOptions& options = {});
     // Draws a page of new problems and keeps them for the answer pages.
     void drawAPage(const std::string& levelKey, int pageIndex, int pageCount);
-    // The answers to the problems of page `pageIndex`, laid out like it.
+    // The answers to the problems of page `pageIndex` of `pageCount` problem
+    // pages, laid out like it; its page number goes on after the problems.
     void drawAnswerPage(int pageIndex, int pageCount);
     const MathQuizBlockLayout& layout() const { return layout_; }
 
@@ -87,7 +88,8 @@ public:
                  bool bookBinding, const MathQuizOptions& options = {});
     // Draws a page of new problems and keeps them for the answer pages.
     void drawAPage(const std::string& levelKey, const std::string& subtitle, int pageIndex, int pageCount);
-    // The answers to the problems of page `pageIndex`, laid out like it.
+    // The answers to the problems of page `pageIndex` of `pageCount` problem
+    // pages, laid out like it; its page number goes on after the problems.
     void drawAnswerPage(const std::string& subtitle, int pageIndex, int pageCount);
 
 private:

@@ -7,18 +7,21 @@ namespace rariro {
 namespace {
 
 // ---- constants of the pinyin sheets ----
+// The name line goes beside the subtitle; when the subtitle leaves no room,
+// here, above the grid (y0 = 82).
+constexpr double kNameBaseline = 71;
 const PhoneticLayout kTemp1Layout{
-    {{50, 82}, {37, 82}, 28, 522, 522, 740, 30}, 9, 10, 58, 8, 69, 27, 18, 17.5, 58, false, false};
+    {{50, 82}, {37, 82}, 28, 522, 522, 740, 30, kNameBaseline}, 9, 10, 58, 8, 69, 27, 18, 17.5, 58, false, false};
 const PhoneticLayout kTemp2Layout{
-    {{60, 82}, {43, 82}, 28, 504, 504, 740, 30}, 12, 11, 42, 0, 63, 21, 13, 13.5, 53, true, true};
+    {{60, 82}, {43, 82}, 28, 504, 504, 740, 30, kNameBaseline}, 12, 11, 42, 0, 63, 21, 13, 13.5, 53, true, true};
 
 const std::vector<std::string> kFonts{"puhuiti", "kaiti", "pinyin"};
 constexpr double kGap = 1;
 constexpr double kSquare = 42;
 constexpr double kCharSize = 29;
-// Neighbouring syllables stay at least a word space (a quarter of the
-// font size) apart.
-constexpr double kPinyinSpace = 0.25;
+// Neighbouring syllables stay clearly apart: at least a third of the font
+// size between them.
+constexpr double kPinyinSpace = 0.35;
 const AnswerPageLayout kAnswerLayout{{43}};
 
 enum class LineStyle { Frame, Guide };
@@ -36,8 +39,7 @@ void lineStyle(PdfWriter& pdf, LineStyle s, const RGB& grid) {
     }
 }
 
-// A pinyin entry that shows nothing: none found, or an empty pair of braces.
-bool showsNothing(const std::string& pinyin) { return pinyin.empty() || pinyin == " "; }
+
 
 // The blocks of one page: blocks come in placement order, so by page.
 }  // namespace
@@ -63,7 +65,7 @@ PagesWithAnswers RuredGeneratorPhoneticSheet::Pages(const std::vector<Term>& ter
 void RuredGeneratorPhoneticSheet::SaveAdv(const std::string& titleText, const std::string& subtitle,
                                           const std::string& text, bool bookBinding, const RGB& grid) {
     NewDocument(*this, kFonts);
-    leftUpCorner = layout_.frame.corner(bookBinding);
+    SetSheetCorner(*this, layout_.frame, bookBinding);
     title = filterChars(titleText, layout_.frame.titleMax);
     const std::string sub = filterChars(subtitle, subtitleMaxChars);
     gridColor = grid;
@@ -74,7 +76,7 @@ void RuredGeneratorPhoneticSheet::SaveAdv(const std::string& titleText, const st
         if (pdf->WantsPage(p)) drawAPage(sub, blocks, p, pages);
         else pdf->AddPage();
     }
-    drawAnswerPages(*pdf, AnswerLines(blocks, PinyinAnswerText), kAnswerLayout);
+    drawAnswerPages(*this, AnswerLines(blocks, PinyinAnswerText), kAnswerLayout);
     WriteDocument(*this);
 }
 
@@ -102,12 +104,15 @@ void RuredGeneratorPhoneticSheet::drawBlock(const TermBlock& block) {
 
     p.SetTextColor(modelTextColor);
     p.SetAlpha(1);
-    for (size_t i = 0; i < t.chars.size(); ++i) {
-        if (!t.printFlag[i] || showsNothing(t.pinyins[i])) continue;
-        // A long syllable is set smaller rather than run into its neighbour's.
-        const double room = P - kPinyinSpace * layout_.pinyinSize;
-        const double w = SetFontToFit(p, "pinyin", layout_.pinyinSize, t.pinyins[i], room);
-        p.Text(centre(i) - w / 2, top + layout_.pinyinBaseline, t.pinyins[i]);
+    // The model syllables of flagged characters, each set smaller when it
+    // would run into its neighbour's; an erhua syllable spans its 儿.
+    const WordPinyin py = PlaceWordPinyin(p, t, t.printFlag, P, layout_.pinyinSize, kPinyinSpace);
+    const double left = x0 + P * block.column();
+    for (const WordPinyin::Syllable& s : py.syllables) {
+        const double cells = 2 * (s.centre - static_cast<double>(s.index));
+        const double room = P * cells - kPinyinSpace * layout_.pinyinSize;
+        const double w = SetFontToFit(p, "pinyin", layout_.pinyinSize, t.pinyins[s.index], room);
+        p.Text(left + P * s.centre - w / 2, top + layout_.pinyinBaseline, t.pinyins[s.index]);
     }
     p.SetFont("kaiti", kCharSize);
     for (size_t i = 0; i < t.chars.size(); ++i) {

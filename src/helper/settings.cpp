@@ -58,6 +58,8 @@ Settings ReadSettingsFile(const std::string& path) {
     const QSettings store(qs(path), QSettings::IniFormat);
     Settings s;
     s.BookBinding = store.value("bookBinding", false).toBool();
+    s.DuplexBinding = store.value("duplexBinding", false).toBool();
+    s.NameLine = store.value("nameLine", true).toBool();
     s.GridColor = readColor(store, "gridColorR", "gridColorG", "gridColorB", gridColorBlue);
     s.StrokeColor = readColor(store, "strokeColorR", "strokeColorG", "strokeColorB", defaultStrokeColor);
     s.PinyinConvention = PinyinStyleFromName(store.value("pinyinStyle").toString().toStdString());
@@ -85,10 +87,12 @@ std::string SaveSettings(const Settings& s) {
     if (!QDir().mkpath(qs(folder))) return failure("cannot make the folder [" + folder + "]");
 
     // Written whole through the one file writer: a new file renamed over
-    // the old one (through a link, to its target), its mode kept. The eight
+    // the old one (through a link, to its target), its mode kept. The ten
     // keys are all the file holds, in the INI form QSettings reads.
     auto line = [](const char* key, const std::string& value) { return std::string(key) + "=" + value + "\n"; };
     const std::string text = "[General]\n" + line("bookBinding", s.BookBinding ? "true" : "false") +
+                             line("duplexBinding", s.DuplexBinding ? "true" : "false") +
+                             line("nameLine", s.NameLine ? "true" : "false") +
                              line("gridColorR", std::to_string(s.GridColor.R)) +
                              line("gridColorG", std::to_string(s.GridColor.G)) +
                              line("gridColorB", std::to_string(s.GridColor.B)) +

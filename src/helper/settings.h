@@ -17,6 +17,11 @@ namespace rariro {
 
 struct Settings {
     bool BookBinding = false;
+    // With BookBinding: printed on both sides, so even pages have the
+    // margin on the right.
+    bool DuplexBinding = false;
+    // The pupil's 姓名/班级/日期 line on every sheet.
+    bool NameLine = true;
     RGB GridColor = gridColorBlue;
     RGB StrokeColor = defaultStrokeColor;
     // How the sheets print pinyin: 本音 (the default) or 课文.
@@ -45,6 +50,7 @@ void InitSettings();
 void InitSettingsFrom(const std::string& file, const std::string& seed);
 
 // The settings an INI file holds. Keys "bookBinding" (bool, default false),
+// "duplexBinding" (bool, default false), "nameLine" (bool, default true),
 // "gridColorR/G/B" and "strokeColorR/G/B" (integers, defaults the default
 // colours), "pinyinStyle" ("dictionary" for 本音, "textbook" for 课文; any
 // other value gives 本音). A value that is no integer counts as 0; a component outside
@@ -52,7 +58,7 @@ void InitSettingsFrom(const std::string& file, const std::string& seed);
 // defaults.
 Settings ReadSettingsFile(const std::string& path);
 
-// Makes `s` the settings of this run and writes all eight keys to the file
+// Makes `s` the settings of this run and writes all ten keys to the file
 // InitSettings chose, whole (a new file renamed over the old one; its
 // folder is made when missing; whatever else the old file held is dropped).
 // Returns an empty string when the

@@ -68,7 +68,10 @@ int MathPagesFromIndex(int index) {
 
 SheetPlan PlanSheet(const SheetRequest& req) {
     SheetPlan p;
-    p.bookBinding = req.bookBinding;
+    // A sheet bound after printing on both sides has the margin too.
+    p.bookBinding = req.bookBinding || req.duplexBinding;
+    p.duplexBinding = req.duplexBinding;
+    p.nameLine = req.nameLine;
     p.gridColor = req.gridColor;
     p.strokeColor = req.strokeColor;
     const int i = req.templateIndex;
@@ -167,8 +170,14 @@ void GenerateSheet(const SheetRequest& req, const std::string& path) {
     if (p.templateName.empty()) throw SheetError("No such template");
     // Copies of the colours: nothing a template does reaches the caller's.
     const RGB grid = p.gridColor, stroke = p.strokeColor;
-    auto run = [&](auto&& tmpl) {
+    // What every template takes the same way, before its SaveAdv.
+    auto prepare = [&](RuredGenerator& tmpl) {
         tmpl.OutputFileName = path;
+        tmpl.nameLine = p.nameLine;
+        tmpl.duplexBinding = p.duplexBinding;
+    };
+    auto run = [&](auto&& tmpl) {
+        prepare(tmpl);
         tmpl.SaveAdv(p.title, p.text, p.bookBinding, grid, stroke);
     };
     if (p.templateName == "RuredGeneratorHanziTemp1") return run(RuredGeneratorHanziTemp1());
@@ -176,19 +185,19 @@ void GenerateSheet(const SheetRequest& req, const std::string& path) {
     if (p.templateName == "RuredGeneratorHanziTemp3") return run(RuredGeneratorHanziTemp3());
     if (p.templateName == "RuredGeneratorHanziTemp4") return run(RuredGeneratorHanziTemp4());
     auto runArticle = [&](auto&& tmpl) {
-        tmpl.OutputFileName = path;
+        prepare(tmpl);
         tmpl.SaveAdv(p.text, p.gridType, p.fontKey, p.bookBinding, grid, stroke, p.blankLines);
     };
     if (p.templateName == "RuredGeneratorArticleTemp1") return runArticle(RuredGeneratorArticleTemp1());
     if (p.templateName == "RuredGeneratorArticleTemp1Mini") return runArticle(RuredGeneratorArticleTemp1Mini());
     auto runEnglish = [&](auto&& tmpl) {
-        tmpl.OutputFileName = path;
+        prepare(tmpl);
         tmpl.SaveAdv(p.title, p.text, p.bookBinding, stroke, p.blankLines);
     };
     if (p.templateName == "RuredGeneratorEnPracticeTemp1") return runEnglish(RuredGeneratorEnPracticeTemp1());
     if (p.templateName == "RuredGeneratorEnPracticeTemp2") return runEnglish(RuredGeneratorEnPracticeTemp2());
     auto runQuiz = [&](auto&& tmpl) {
-        tmpl.OutputFileName = path;
+        prepare(tmpl);
         tmpl.SaveAdv(p.title, p.levelKey, p.pages, p.bookBinding, MathQuizOptions{p.answers, p.seed});
     };
     if (p.templateName == "RuredGeneratorMathQuizTemp1") return runQuiz(RuredGeneratorMathQuizTemp1());
@@ -196,12 +205,12 @@ void GenerateSheet(const SheetRequest& req, const std::string& path) {
     if (p.templateName == "RuredGeneratorMathQuizTemp3") return runQuiz(RuredGeneratorMathQuizTemp3());
     if (p.templateName == "RuredGeneratorMathQuizTemp4") {
         RuredGeneratorMathQuizTemp4 tmpl;
-        tmpl.OutputFileName = path;
+        prepare(tmpl);
         return tmpl.SaveAdv(p.title, p.subtitle, p.levelKey, p.pages, p.bookBinding,
                             MathQuizOptions{p.answers, p.seed});
     }
     auto runWords = [&](auto&& tmpl) {
-        tmpl.OutputFileName = path;
+        prepare(tmpl);
         tmpl.SaveAdv(p.title, p.subtitle, p.text, p.bookBinding, grid);
     };
     if (p.templateName == "RuredGeneratorTermsTemp1") return runWords(RuredGeneratorTermsTemp1());

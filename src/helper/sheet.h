@@ -27,6 +27,8 @@ struct SheetRequest {
     bool answers = false;  // arithmetic: answer pages after the problems
     uint64_t seed = 0;     // arithmetic: the same seed gives the same problems; 0 = random
     bool bookBinding = false;
+    bool duplexBinding = false;  // printed on both sides: the margin on the right of even pages
+    bool nameLine = true;        // the pupil's 姓名/班级/日期 line
     RGB gridColor = gridColorBlue;
     RGB strokeColor = defaultStrokeColor;
     PinyinStyle pinyinStyle = PinyinStyle::Dictionary;  // how the sheet prints pinyin
@@ -44,7 +46,9 @@ struct SheetPlan {
     int pages = 0;         // arithmetic page count, 0 when not used
     bool answers = false;  // arithmetic answer pages
     uint64_t seed = 0;     // arithmetic seed, 0 = random
-    bool bookBinding = false;
+    bool bookBinding = false;    // on also for a sheet printed on both sides
+    bool duplexBinding = false;
+    bool nameLine = true;
     bool passesGrid = false, passesStroke = false;
     RGB gridColor, strokeColor;
 };

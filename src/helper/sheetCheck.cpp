@@ -179,7 +179,7 @@ std::string DescribeSheetCheck(const SheetCheck& check) {
     if (!check.badPinyin.empty()) {
         std::string list;
         for (const std::string& b : check.badPinyin) list += (list.empty() ? "" : "、") + b;
-        line("以下拼音无法识别：" + list);
+        line("以下拼音无法识别，按字的读音注音：" + list);
     }
     if (!check.cutTitle.empty())
         line("标题超过 " + std::to_string(check.titleMax) + " 个字，将截为：" + check.cutTitle);

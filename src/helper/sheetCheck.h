@@ -46,7 +46,7 @@ SheetCheck CheckSheet(const SheetRequest& req);
 bool IsTypedPinyin(const std::string& typed);
 
 // The warning lines, one per kind of problem, e.g.
-// "以下字无法显示：😀🎉", "以下拼音无法识别：小{xiao9}",
+// "以下字无法显示：😀🎉", "以下拼音无法识别，按字的读音注音：小{xiao9}",
 // "标题超过 28 个字，将截为：……". Empty when there is nothing to tell.
 std::string DescribeSheetCheck(const SheetCheck& check);
 

@@ -9,6 +9,7 @@
 
 #include "helper/db.h"
 #include "helper/pinyin/pinyin.h"
+#include "helper/sheetCheck.h"
 #include "helper/utf8.h"
 
 namespace rariro {
@@ -137,12 +138,19 @@ std::vector<Term> parserTerms(const std::string& text) {
                 t.chars.push_back(c);
                 t.pinyins.emplace_back();
                 t.printFlag.push_back(false);
+                t.typedPinyin.push_back(false);
             } else if (c == U'+') {
                 if (!t.printFlag.empty()) t.printFlag.back() = true;
             } else if (c == U'{' || c == U'｛') {
                 inBrace = true;
             } else if (c == U'}' || c == U'｝') {
-                if (!t.pinyins.empty()) t.pinyins.back() = parserPinyin(braceText);
+                // What is no pinyin ("儿{r}") is not printed as if it were:
+                // the character keeps its own reading (and the sheet check
+                // says so).
+                if (!t.pinyins.empty() && IsTypedPinyin(braceText)) {
+                    t.pinyins.back() = parserPinyin(braceText);
+                    t.typedPinyin.back() = true;
+                }
                 inBrace = false;
                 braceText.clear();
             } else if (inBrace) {
@@ -172,6 +180,11 @@ Term slice(const Term& t, size_t from, size_t count) {
     s.chars.assign(t.chars.begin() + from, t.chars.begin() + from + count);
     s.pinyins.assign(t.pinyins.begin() + from, t.pinyins.begin() + from + count);
     s.printFlag.assign(t.printFlag.begin() + from, t.printFlag.begin() + from + count);
+    // A term made by hand may leave the flags out: nothing typed then.
+    if (t.typedPinyin.size() == t.chars.size())
+        s.typedPinyin.assign(t.typedPinyin.begin() + from, t.typedPinyin.begin() + from + count);
+    else
+        s.typedPinyin.assign(count, false);
     return s;
 }
 

@@ -16,6 +16,8 @@ struct Term {
     std::vector<char32_t> chars;
     std::vector<std::string> pinyins;
     std::vector<bool> printFlag;
+    // Whether the character's pinyin was typed in braces (and understood).
+    std::vector<bool> typedPinyin;
 };
 
 // A term, or a contiguous piece of one, placed at (page, row, column); the
@@ -33,8 +35,9 @@ const std::array<std::string, 5>& toneMarks(const std::string& vowel);
 
 // One term per piece of the text between separators (runs of ASCII white
 // space and ASCII or full-width commas), empty pieces included: braces set a
-// character's pinyin, "+" flags it, characters outside the built-in table
-// are dropped. A word whose dictionary pinyin does not give one syllable per
+// character's pinyin (a text in braces that is no pinyin, IsTypedPinyin,
+// leaves the character its own reading), "+" flags it, characters outside
+// the built-in table are dropped. A word whose dictionary pinyin does not give one syllable per
 // character keeps only its explicit pinyin and "Err gen pinyin." is written
 // to standard error. Never fails.
 std::vector<Term> parserTerms(const std::string& text);

@@ -7,17 +7,20 @@ namespace rariro {
 namespace {
 
 // ---- constants of the word sheets ----
+// The name line goes beside the subtitle; when the subtitle leaves no room,
+// here, above the first row's pinyin.
+constexpr double kNameBaseline = 71;
 const TermsLayout kTemp1Layout{
-    {{60, 70}, {43, 70}, 28, 510, 504, 760, 30}, 12, 10, 42, 73, 13, 25, 29, 62, 2.8, 504, {{43, 298}}};
+    {{60, 70}, {43, 70}, 28, 510, 504, 760, 30, kNameBaseline}, 12, 10, 42, 73, 13, 25, 29, 62, 2.8, 504, {{43, 298}}};
 const TermsLayout kTemp1MiniLayout{
-    {{60, 60}, {42, 60}, 28, 510, 510, 760, 30}, 17, 14, 30, 52, 10, 26, 20, 53, 2.71, 510, {{30, 298}}};
+    {{60, 60}, {42, 60}, 28, 510, 510, 760, 30, kNameBaseline}, 17, 14, 30, 52, 10, 26, 20, 53, 2.71, 510, {{30, 298}}};
 
 const std::vector<std::string> kFonts{"puhuiti", "kaiti", "pinyin"};
 constexpr double kGap = 0.5;
 constexpr double kSquareTop = 31;  // below the row top
-// Neighbouring syllables stay at least a word space (a quarter of the
-// font size) apart.
-constexpr double kPinyinSpace = 0.25;
+// Neighbouring syllables stay clearly apart: at least a third of the font
+// size between them.
+constexpr double kPinyinSpace = 0.35;
 
 void frameStyle(PdfWriter& pdf, const RGB& grid) {
     pdf.SetDrawColor(grid);
@@ -33,7 +36,6 @@ void guideStyle(PdfWriter& pdf, const RGB& grid, double dash) {
     pdf.SetDashPattern({dash, dash}, 0);
 }
 
-bool showsNothing(const std::string& pinyin) { return pinyin.empty() || pinyin == " "; }
 
 }  // namespace
 
@@ -58,7 +60,7 @@ PagesWithAnswers RuredGeneratorTermsSheet::Pages(const std::vector<Term>& terms)
 void RuredGeneratorTermsSheet::SaveAdv(const std::string& titleText, const std::string& subtitle,
                                        const std::string& text, bool bookBinding, const RGB& grid) {
     NewDocument(*this, kFonts);
-    leftUpCorner = layout_.frame.corner(bookBinding);
+    SetSheetCorner(*this, layout_.frame, bookBinding);
     title = filterChars(titleText, layout_.frame.titleMax);
     const std::string sub = filterChars(subtitle, subtitleMaxChars);
     gridColor = grid;
@@ -69,7 +71,7 @@ void RuredGeneratorTermsSheet::SaveAdv(const std::string& titleText, const std::
         if (pdf->WantsPage(p)) drawAPage(sub, blocks, p, pages);
         else pdf->AddPage();
     }
-    drawAnswerPages(*pdf, AnswerLines(blocks, CharactersAnswerText), layout_.answers);
+    drawAnswerPages(*this, AnswerLines(blocks, CharactersAnswerText), layout_.answers);
     WriteDocument(*this);
 }
 
@@ -96,12 +98,15 @@ void RuredGeneratorTermsSheet::drawBlockText(const TermBlock& block) {
 
     p.SetTextColor(modelTextColor);
     p.SetAlpha(1);
-    for (size_t i = 0; i < t.chars.size(); ++i) {
-        if (showsNothing(t.pinyins[i])) continue;
-        // A long syllable is set smaller rather than run into its neighbour's.
-        const double room = C - kPinyinSpace * layout_.pinyinSize;
-        const double w = SetFontToFit(p, "pinyin", layout_.pinyinSize, t.pinyins[i], room);
-        p.Text(centre(i) - w / 2, top + layout_.pinyinBaseline, t.pinyins[i]);
+    // A long syllable sets its whole word smaller rather than run into its
+    // neighbour's.
+    const WordPinyin py = PlaceWordPinyin(p, t, std::vector<bool>(t.chars.size(), true), C, layout_.pinyinSize,
+                                          kPinyinSpace);
+    p.SetFont("pinyin", py.size);
+    const double left = leftUpCorner.X + C * block.column();
+    for (const WordPinyin::Syllable& s : py.syllables) {
+        const double w = p.GetStringWidth(t.pinyins[s.index]);
+        p.Text(left + C * s.centre - w / 2, top + layout_.pinyinBaseline, t.pinyins[s.index]);
     }
     p.SetFont("kaiti", layout_.charSize);
     for (size_t i = 0; i < t.chars.size(); ++i) {

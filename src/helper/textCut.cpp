@@ -125,22 +125,46 @@ namespace {
 // A half of the ellipsis …… or the dash ——: each is written as two of these.
 bool isTwoCellMark(char32_t c) { return c == U'…' || c == U'—'; }
 
+bool isAsciiDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool isAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+
+// Cells of a single mark, for the rules on marks.
+bool isMarkCell(const std::u32string& cell, bool (*mark)(char32_t)) { return cell.size() == 1 && mark(cell[0]); }
+
 }  // namespace
+
+std::vector<std::u32string> GridCells(const std::u32string& text) {
+    std::vector<std::u32string> cells;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        const bool pairs = i + 1 < text.size() && ((isAsciiDigit(c) && isAsciiDigit(text[i + 1])) ||
+                                                   (isAsciiLetter(c) && isAsciiLetter(text[i + 1])));
+        cells.push_back(pairs ? text.substr(i++, 2) : std::u32string(1, c));
+    }
+    return cells;
+}
 
 std::vector<std::string> CutByLines(const std::string& text, int width, bool indent) {
     std::vector<std::string> rows;
     for (const std::u32string& piece : paragraphs(text)) {
-        std::u32string para = trimmed(piece);
-        if (para.empty()) continue;
-        if (indent) para.insert(0, U"  ");
+        std::u32string trimmedPara = trimmed(piece);
+        if (trimmedPara.empty()) continue;
+        if (indent) trimmedPara.insert(0, U"  ");
         if (width < 1) {
-            rows.push_back(utf8(para));
+            rows.push_back(utf8(trimmedPara));
             continue;
         }
+        const std::vector<std::u32string> para = GridCells(trimmedPara);
+        auto rowText = [&para](size_t from, size_t to) {
+            std::u32string s;
+            for (size_t i = from; i < to; ++i) s += para[i];
+            return utf8(s);
+        };
+        auto twoCellHalf = [&para](size_t i) { return para[i].size() == 1 && isTwoCellMark(para[i][0]); };
         const size_t n = static_cast<size_t>(width);
         for (size_t at = 0; at < para.size();) {
             size_t end = std::min(at + n, para.size());
-            if (end < para.size() && end - 1 > at && isTwoCellMark(para[end]) && para[end - 1] == para[end]) {
+            if (end < para.size() && end - 1 > at && twoCellHalf(end) && para[end - 1] == para[end]) {
                 // The ellipsis …… and the dash —— fill two cells and are
                 // never cut in two: one cut between its halves moves it on.
                 size_t run = end - 1;
@@ -151,16 +175,16 @@ std::vector<std::string> CutByLines(const std::string& text, int width, bool ind
                 // An opening mark stays with what it opens: the row ends
                 // one cell early (unless the row would hold nothing else).
                 size_t keep = end;
-                while (keep - 1 > at && isOpeningMark(para[keep - 1])) --keep;
-                if (keep < end && !isOpeningMark(para[keep - 1])) {
+                while (keep - 1 > at && isMarkCell(para[keep - 1], isOpeningMark)) --keep;
+                if (keep < end && !isMarkCell(para[keep - 1], isOpeningMark)) {
                     end = keep;
                 } else {
                     // Closing marks that would start the next row share the
                     // row's last cell with the character they follow.
-                    while (end < para.size() && isClosingMark(para[end])) ++end;
+                    while (end < para.size() && isMarkCell(para[end], isClosingMark)) ++end;
                 }
             }
-            rows.push_back(utf8(para.substr(at, end - at)));
+            rows.push_back(rowText(at, end));
             at = end;
         }
     }
@@ -170,10 +194,11 @@ std::vector<std::string> CutByLines(const std::string& text, int width, bool ind
 std::vector<std::string> RowCells(const std::string& row, int width) {
     std::vector<std::string> cells;
     const std::vector<char32_t> cps = DecodeUtf8Lenient(row);
-    const size_t n = width < 1 ? cps.size() : static_cast<size_t>(width);
-    for (size_t i = 0; i < cps.size(); ++i) {
+    const std::vector<std::u32string> units = GridCells(std::u32string(cps.begin(), cps.end()));
+    const size_t n = width < 1 ? units.size() : static_cast<size_t>(width);
+    for (size_t i = 0; i < units.size(); ++i) {
         if (i < n || cells.empty()) cells.emplace_back();
-        AppendUtf8(cells.back(), cps[i]);
+        cells.back() += utf8(units[i]);
     }
     return cells;
 }
@@ -197,11 +222,11 @@ std::vector<std::string> CutEnstrToLines(const std::string& text, const std::str
 }
 
 std::vector<std::string> CutEnstrToLines(const std::string& text, const std::string& prefix, const TextWidth& measure,
-                                         double width) {
+                                         double width, double limit) {
     std::vector<std::string> out;
     const double wW = measure("W");
     const double wS = measure(" ");
-    const double fits = width + wW;
+    const double fits = limit > 0 ? std::min(width + wW, limit) : width + wW;
 
     for (std::u32string para : paragraphs(text)) {
         // The mark is read off the very end of the typed line, before the

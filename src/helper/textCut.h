@@ -28,25 +28,30 @@ bool isInvisibleChar(char32_t c);
 bool isClosingMark(char32_t c);
 bool isOpeningMark(char32_t c);
 
+// The cells a text fills on grid paper: one character a cell, except that
+// two digits, or two Latin letters, share a cell ("2024" takes two cells,
+// "100" two: 10 and 0), as pupils write them.
+std::vector<std::u32string> GridCells(const std::u32string& text);
+
 // Cuts a passage into rows of `width` cells, as pupils fill grid paper.
 // Every paragraph (the pieces between line breaks; empty ones and ones of
 // white space alone give nothing) is trimmed of white space at both ends,
 // gets two ASCII blanks in front when `indent` is set, and is cut into rows
-// of `width` characters (code points) with a shorter last row, except that
+// of `width` cells (GridCells) with a shorter last row, except that
 //  - a closing mark never starts a row: closing marks that would start the
 //    next row stay at the end of this one, sharing its last cell with the
-//    character they follow (the row then holds more than `width` code
-//    points; everything from the row's `width`-th code point on is its
-//    last cell, see RowCells);
+//    character they follow (the row then holds more than `width`
+//    cells; everything from the row's `width`-th cell on is its last
+//    cell, see RowCells);
 //  - an opening mark never ends a row that goes on: it moves to the next
 //    row, and this row ends a cell short.
 // Blanks inside a paragraph take a cell like any character. A width below 1
 // leaves every paragraph in one row. Never fails.
 std::vector<std::string> CutByLines(const std::string& text, int width, bool indent);
 
-// The cells of a row that CutByLines made for `width` cells: one code point
-// a cell, except that the last cell of an over-full row holds a character
-// and the closing marks after it.
+// The cells of a row that CutByLines made for `width` cells (GridCells),
+// except that the last cell of an over-full row holds a character and the
+// closing marks after it.
 std::vector<std::string> RowCells(const std::string& row, int width);
 
 // The alignment marks a typed line may end with; the last line of its
@@ -76,10 +81,12 @@ std::vector<std::string> CutEnstrToLines(const std::string& text, const std::str
                                          double width);
 
 // The same with the widths from `measure` (the advance width of a string
-// in points), for text drawn in more than one font.
+// in points), for text drawn in more than one font. A `limit` above 0 is
+// the most a line may reach, its last word included, whatever the "W" rule
+// allows (the end of the ruling it is written on).
 using TextWidth = std::function<double(const std::string&)>;
 std::vector<std::string> CutEnstrToLines(const std::string& text, const std::string& prefix, const TextWidth& measure,
-                                         double width);
+                                         double width, double limit = 0);
 
 // Typographic and full-width punctuation as the ASCII marks that the
 // handwriting fonts have: curly quotes and primes as ' and ", dashes and

@@ -306,6 +306,81 @@ std::string removeAll(std::string s, const std::string& part) {
 
 }  // namespace
 
+void SetSheetCorner(RuredGenerator& g, const FrameValues& f, bool bookBinding) {
+    g.sheetCorner = f.corner(bookBinding);
+    g.sheetWidth = f.sheetWidth();
+    g.bindingShift = bookBinding ? f.cornerBinding.X - f.cornerPlain.X : 0;
+    g.leftUpCorner = g.sheetCorner;
+    g.sheetPlaced = true;
+}
+
+namespace {
+// Page numbers of the document from 1, answer pages included: the binding
+// edge of a sheet printed on both sides alternates with them.
+bool onEvenPage(const RuredGenerator& g) { return g.pdf && g.pdf->PageCount() % 2 == 0; }
+}  // namespace
+
+void BeginSheetPage(RuredGenerator& g) {
+    g.pdf->AddPage();
+    if (!g.sheetPlaced) return;
+    g.leftUpCorner = g.sheetCorner;
+    // The back of a leaf mirrors its front: the margin that was left is
+    // now right, and the sheet keeps its own width.
+    if (g.duplexBinding && onEvenPage(g)) g.leftUpCorner.X = PdfWriter::PageWidth - g.sheetCorner.X - g.sheetWidth;
+}
+
+double PageShift(const RuredGenerator& g) {
+    if (!g.duplexBinding) return 0;
+    return onEvenPage(g) ? -g.bindingShift : g.bindingShift;
+}
+
+namespace {
+
+// The name line: small enough for the band between title and content,
+// rules long enough for a name written by a child.
+constexpr double kNameSize = 10.5;
+constexpr double kNameLabelGap = 3;    // from a label to its rule
+constexpr double kNameFieldGap = 14;   // from a rule to the next label
+constexpr double kNameRuleDrop = 2;    // the rule below the baseline
+constexpr double kNameRuleWidth = 0.5;
+constexpr double kNameSubtitleGap = 16;  // kept free before a subtitle on the same line
+struct NameField {
+    const char* label;
+    double rule;
+};
+const NameField kNameFields[] = {{"姓名", 90}, {"班级", 60}, {"日期", 70}, {"得分", 50}};
+
+size_t nameFieldCount(bool score) { return score ? 4 : 3; }
+
+}  // namespace
+
+double NameLineWidth(PdfWriter& pdf, bool score) {
+    pdf.SetFont("puhuiti", kNameSize);
+    double w = 0;
+    for (size_t i = 0; i < nameFieldCount(score); ++i) {
+        if (i > 0) w += kNameFieldGap;
+        w += pdf.GetStringWidth(kNameFields[i].label) + kNameLabelGap + kNameFields[i].rule;
+    }
+    return w;
+}
+
+void drawNameLine(PdfWriter& pdf, double x, double baseline, bool score) {
+    pdf.SetAlpha(1);
+    pdf.SetTextColor(0, 0, 0);
+    pdf.SetDrawColor(0, 0, 0);
+    pdf.SetDashPattern({}, 0);
+    pdf.SetLineWidth(kNameRuleWidth);
+    pdf.SetFont("puhuiti", kNameSize);
+    for (size_t i = 0; i < nameFieldCount(score); ++i) {
+        if (i > 0) x += kNameFieldGap;
+        pdf.Text(x, baseline, kNameFields[i].label);
+        x += pdf.GetStringWidth(kNameFields[i].label) + kNameLabelGap;
+        pdf.Line(x, baseline + kNameRuleDrop, x + kNameFields[i].rule, baseline + kNameRuleDrop);
+        x += kNameFields[i].rule;
+    }
+    ResetPdfStyles(pdf);
+}
+
 void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, double W, double Wf, double H,
                        double Yt) {
     g.pdf->AddPage();
@@ -314,12 +389,26 @@ void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, double W
     drawFooterAndPageNumber(g, pageIndex, pageCount, Wf, H);
 }
 
-void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, const FrameValues& f,
-                       const std::string& subtitle, double subtitleWidth) {
-    g.pdf->AddPage();
+void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, const FrameValues& f) {
+    BeginSheetPage(g);
     ResetPdfStyles(*g.pdf);
     drawTitle(g, f.W, f.Yt);
-    drawSubtitle(g, subtitle, subtitleWidth);
+    if (g.nameLine && f.nameBaseline > 0) drawNameLine(*g.pdf, g.leftUpCorner.X, f.nameBaseline, f.nameScore);
+    drawFooterAndPageNumber(g, pageIndex, pageCount, f.Wf, f.H);
+}
+
+void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, const FrameValues& f,
+                       const std::string& subtitle, double subtitleWidth) {
+    BeginSheetPage(g);
+    ResetPdfStyles(*g.pdf);
+    drawTitle(g, f.W, f.Yt);
+    const double subtitleLeft = drawSubtitle(g, subtitle, subtitleWidth);
+    if (g.nameLine && f.nameBaseline > 0) {
+        // Beside a subtitle set flush right (评价: ☆☆☆) when there is room.
+        const double x0 = g.leftUpCorner.X;
+        const bool beside = x0 + NameLineWidth(*g.pdf, f.nameScore) + kNameSubtitleGap <= subtitleLeft;
+        drawNameLine(*g.pdf, x0, beside ? subtitleBaseline : f.nameBaseline, f.nameScore);
+    }
     drawFooterAndPageNumber(g, pageIndex, pageCount, f.Wf, f.H);
 }
 
@@ -335,8 +424,8 @@ double SetFontToFit(PdfWriter& pdf, const std::string& family, double size, cons
 
 // A subtitle ending in ">|" asks to be set flush right; the marker itself is
 // not shown, and the width it would take stays free at the right edge.
-void drawSubtitle(RuredGenerator& g, const std::string& subtitle, double width) {
-    if (subtitle.empty()) return;
+double drawSubtitle(RuredGenerator& g, const std::string& subtitle, double width) {
+    if (subtitle.empty()) return g.leftUpCorner.X + width;
     static const std::string marker = ">|";
     PdfWriter& pdf = *g.pdf;
     const double x0 = g.leftUpCorner.X;
@@ -348,10 +437,12 @@ void drawSubtitle(RuredGenerator& g, const std::string& subtitle, double width) 
         size *= width / w;
         w = TextWidthWithFallback(pdf, "kaiti", size, subtitle);
     }
-    if (endsWith(subtitle, marker))
+    if (endsWith(subtitle, marker)) {
         TextWithFallback(pdf, "kaiti", size, x0 + width - w, subtitleBaseline, removeAll(subtitle, marker));
-    else
-        TextWithFallback(pdf, "kaiti", size, x0 + (width - w) / 2, subtitleBaseline, subtitle);
+        return x0 + width - w;
+    }
+    TextWithFallback(pdf, "kaiti", size, x0 + (width - w) / 2, subtitleBaseline, subtitle);
+    return x0 + (width - w) / 2;
 }
 
 }  // namespace rariro

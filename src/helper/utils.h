@@ -3,6 +3,7 @@
 // reset and the page furniture (title, footer, page number).
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -52,18 +53,57 @@ struct RuredGenerator {
     std::string title;
     RGB gridColor = gridColorBlue;
     RGB strokeColor = defaultStrokeColor;
+    // Set by the caller before SaveAdv, like OutputFileName. A request
+    // (SheetRequest) asks for the name line unless told not to; the bare
+    // template draws only its own layout.
+    bool nameLine = false;       // the pupil's 姓名/班级/日期 line on every page
+    bool duplexBinding = false;  // printed on both sides: even pages mirror the margin
+    // Where odd pages put the sheet origin, how wide the sheet is from it,
+    // and how far book binding moved it (SetSheetCorner); every page takes
+    // its own leftUpCorner from these as it begins.
+    Point sheetCorner;
+    double sheetWidth = 504;
+    double bindingShift = 0;
+    bool sheetPlaced = false;  // false: pages keep the leftUpCorner a caller set
 };
 
 // Frame values of one template: page origin with and without book binding,
 // title limit (0 = no title), title centring width W, footer right edge Wf,
 // footer/page-number baseline offset H, absolute title baseline Yt.
+// nameBaseline: absolute baseline of the pupil's name line in the free band
+// between the title and the content (0: none); nameScore adds "得分";
+// width: how far right of the origin the sheet reaches (0: the wider of W
+// and Wf), which a mirrored even page keeps from the right edge.
 struct FrameValues {
     Point cornerBinding;
     Point cornerPlain;
     int titleMax;
     double W, Wf, H, Yt;
+    double nameBaseline = 0;
+    bool nameScore = false;
+    double width = 0;
     Point corner(bool bookBinding) const { return bookBinding ? cornerBinding : cornerPlain; }
+    double sheetWidth() const { return width > 0 ? width : std::max(W, Wf); }
 };
+
+// Sets the sheet origin of odd pages (and leftUpCorner) from the frame and
+// the binding flag. With g.duplexBinding, every even page that
+// drawPageFurniture begins mirrors it: the binding margin goes to the
+// right edge.
+void SetSheetCorner(RuredGenerator& g, const FrameValues& f, bool bookBinding);
+
+// Adds a page and places leftUpCorner for it (odd or even page).
+void BeginSheetPage(RuredGenerator& g);
+
+// How far a page drawn at fixed positions (the answer pages) moves on the
+// current page: 0 unless printed on both sides, then the binding shift to
+// the right on odd pages and to the left on even ones.
+double PageShift(const RuredGenerator& g);
+
+// The pupil's name line: "姓名", "班级", "日期" (and "得分" when `score`)
+// each followed by a rule to write on, in "puhuiti", left end at x.
+double NameLineWidth(PdfWriter& pdf, bool score);
+void drawNameLine(PdfWriter& pdf, double x, double baseline, bool score);
 
 // Family -> source. A source beginning with ':' is a compiled-in resource;
 // otherwise it is a list of file names in <data>/fonts tried in order (the
@@ -120,16 +160,15 @@ void NewDocument(RuredGenerator& g, const std::vector<std::string>& families);
 // SheetError with the writer's kept error or the file error.
 void WriteDocument(RuredGenerator& g);
 
-// Adds a page, resets styles, draws title, footer and "n / N".
+// Adds a page (BeginSheetPage), resets styles, draws title, footer and
+// "n / N", and the name line at the frame's nameBaseline when g.nameLine.
 // The title is set in "kaiti" 18, its Latin letters, digits and signs in
 // this face (registered by every sheet for the footer).
 inline constexpr const char* titleLatinFont = "puhuiti";
 
 void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, double W, double Wf,
                        double H, double Yt);
-inline void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, const FrameValues& f) {
-    drawPageFurniture(g, pageIndex, pageCount, f.W, f.Wf, f.H, f.Yt);
-}
+void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, const FrameValues& f);
 
 // The subtitle of the pinyin, word and numbered quiz sheets: at most this
 // many characters (filterChars), "kaiti" 15, black, baseline y = 56.
@@ -143,10 +182,12 @@ inline constexpr double subtitleBaseline = 56;
 // the marker). Any other subtitle is centred. A subtitle wider than
 // `width` is set in a smaller size so that it stays on the page. An empty
 // subtitle draws nothing.
-void drawSubtitle(RuredGenerator& g, const std::string& subtitle, double width);
+// Returns the x where the drawn subtitle begins (x0 + width when empty).
+double drawSubtitle(RuredGenerator& g, const std::string& subtitle, double width);
 
 // drawPageFurniture for sheets with a subtitle: title, subtitle, footer,
-// page number, in that order.
+// page number, in that order. The name line goes left of the subtitle on
+// its baseline when it fits there, else at the frame's nameBaseline.
 void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, const FrameValues& f,
                        const std::string& subtitle, double subtitleWidth);
 

@@ -336,6 +336,119 @@ LevelFn levelOf(const std::string& levelKey) {
 
 }  // namespace
 
+namespace {
+
+// A formula's text as numbers, signs and brackets.
+struct MathToken {
+    enum Kind { Number, Operator, Open, Close } kind;
+    int64_t value = 0;
+    std::string sign;
+};
+
+bool tokenize(const std::string& text, std::vector<MathToken>& out) {
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            int64_t v = 0;
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+                if (v > 100000000) return false;
+                v = v * 10 + (text[i++] - '0');
+            }
+            out.push_back({MathToken::Number, v, {}});
+        } else if (c == '(' || c == ')') {
+            out.push_back({c == '(' ? MathToken::Open : MathToken::Close, 0, {}});
+            ++i;
+        } else if (c == '+' || c == '-') {
+            out.push_back({MathToken::Operator, 0, std::string(1, c)});
+            ++i;
+        } else if (text.compare(i, kTimes.size(), kTimes) == 0) {
+            out.push_back({MathToken::Operator, 0, kTimes});
+            i += kTimes.size();
+        } else if (text.compare(i, kDivide.size(), kDivide) == 0) {
+            out.push_back({MathToken::Operator, 0, kDivide});
+            i += kDivide.size();
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string formulaText(const std::vector<MathToken>& tokens) {
+    std::string s;
+    for (const MathToken& t : tokens) {
+        switch (t.kind) {
+            case MathToken::Number: s += num(t.value); break;
+            case MathToken::Operator: s += t.sign; break;
+            case MathToken::Open: s += '('; break;
+            case MathToken::Close: s += ')'; break;
+        }
+    }
+    return s;
+}
+
+// The operator of [from, to) done first: × and ÷ before + and −, from the left.
+size_t firstOperation(const std::vector<MathToken>& t, size_t from, size_t to) {
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = from + 1; i + 1 < to; ++i) {
+            if (t[i].kind != MathToken::Operator) continue;
+            const bool timesOrDivide = t[i].sign == kTimes || t[i].sign == kDivide;
+            if ((pass == 0) == timesOrDivide && t[i - 1].kind == MathToken::Number && t[i + 1].kind == MathToken::Number)
+                return i;
+        }
+    }
+    return to;
+}
+
+// One step: the first operation done, and brackets around a lone number
+// dropped. False when nothing can be done.
+bool reduceOnce(std::vector<MathToken>& t) {
+    // The innermost brackets first.
+    size_t from = 0, to = t.size();
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind == MathToken::Open) from = i + 1;
+        if (t[i].kind == MathToken::Close) {
+            to = i;
+            break;
+        }
+    }
+    if (to < t.size() && from == 0) return false;  // a ")" without its "("
+    const size_t op = firstOperation(t, from, to);
+    if (op >= to) return false;
+    const int64_t a = t[op - 1].value, b = t[op + 1].value;
+    int64_t r;
+    if (t[op].sign == "+") r = a + b;
+    else if (t[op].sign == "-") r = a - b;
+    else if (t[op].sign == kTimes) r = a * b;
+    else if (b != 0 && a % b == 0) r = a / b;
+    else return false;
+    t[op - 1].value = r;
+    t.erase(t.begin() + static_cast<std::ptrdiff_t>(op), t.begin() + static_cast<std::ptrdiff_t>(op) + 2);
+    // "(12)" is written 12.
+    for (size_t i = 0; i + 2 < t.size(); ++i) {
+        if (t[i].kind == MathToken::Open && t[i + 1].kind == MathToken::Number && t[i + 2].kind == MathToken::Close) {
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> MathWorkedSteps(const std::string& formula) {
+    std::vector<MathToken> tokens;
+    std::string text = formula;
+    if (!text.empty() && text.back() == '=') text.pop_back();
+    if (!tokenize(text, tokens) || tokens.empty()) return {};
+    std::vector<std::string> steps;
+    while (tokens.size() > 1) {
+        if (!reduceOnce(tokens)) return {};
+        steps.push_back(formulaText(tokens));
+    }
+    return steps;
+}
+
 std::string MathAnswerText(const MathFormula& f) {
     std::string s = num(f.Answ);
     if (f.Remainder != 0) s += "……" + num(f.Remainder);

@@ -32,6 +32,13 @@ struct MathFormula {
 // remainder as 3……2.
 std::string MathAnswerText(const MathFormula& f);
 
+// The worked steps of a formula written without "=" (level 18), as pupils
+// write them out: each step does one operation (what is in brackets first,
+// then × and ÷, then + and −, each from the left) and the last step is the
+// result. "35-(20-8)" gives {"35-12", "23"}. A text that is not such a
+// formula (or whose operations do not come out whole) gives an empty list.
+std::vector<std::string> MathWorkedSteps(const std::string& formula);
+
 using QuizOperation = int64_t (*)(int64_t, int64_t);
 
 // "+" adds, "-" subtracts, "*" multiplies. Built once, never changed.

@@ -1,5 +1,7 @@
 #include "helper/wordSheets.h"
 
+#include <algorithm>
+
 #include "helper/utf8.h"
 #include "helper/utils.h"
 
@@ -39,6 +41,26 @@ std::vector<TermBlock> LayOutWords(const std::vector<Term>& terms, int cellsPerR
     // further row or even page; only a text without words keeps one.
     if (words.empty() && !terms.empty()) words.push_back(terms.front());
     return splitTermsByPage(words, cellsPerRow, rowsPerPage, gap);
+}
+
+WordPinyin PlaceWordPinyin(PdfWriter& pdf, const Term& t, const std::vector<bool>& shown, double pitch,
+                           double size, double gap) {
+    WordPinyin out;
+    out.size = size;
+    const size_t n = std::min(t.chars.size(), t.pinyins.size());
+    pdf.SetFont("pinyin", size);
+    for (size_t i = 0; i < n; ++i) {
+        const std::string& py = t.pinyins[i];
+        if (i >= shown.size() || !shown[i] || py.empty() || py == " ") continue;
+        const bool erhua = py.back() == 'r' && i + 1 < n && t.chars[i + 1] == U'儿' &&
+                           (t.pinyins[i + 1].empty() || t.pinyins[i + 1] == " ");
+        const double cells = erhua ? 2 : 1;
+        out.syllables.push_back({i, static_cast<double>(i) + cells / 2});
+        const double w = pdf.GetStringWidth(py);
+        const double room = pitch * cells - gap * size;
+        if (w > 0 && w > room) out.size = std::min(out.size, size * room / w);
+    }
+    return out;
 }
 
 std::string PinyinAnswerText(const Term& t) {
@@ -82,15 +104,17 @@ int AnswerPageCount(size_t lines, const AnswerPageLayout& layout) {
     return static_cast<int>((lines + perPage - 1) / perPage);
 }
 
-void drawAnswerPages(PdfWriter& pdf, const std::vector<std::string>& lines, const AnswerPageLayout& layout) {
+void drawAnswerPages(RuredGenerator& g, const std::vector<std::string>& lines, const AnswerPageLayout& layout) {
+    PdfWriter& pdf = *g.pdf;
     const int pages = AnswerPageCount(lines.size(), layout);
     const size_t perPage = static_cast<size_t>(layout.linesPerPage());
     for (int p = 0; p < pages && pdf.Ok(); ++p) {
-        pdf.AddPage();
+        BeginSheetPage(g);
+        const double dx = PageShift(g);
         ResetPdfStyles(pdf);
         pdf.SetTextColor(0, 0, 0);
         pdf.SetFont("kaiti", kHeaderSize);
-        pdf.Text((PdfWriter::PageWidth - pdf.GetStringWidth(kHeader)) / 2, kHeaderBaseline, kHeader);
+        pdf.Text((PdfWriter::PageWidth - pdf.GetStringWidth(kHeader)) / 2 + dx, kHeaderBaseline, kHeader);
 
         const size_t perColumn = static_cast<size_t>(answerLinesPerColumn);
         for (size_t k = 0; k < perPage; ++k) {
@@ -98,7 +122,7 @@ void drawAnswerPages(PdfWriter& pdf, const std::vector<std::string>& lines, cons
             if (i >= lines.size()) break;
             const size_t column = k / perColumn;
             SetFontToFit(pdf, "puhuiti", kLineSize, lines[i], columnRoom(layout, column));
-            pdf.Text(layout.columnX[column], kFirstBaseline + kLinePitch * static_cast<double>(k % perColumn), lines[i]);
+            pdf.Text(layout.columnX[column] + dx, kFirstBaseline + kLinePitch * static_cast<double>(k % perColumn), lines[i]);
         }
     }
 }

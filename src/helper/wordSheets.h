@@ -9,6 +9,7 @@
 
 #include "helper/pdfWriter.h"
 #include "helper/terms.h"
+#include "helper/utils.h"
 
 namespace rariro {
 
@@ -34,6 +35,23 @@ std::string CharactersAnswerText(const Term& t);
 // line. No blocks, no lines. Never fails.
 std::vector<std::string> AnswerLines(const std::vector<TermBlock>& blocks, AnswerText text);
 
+// The pinyin of a word over its cells (`pitch` points apart): which
+// syllables show, where each is centred (in cells from the word's first
+// cell's left side), and the one size all of them take. A word is set
+// smaller as a whole when one of its syllables would not keep `gap` (of the
+// size) clear of its neighbours; an erhua syllable (huìr) spans its
+// character and the 儿 after it, which has none of its own.
+struct WordPinyin {
+    struct Syllable {
+        size_t index;
+        double centre;  // in cells
+    };
+    std::vector<Syllable> syllables;
+    double size = 0;
+};
+WordPinyin PlaceWordPinyin(PdfWriter& pdf, const Term& term, const std::vector<bool>& shown, double pitch,
+                           double size, double gap);
+
 inline constexpr int answerLinesPerColumn = 40;
 
 // Where the answer lines go: answerLinesPerColumn lines a column, the
@@ -58,6 +76,7 @@ int AnswerPageCount(size_t lines, const AnswerPageLayout& layout);
 // "puhuiti" 13, 18 points apart from y = 82. A line too long for its column
 // is set smaller so that it keeps clear of the next column and the page
 // edge. Failures are kept by the writer.
-void drawAnswerPages(PdfWriter& pdf, const std::vector<std::string>& lines, const AnswerPageLayout& layout);
+// The columns move with PageShift on a sheet printed on both sides.
+void drawAnswerPages(RuredGenerator& g, const std::vector<std::string>& lines, const AnswerPageLayout& layout);
 
 }  // namespace rariro

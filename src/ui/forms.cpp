@@ -139,6 +139,8 @@ SheetRequest ReadForm(const FormAll& f, SheetKind kind, const Settings& current)
     r.kind = kind;
     // Copies: nothing done to the request reaches the settings.
     r.bookBinding = current.BookBinding;
+    r.duplexBinding = current.BookBinding && current.DuplexBinding;
+    r.nameLine = current.NameLine;
     r.gridColor = current.GridColor;
     r.strokeColor = current.StrokeColor;
     r.pinyinStyle = current.PinyinConvention;

@@ -63,7 +63,8 @@ bool SameSheetContent(const SheetRequest& a, const SheetRequest& b) {
     return a.kind == b.kind && a.templateIndex == b.templateIndex && a.title == b.title &&
            a.subtitle == b.subtitle && a.text == b.text && a.fontIndex == b.fontIndex &&
            a.blankLines == b.blankLines && a.pagesIndex == b.pagesIndex && a.answers == b.answers &&
-           a.bookBinding == b.bookBinding && a.gridColor == b.gridColor && a.strokeColor == b.strokeColor &&
+           a.bookBinding == b.bookBinding && a.duplexBinding == b.duplexBinding && a.nameLine == b.nameLine &&
+           a.gridColor == b.gridColor && a.strokeColor == b.strokeColor &&
            a.pinyinStyle == b.pinyinStyle && a.wordListPath == b.wordListPath;
 }
 

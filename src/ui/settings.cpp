@@ -52,6 +52,19 @@ void ShowSettings() {
 
     d.BookBinding = new QCheckBox;
     d.BookBinding->setChecked(settings.BookBinding);
+    d.DuplexBinding = new QCheckBox(QStringLiteral("双面装订"));
+    d.DuplexBinding->setToolTip(QStringLiteral("双面打印：单数页留白在左，双数页留白在右"));
+    d.DuplexBinding->setChecked(settings.DuplexBinding);
+    d.DuplexBinding->setEnabled(settings.BookBinding);
+    QObject::connect(d.BookBinding, &QCheckBox::toggled, d.DuplexBinding, &QWidget::setEnabled);
+    auto* binding = new QWidget;
+    auto* bindingRow = new QHBoxLayout(binding);
+    bindingRow->setContentsMargins(0, 0, 0, 0);
+    bindingRow->addWidget(d.BookBinding);
+    bindingRow->addWidget(d.DuplexBinding);
+    bindingRow->addStretch(1);
+    d.NameLine = new QCheckBox(QStringLiteral("姓名 班级 日期"));
+    d.NameLine->setChecked(settings.NameLine);
 
     d.GridColorGroup = buttonGroup({&d.GcRadioBtnBlue, &d.GcRadioBtnRed, &d.GcRadioBtnBlack}, {"蓝色", "红色", "黑色"});
     QRadioButton* gridByIndex[] = {d.GcRadioBtnBlack, d.GcRadioBtnBlue, d.GcRadioBtnRed};  // gridColorTable order
@@ -60,7 +73,9 @@ void ShowSettings() {
     d.StrokeColorGroup = buttonGroup({&d.ScRadioBtnRed, &d.ScRadioBtnGray}, {"红色", "灰色"});
     (PreselectsGrayStroke(settings.StrokeColor) ? d.ScRadioBtnGray : d.ScRadioBtnRed)->setChecked(true);
 
-    form->addRow(QStringLiteral("装订线留白:"), d.BookBinding);
+    form->addRow(QStringLiteral("装订线留白:"), binding);
+    // Ideographic spaces make the label as wide as the others.
+    form->addRow(QStringLiteral("\u3000\u3000姓名栏:"), d.NameLine);
     form->addRow(QStringLiteral("田字格颜色:"), d.GridColorGroup);
     // The ideographic space makes the label as wide as the other two.
     form->addRow(QStringLiteral("\u3000描红颜色:"), d.StrokeColorGroup);
@@ -96,6 +111,8 @@ void submitSettings() {
     const settingsDialog& d = *g_current;
     Settings s;
     s.BookBinding = d.BookBinding->isChecked();
+    s.DuplexBinding = d.DuplexBinding->isChecked();
+    s.NameLine = d.NameLine->isChecked();
     s.GridColor = d.GcRadioBtnBlue->isChecked() ? gridColorTable[1]
                   : d.GcRadioBtnRed->isChecked() ? gridColorTable[2]
                                                  : gridColorTable[0];

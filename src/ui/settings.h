@@ -17,6 +17,8 @@ namespace rariro {
 struct settingsDialog {
     QPointer<QDialog> dialog;
     QCheckBox* BookBinding = nullptr;
+    QCheckBox* DuplexBinding = nullptr;  // 双面装订: enabled while BookBinding is checked
+    QCheckBox* NameLine = nullptr;       // 姓名栏
     QWidget* GridColorGroup = nullptr;
     QRadioButton* GcRadioBtnBlue = nullptr;
     QRadioButton* GcRadioBtnRed = nullptr;
@@ -40,7 +42,7 @@ settingsDialog* currentSettingsDialog();
 void ShowSettings();
 
 // Stores the open dialog's choices in the settings and the settings file
-// (all eight keys) and closes it. A file that cannot be written is
+// (all ten keys) and closes it. A file that cannot be written is
 // reported in a warning box; the new settings then hold for this run.
 void submitSettings();
 

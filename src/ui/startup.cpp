@@ -88,10 +88,11 @@ QString SettingsFileProblem(const QString& path) {
         const int v = store.value(key).toString().trimmed().toInt(&ok);
         if (!ok || v < 0 || v > 255) return QStringLiteral("%1 的值“%2”不是 0-255 的整数").arg(key, store.value(key).toString());
     }
-    if (store.contains("bookBinding")) {
-        const QString v = store.value("bookBinding").toString().trimmed().toLower();
+    for (const char* key : {"bookBinding", "duplexBinding", "nameLine"}) {
+        if (!store.contains(key)) continue;
+        const QString v = store.value(key).toString().trimmed().toLower();
         if (v != QLatin1String("true") && v != QLatin1String("false"))
-            return QStringLiteral("bookBinding 的值“%1”不是 true 或 false").arg(store.value("bookBinding").toString());
+            return QStringLiteral("%1 的值“%2”不是 true 或 false").arg(key, store.value(key).toString());
     }
     return {};
 }
