@@ -68,8 +68,8 @@ TEST(NameLine, OnEveryKindClearOfTheSheetAndAbsentWhenTurnedOff) {
             // Word boxes reach over the fonts' full ascent and descent,
             // some points beyond the ink.
             for (const Word& other : on.pages[0]) {
-                if (!isNameLabel(other.text))
-                    EXPECT_TRUE(testsupport::WordsApart(label, other, 4)) << label.text << " touches " << other.text;
+                if (isNameLabel(other.text)) continue;
+                EXPECT_TRUE(testsupport::WordsApart(label, other, 4)) << label.text << " touches " << other.text;
             }
         }
 
