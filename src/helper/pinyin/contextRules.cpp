@@ -46,11 +46,13 @@ struct ContextRule {
 // stands before the broad one for the same target.
 const ContextRule kRules[] = {
     // ---- particles ----
-    {"地", Scope::Word, {Cond::Repeated}, {Cond::Han}, "de",
-     "after a repetition the particle is certain: 一片一片地落下, 高高兴兴地走 (这片地 is no repetition)"},
+    {"地", Scope::Word, {Cond::Repeated}, {}, "de",
+     "after a repetition the particle is certain: 一片一片地落下, 高高兴兴地走, also a listed word alone: 慢慢地 "
+     "(这片地 is no repetition)"},
     {"地", Scope::Word, {Cond::LongWord, "", "块 片 的 之 了 在 到 种 是 和 满 这 那 土 草 田 大 各 外 本 当"},
-     {Cond::Han}, "de",
-     "the adverbial particle after a word (认真地写, 慢慢地走); after a measure word or 的 it stays the noun dì"},
+     {}, "de",
+     "the adverbial particle after a word (认真地写, 慢慢地走), also a listed word alone (快乐地); after a measure "
+     "word or 的 it stays the noun dì"},
     {"得", Scope::Word, {}, {Cond::Begins, "了 到 奖 分 知 意 病 手"}, "dé",
      "得 before 了/到/奖… is 'obtain' (他得了第一名), not the complement particle"},
     {"得", Scope::Word,
