@@ -142,6 +142,7 @@ TEST(PinyinContextTest, EverydayFailures) {
     expectReadings({
         {"我们都会唱", "wǒ men dōu huì chàng"},          // 都|会 'all can', not dū huì 'metropolis'
         {"生活简朴", "shēng huó jiǎn pǔ"},               // a source's piáo (the surname) was junk
+        {"他为人正直", "tā wéi rén zhèng zhí"},           // a pair of common characters kept as a word
     });
     // Light tones only where the dictionary writes them.
     expectReadings({

@@ -440,6 +440,8 @@ const ambiguousKept = new Map([
   ['长得', 'zhǎng: 长得很高 is "grow"'],
   ['说说', 'the repeated verb, its second half light'],
   ['三更', 'the night watch; 三|更 "three more" is rare'],
+  ['为人', 'wéi rén "as a person" (他为人正直); 为人民, 为人们 still cut 为|人民, 为|人们'],
+  ['说中', 'shuō zhòng "guess right" (你说中了); 说中文 still cuts 说|中文'],
 ]);
 
 function inheritLight(chars, syls, readingOf, countOf) {
