@@ -675,7 +675,7 @@ async function main() {
   for (const [code, readings] of charDict) if (readings.length > 1) polyphonic.set(String.fromCodePoint(code), readings);
   const rimeShares = new Map();
   for (const [ch, readings] of polyphonic) rimeShares.set(ch, rimeFor(ch, readings, rime.chars, cedict.traditional));
-  const { changes, kept } = chooseDefaults(polyphonic, uses, rimeShares);
+  const { changes, kept, considered } = chooseDefaults(polyphonic, uses, rimeShares);
   for (const c of changes) {
     const code = c.ch.codePointAt(0);
     const readings = charDict.get(code);
@@ -784,7 +784,12 @@ size_t PinyinDictSize() { return kCharCount; }
   console.log(`defaults changed: ${changes.length}`);
   console.log(`lexicon: ${stats.dropped} words dropped by hand, ${stats.ambiguous.length} ambiguous pairs of common ` +
               `characters dropped, ${stats.unconfirmed.length} unconfirmed readings dropped`);
-  if (process.env.PINYIN_GEN_VERBOSE) console.log(stats.unconfirmed.join('\n'));
+  if (process.env.PINYIN_GEN_VERBOSE) {
+    console.log('defaults the lexicon favours less clearly (kept):');
+    for (const c of considered) console.log([c.ch, c.from, c.lex, c.rime, c.why].join('\t'));
+    console.log('unconfirmed readings dropped:');
+    console.log(stats.unconfirmed.join('\n'));
+  }
 
   const withPy = lines.filter((l) => l.split('\t').length === 3).length;
   const multi = {};

@@ -55,8 +55,9 @@ export const kept = [
 
 // chars: Map char -> readings (default first); uses: Map char -> Map reading -> count;
 // rime: Map char -> Map reading -> share (0..1) or null when it does not apply.
-// Returns { changes, kept }: [{ ch, from, to, lex, rime, why }] for every character whose
-// default changes, and for those the measures would change but `kept` holds.
+// Returns { changes, kept, considered }: [{ ch, from, to, lex, rime, why }] for every
+// character whose default changes, for those the measures would change but `kept` holds,
+// and for those the lexicon alone favours another reading but not clearly enough.
 export function chooseDefaults(chars, uses, rime) {
   const fmtShares = (m, readings) => {
     if (!m) return '-';
@@ -69,6 +70,7 @@ export function chooseDefaults(chars, uses, rime) {
   };
   const changes = [];
   const kept_ = [];
+  const considered_ = [];
   const byHand = new Map(overrides.map(([c, r, why]) => [c, { r, why }]));
   const keptByHand = new Map(kept);
   for (const [ch, readings] of chars) {
@@ -91,6 +93,10 @@ export function chooseDefaults(chars, uses, rime) {
       const clear = rm
         ? bestUse >= minRatio * fromUse && (rm.get(best) || 0) >= rimeShare && total >= minUseRime
         : bestUse >= soloRatio * fromUse && total >= minUse;
+      if (best !== from && !clear && !keptByHand.has(ch) && total >= minUseRime && bestUse >= minRatio * fromUse) {
+        considered_.push({ ch, from, to: from, lex: fmtShares(u, readings), rime: fmtShares(rm, readings),
+                           why: `not clear enough for ${best}` });
+      }
       if (best !== from && clear) {
         if (keptByHand.has(ch)) {
           kept_.push({ ch, from, to: from, lex: fmtShares(u, readings), rime: fmtShares(rm, readings),
@@ -105,7 +111,7 @@ export function chooseDefaults(chars, uses, rime) {
       changes.push({ ch, from, to, lex: fmtShares(u, readings), rime: fmtShares(rm, readings), why });
     }
   }
-  return { changes, kept: kept_ };
+  return { changes, kept: kept_, considered: considered_ };
 }
 
 // Counts, for each character, the jieba counts of the words it stands in, by the reading
