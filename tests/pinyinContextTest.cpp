@@ -143,6 +143,7 @@ TEST(PinyinContextTest, EverydayFailures) {
         {"我们都会唱", "wǒ men dōu huì chàng"},          // 都|会 'all can', not dū huì 'metropolis'
         {"生活简朴", "shēng huó jiǎn pǔ"},               // a source's piáo (the surname) was junk
         {"他为人正直", "tā wéi rén zhèng zhí"},           // a pair of common characters kept as a word
+        {"我肚子饿了", "wǒ dù zi è le"},                  // unconfirmed dǔ zi (tripe) gives way to CC-CEDICT's
     });
     // Light tones only where the dictionary writes them.
     expectReadings({

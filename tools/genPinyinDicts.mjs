@@ -511,22 +511,25 @@ function buildLexicon({ charDict, jieba, pro, pyp, npm, cedict, readingOf, chang
     const r = chars.length > 1 && m ? readingOf(w) : null;
     if (r) m.set(r[chars.length - 1], (m.get(r[chars.length - 1]) || 0) + e.count);
   }
-  // A sourced reading that overrides the defaults and disagrees with CC-CEDICT (which has
-  // the word another way), or gives a character a syllable that is none of its readings,
-  // stands only when two independent sources give it; pypinyin's phrases descend from the
-  // pinyin package's, so the two count as one source.
+  // A sourced reading that overrides the defaults stands when it agrees with CC-CEDICT, or,
+  // for a word CC-CEDICT lacks, when it gives each character one of its own readings.
+  // Otherwise (it disagrees with CC-CEDICT, or has a syllable none of its characters has)
+  // it needs two independent sources; pypinyin's phrases descend from the pinyin package's,
+  // so the two count as one source. Unconfirmed, the word takes CC-CEDICT's reading where
+  // it has one (肚子 dù zi, not a source's dǔ zi), else its characters' defaults.
+  const cedictOf = (w, chars) => (cedict.get(w) || []).map((raw) => normalizeReading(chars, raw)).filter(Boolean);
   const confirmed = (w, chars, syls) => {
-    const ced = (cedict.get(w) || []).map((raw) => normalizeReading(chars, raw)).filter(Boolean);
+    const ced = cedictOf(w, chars);
     const cedAgrees = ced.some((r) => agree(r, syls));
     const ownReadings = syls.every((s, i) => s === 'r' || (charReadings(chars[i]) || [])
       .some((x) => x === s || (toneOf(s) === 0 && plainOf(x) === plainOf(s))));
-    if ((cedAgrees || !ced.length) && ownReadings) return true;
+    if (cedAgrees || (!ced.length && ownReadings)) return true;
     const reads = (m) => {
       const raw = m.get(w);
       const n = raw && normalizeReading(chars, raw);
       return n && agree(n, syls);
     };
-    return [reads(pro), reads(pyp) || reads(npm), cedAgrees].filter(Boolean).length >= 2;
+    return [reads(pro), reads(pyp) || reads(npm)].filter(Boolean).length >= 2;
   };
   const out = new Map();
   for (const w of [...words].sort()) {
@@ -550,7 +553,8 @@ function buildLexicon({ charDict, jieba, pro, pyp, npm, cedict, readingOf, chang
     let syls = readingOf(w);
     if (syls && !corrections.has(w) && syls.some((s, i) => s !== defaults[i]) && !confirmed(w, chars, syls)) {
       stats.unconfirmed.push(`${w} ${syls.join(' ')}`);
-      syls = [...defaults];
+      const ced = cedictOf(w, chars);
+      syls = ced.length ? ced[0].map((x, i) => (i === 0 || chars[i] !== '一' ? x : 'yī')) : [...defaults];
     }
     if (!syls) {
       // A word only jieba knows: read it through the longest sourced words inside it,
