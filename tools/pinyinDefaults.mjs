@@ -39,8 +39,6 @@ export const overrides = [
   ['啦', 'la', 'sentence-final particle (下雨啦); lā is the sound word of 啦啦队, which the lexicon holds'],
   // The verb 'spread, pave' alone (铺满了落叶, 铺床); pù is the noun in words (店铺, 床铺).
   ['铺', 'pū', 'free verb "spread, pave" (铺满, 铺路); pù is the shop or bed in words (店铺, 床铺)'],
-  // 'hold between, press from both sides' (夹着书包, 夹菜); jiá 'lined' only in 夹袄, 夹被.
-  ['夹', 'jiā', 'free verb "hold between" (夹着书包, 夹菜); jiá "lined" lives in words (夹袄)'],
 ];
 
 // Old defaults the measures would replace but the character's free use keeps:
