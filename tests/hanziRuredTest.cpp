@@ -81,6 +81,17 @@ TEST_F(HanziSheets, EmptyTermsTakeNoRow) {
     EXPECT_NEAR(doc.find(0, "地")[0].y1 - doc.find(0, "天")[0].y1, 63, 0.01);
 }
 
+// Lesson characters typed together are a list, not a word: 睛 of 眼睛 is
+// printed jīng, not the light jing of the word.
+TEST_F(HanziSheets, CharacterRowsPrintFullTones) {
+    for (int t = 0; t < 3; ++t) {
+        auto doc = testsupport::ReadPdfWords(write(t, "清晴眼睛"));
+        ASSERT_TRUE(doc.ok);
+        EXPECT_EQ(doc.find(0, "jīng").size(), 1u) << "template " << t;
+        EXPECT_TRUE(doc.find(0, "jing").empty()) << "template " << t;
+    }
+}
+
 TEST_F(HanziSheets, LastPageOfTemp1HasOneFilledRow) {
     auto doc = testsupport::ReadPdfWords(write(0, "天地人你我他一二三四五上下"));
     ASSERT_EQ(doc.pages.size(), 2u);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "helper/pinyin/characterList.h"
 #include "helper/pinyin/contextRules.h"
 #include "helper/pinyin/pinyin.h"
 #include "helper/pinyin/wordList.h"
@@ -136,9 +137,88 @@ TEST(PinyinContextTest, WordsAndLightTones) {
     });
 }
 
+// Everyday sentences and dictation words that used to print wrong, by the
+// cause of the fault, with a neighbour where the fix must not reach.
+TEST(PinyinContextTest, EverydayFailures) {
+    // A character read alone takes the reading that carries most of its use.
+    expectReadings({
+        {"他只吃了一个", "tā zhǐ chī le yī gè"},        // 只 'only'; the measure word needs a numeral
+        {"夹着书包", "jiā zhe shū bāo"},                 // 'hold between'; jiá only in 夹袄
+        {"咳了几声", "ké le jǐ shēng"},                  // 'cough'; hāi is an interjection
+        {"撒种子", "sǎ zhǒng zi"},                       // 'scatter'; sā is in 撒谎, 撒娇
+        {"他在撒谎", "tā zài sā huǎng"},  // the word keeps its sā
+        {"铺满了落叶", "pū mǎn le luò yè"},              // 'spread'; pù is the shop (店铺)
+        {"载着客人", "zài zhe kè rén"},                  // 'carry'; zǎi is 'record' (记载)
+        {"下雨啦", "xià yǔ la"},                         // the particle
+    });
+    // A lexicon word must not override the everyday reading of its characters.
+    expectReadings({
+        {"我们都会唱", "wǒ men dōu huì chàng"},          // 都|会 'all can', not dū huì 'metropolis'
+        {"生活简朴", "shēng huó jiǎn pǔ"},               // a source's piáo (the surname) was junk
+        {"他为人正直", "tā wéi rén zhèng zhí"},           // a pair of common characters kept as a word
+        {"我肚子饿了", "wǒ dù zi è le"},                  // unconfirmed dǔ zi (tripe) gives way to CC-CEDICT's
+    });
+    // Light tones only where the dictionary writes them.
+    expectReadings({
+        {"土地", "tǔ dì"},                               // tǔ di is 'the local god'
+        {"银行家", "yín háng jiā"},                      // 银行|家, not 银|行家 háng jia
+        {"眼睛", "yǎn jing"},                            // the dictionary's own light tone stays
+    });
+    // Word-final 地 after an adjective or a repetition is the particle, also a word alone.
+    expectReadings({
+        {"慢慢地", "màn màn de"},  // after a repetition
+        {"快乐地", "kuài lè de"},  // after an adjective
+        {"静悄悄地", "jìng qiāo qiāo de"},  // after ABB
+        {"好好地", "hǎo hǎo de"},  // after a repetition that is a word
+        {"天和地", "tiān hé dì"},                        // the noun
+        {"一块地", "yī kuài dì"},  // the noun after a measure word
+    });
+    // Readings that depend on the words around them.
+    expectReadings({
+        {"以他为榜样", "yǐ tā wéi bǎng yàng"},  // 以…为 'take as'; wèi is 'for'
+        {"他被选为班长", "tā bèi xuǎn wéi bān zhǎng"},  // 'as' after a verb of choosing
+        {"大家都以学习为荣", "dà jiā dōu yǐ xué xí wéi róng"},  // 'be' before 荣
+        {"为人民服务", "wèi rén mín fú wù"},             // 'for'
+        {"钢笔落在家里", "gāng bǐ là zài jiā lǐ"},       // 'leave behind'
+        {"树叶落在地上", "shù yè luò zài dì shàng"},     // falling
+        {"扇了扇", "shān le shān"},  // the verb repeated, both halves
+        {"这把扇子", "zhè bǎ shàn zi"},  // the fan itself
+        {"风车在风中呼呼地转", "fēng chē zài fēng zhōng hū hū de zhuàn"},  // spinning on the spot
+        {"他慢慢地转过身", "tā màn màn de zhuǎn guò shēn"},  // turning to a direction
+        {"下棋走错了一着", "xià qí zǒu cuò le yī zhāo"},  // a move in chess
+        {"他一着急就哭", "tā yī zháo jí jiù kū"},  // 着急 is a word of its own
+        {"还来就菊花", "huán lái jiù jú huā"},           // 'come back' (孟浩然)
+        {"他还来不来", "tā hái lái bù lái"},  // 'still'
+    });
+}
+
+// A list of lesson characters: each in its own full tone, the words still
+// settling the polyphones; a dictation word keeps its light tones.
+TEST(PinyinContextTest, CharacterListsTakeFullTones) {
+    const struct {
+        const char* text;
+        const char* syllables;
+    } cases[] = {
+        {"清晴眼睛保护害事情让", "qīng qíng yǎn jīng bǎo hù hài shì qíng ràng"},
+        {"桌子", "zhuō zǐ"},             // the suffix alone in its own tone
+        {"银行", "yín háng"},            // a word: the polyphone by context
+        {"快乐地", "kuài lè de"},        // 地 has no toned de: the particle stays
+        {"我们走了", "wǒ men zǒu le"},   // 们 and 了 are light on their own
+        {"一会儿", "yī huì ér"},         // the erhua r back on its 儿
+        {"一个不对", "yī gè bù duì"},    // 一 and 不 in their citation tones
+    };
+    PinyinOptionsScope textbook(PinyinOptions{PinyinStyle::Textbook, nullptr});
+    for (const auto& c : cases)
+        EXPECT_EQ(CharacterListPinyin(c.text), testsupport::SplitSyllables(c.syllables)) << c.text;
+    EXPECT_EQ(Pinyin("眼睛"), testsupport::SplitSyllables("yǎn jing"));  // running text: unchanged
+    // What the sheets take: characters for the character sheets, words for the word sheets.
+    EXPECT_EQ(parserTerms("眼睛", true).front().pinyins, testsupport::SplitSyllables("yǎn jīng"));
+    EXPECT_EQ(parserTerms("眼睛").front().pinyins, testsupport::SplitSyllables("yǎn jing"));
+}
+
 TEST(PinyinContextTest, EveryRuleIsCovered) {
     // The cases above cover each rule of the table; a new rule needs its own case.
-    EXPECT_EQ(ContextRuleCount(), 32u);
+    EXPECT_EQ(ContextRuleCount(), 40u);
 }
 
 // The same texts in both conventions: 一 and 不 differ, nothing else.

@@ -121,7 +121,8 @@ void saveSheet(RuredGenerator& g, const FrameValues& frame, const std::vector<st
     g.title = filterChars(title, frame.titleMax);
     g.gridColor = grid;
     g.strokeColor = stroke;
-    const std::vector<TermBlock> blocks = splitTermsByPage(parserTerms(text), 1, rowsPerPage, 0.5);
+    // A list of characters: each in its full tone.
+    const std::vector<TermBlock> blocks = splitTermsByPage(parserTerms(text, true), 1, rowsPerPage, 0.5);
     const int pages = pageCountOf(blocks);
     for (int p = 0; p < pages && g.pdf->Ok(); ++p) {
         if (g.pdf->WantsPage(p)) drawPage(blocks, p, pages);

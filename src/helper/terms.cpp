@@ -8,6 +8,7 @@
 #include <map>
 
 #include "helper/db.h"
+#include "helper/pinyin/characterList.h"
 #include "helper/pinyin/pinyin.h"
 #include "helper/sheetCheck.h"
 #include "helper/utf8.h"
@@ -109,7 +110,7 @@ std::string parserPinyin(const std::string& typed) {
     return toUtf8(base);
 }
 
-std::vector<Term> parserTerms(const std::string& text) {
+std::vector<Term> parserTerms(const std::string& text, bool characterList) {
     const std::vector<char32_t> cps = DecodeUtf8(text);
     // Split into pieces at separator runs, empty pieces at both ends kept.
     std::vector<std::pair<size_t, size_t>> pieces;
@@ -158,7 +159,8 @@ std::vector<Term> parserTerms(const std::string& text) {
             }
         }
         if (!t.chars.empty()) {
-            const std::vector<std::string> py = Pinyin(EncodeUtf8(t.chars));
+            const std::string chars = EncodeUtf8(t.chars);
+            const std::vector<std::string> py = characterList ? CharacterListPinyin(chars) : Pinyin(chars);
             if (py.size() == t.chars.size()) {
                 for (size_t k = 0; k < py.size(); ++k)
                     if (t.pinyins[k].empty()) t.pinyins[k] = py[k];

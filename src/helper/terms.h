@@ -40,7 +40,10 @@ const std::array<std::string, 5>& toneMarks(const std::string& vowel);
 // the built-in table are dropped. A word whose dictionary pinyin does not give one syllable per
 // character keeps only its explicit pinyin and "Err gen pinyin." is written
 // to standard error. Never fails.
-std::vector<Term> parserTerms(const std::string& text);
+// `characterList`: the text lists characters to practise (the character
+// sheets), so each character gets its full tone (see characterList.h); else
+// the words are read as words (眼睛 yǎn jing on a dictation sheet).
+std::vector<Term> parserTerms(const std::string& text, bool characterList = false);
 
 // Typed pinyin ("hang2", "lv4", "hǎo") to pinyin with a tone mark; a single
 // blank for an empty text.

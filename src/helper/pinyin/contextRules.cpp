@@ -23,6 +23,7 @@ enum class Cond {
     Begins,    // the text next to the target starts (after) / ends (before) with one of `list`
     Same,      // after only: the text after starts with the character just before the target
     Repeated,  // before only: the text before ends with a repetition, AA or A一A (慢慢, 一步一步)
+    End,       // after only: no Chinese character follows (the text or the clause ends)
 };
 
 struct Side {
@@ -46,11 +47,13 @@ struct ContextRule {
 // stands before the broad one for the same target.
 const ContextRule kRules[] = {
     // ---- particles ----
-    {"地", Scope::Word, {Cond::Repeated}, {Cond::Han}, "de",
-     "after a repetition the particle is certain: 一片一片地落下, 高高兴兴地走 (这片地 is no repetition)"},
+    {"地", Scope::Word, {Cond::Repeated}, {}, "de",
+     "after a repetition the particle is certain: 一片一片地落下, 高高兴兴地走, also a listed word alone: 慢慢地 "
+     "(这片地 is no repetition)"},
     {"地", Scope::Word, {Cond::LongWord, "", "块 片 的 之 了 在 到 种 是 和 满 这 那 土 草 田 大 各 外 本 当"},
-     {Cond::Han}, "de",
-     "the adverbial particle after a word (认真地写, 慢慢地走); after a measure word or 的 it stays the noun dì"},
+     {}, "de",
+     "the adverbial particle after a word (认真地写, 慢慢地走), also a listed word alone (快乐地); after a measure "
+     "word or 的 it stays the noun dì"},
     {"得", Scope::Word, {}, {Cond::Begins, "了 到 奖 分 知 意 病 手"}, "dé",
      "得 before 了/到/奖… is 'obtain' (他得了第一名), not the complement particle"},
     {"得", Scope::Word,
@@ -74,12 +77,26 @@ const ContextRule kRules[] = {
      "'transfer, move': 调到北京; 调 before an adjective (调小) is tiáo 'adjust'"},
     {"扇", Scope::Word, {}, {Cond::Begins, "扇 风 着 了 动 一 起 几"}, "shān",
      "the verb 'fan' (扇扇子); the fan itself is shàn"},
+    {"扇", Scope::Anywhere, {Cond::Begins, "扇了 扇一"}, {}, "shān", "the second half of the verb repeated: 扇了扇, 扇一扇"},
     {"盛", Scope::Word, {}, {Cond::Begins, "饭 汤 水 粥 菜 满 一 碗 了 上 好 着"}, "chéng",
      "'fill a bowl' (盛饭); shèng is 'flourishing'"},
     {"磨", Scope::Anywhere, {}, {Cond::Begins, "面 豆 米 麦 坊 盘 房"}, "mò",
      "the mill and what it grinds (磨面); mó is 'rub, sharpen'"},
     {"转", Scope::Word, {}, {Cond::Begins, "圈 来转去 个 悠 盘 着圈"}, "zhuàn",
      "turning round (转圈); zhuǎn is 'turn to another direction'"},
+    {"转", Scope::Word, {Cond::Begins, "地"}, {Cond::End}, "zhuàn",
+     "spinning with an adverb and no direction after it (风车呼呼地转); 慢慢地转过身 turns somewhere: zhuǎn"},
+    {"为", Scope::Word, {Cond::Begins, "选 评 称 作 成 认 视 分 改 变 化 推 立 封 尊 誉 奉 沦 结"}, {Cond::Han}, "wéi",
+     "'as, into' after verbs of choosing, naming and becoming (选为班长, 评为, 分为两组); wèi is 'for'"},
+    {"为", Scope::Word, {Cond::Begins, "以他 以她 以我 以你 以它 以此 以我们 以他们 以你们 以大家 以人 以雷锋"}, {Cond::Han},
+     "wéi", "以…为 'take … as' (以他为榜样); 为 after a pronoun elsewhere is wèi 'for'"},
+    {"为", Scope::Word, {}, {Cond::Begins, "榜样 荣 耻 首 止"}, "wéi",
+     "'to be, as' before these (以…为荣, 为首, 到此为止); 为人民 'for the people' stays wèi"},
+    {"落", Scope::Word, {}, {Cond::Begins, "在家 在学校 在教室 在车上 在家里 在桌上"}, "là",
+     "'leave behind, forget' (钢笔落在家里); falling (树叶落在地上) stays luò"},
+    {"一着", Scope::Word, {}, {Cond::End}, "yī zhāo", "a move in chess ending the clause (走错了一着); 着 is zhāo"},
+    {"还", Scope::Word, {}, {Cond::Begins, "来就"}, "huán",
+     "'come back' in the line 还来就菊花 (孟浩然); 还来 'still come' elsewhere is hái"},
     {"子", Scope::Word, {Cond::Begins, "结果"}, {}, "zi", "the light suffix of 果子 after 结果 'bear fruit'"},
     {"结", Scope::Word, {}, {Cond::Begins, "果 瓜 籽 穗 满 出"}, "jiē", "plants bearing fruit: 结果实, 结瓜"},
     {"结果", Scope::Word, {}, {Cond::Begins, "子 实 了 啦"}, "jiē guǒ",
@@ -235,7 +252,8 @@ bool beforeFits(const DecodedRule& d, const std::vector<PinyinSlot>& s, const st
             return w.to == from && wordIs(s, w, d.beforeList);
         }
         case Cond::Begins: return endsWithOneOf(s, from, d.beforeList);
-        case Cond::Same: return false;
+        case Cond::Same:
+        case Cond::End: return false;
         case Cond::Repeated:
             return (from >= 2 && IsHanChar(s[from - 1].ch) && s[from - 1].ch == s[from - 2].ch) ||
                    (from >= 3 && IsHanChar(s[from - 1].ch) && s[from - 2].ch == U'一' &&
@@ -266,6 +284,7 @@ bool afterFits(const DecodedRule& d, const std::vector<PinyinSlot>& s, const std
         case Cond::Same:
             return han && from > 0 && s[to].ch == s[from - 1].ch && !(from >= 2 && s[from - 2].ch == U'一');
         case Cond::Repeated: return false;
+        case Cond::End: return !han;
     }
     return false;
 }
