@@ -106,6 +106,8 @@ TEST(PinyinContextTest, AdjectivesAndPrepositions) {
         {"他被选为班长", "tā bèi xuǎn wéi bān zhǎng"},  // 选为: the rule must not fire
         {"小松鼠把松果藏了起来", "xiǎo sōng shǔ bǎ sōng guǒ cáng le qǐ lái"},
         {"西藏很美", "xī zàng hěn měi"},
+        {"农民把种子撒在田里", "nóng mín bǎ zhǒng zi sǎ zài tián lǐ"},
+        {"他在撒谎", "tā zài sā huǎng"},  // the word keeps its sā
     });
 }
 
@@ -218,7 +220,7 @@ TEST(PinyinContextTest, CharacterListsTakeFullTones) {
 
 TEST(PinyinContextTest, EveryRuleIsCovered) {
     // The cases above cover each rule of the table; a new rule needs its own case.
-    EXPECT_EQ(ContextRuleCount(), 40u);
+    EXPECT_EQ(ContextRuleCount(), 41u);
 }
 
 // The same texts in both conventions: 一 and 不 differ, nothing else.

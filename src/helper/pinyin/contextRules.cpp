@@ -116,6 +116,8 @@ const ContextRule kRules[] = {
     {"为", Scope::Word, {Cond::Any, "", "选 作 成 称 认 以 视 改 变 化 分 评 定 封 立 奉 推 尊 结 转 划 沦 当"},
      {Cond::Begins, "人民 大家 祖国 国家 这 那 此 什么 谁 别人 他人 集体 班级 学校"}, "wèi",
      "'for, because of' before the one it is done for (为人民服务, 为这件事难过); 选为/称为… stay wéi"},
+    {"撒", Scope::Word, {}, {Cond::Begins, "种 在 上 满 了 下 进 入 到 些 点 一 向 着 盐 网 药 花"}, "sǎ",
+     "'scatter, sprinkle' (撒种子, 撒在田里); the model, trained on encyclopaedia text, hears 撒哈拉's sā"},
     {"藏", Scope::Word, {}, {Cond::Begins, "了 着 起 在 进 好 到 得 住"}, "cáng",
      "the verb 'hide' (藏了起来, 藏在树洞里); zàng is the noun (宝藏, 西藏)"},
 
