@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -25,6 +26,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <fstream>
@@ -187,17 +189,23 @@ TEST_P(ButtonTest, WritesItsKindWithTheSettingsToTheRightPlace) {
     click(b);
 
     EXPECT_EQ(saveDialogs, c.save ? 1 : 0);
-    ASSERT_EQ(written.size(), 1u);
-    const Written& w = written[0];
+    // A save shows the sheet it writes: one page drawn for the preview, and
+    // the file, from the same request.
+    ASSERT_EQ(written.size(), c.save ? 2u : 1u);
+    const auto file = std::find_if(written.begin(), written.end(), [](const Written& w) { return !w.path.empty(); });
+    ASSERT_EQ(file != written.end(), c.save);
+    const Written& w = c.save ? *file : written[0];
     EXPECT_EQ(static_cast<int>(w.req.kind), c.kind);
     EXPECT_EQ(w.path, c.save ? savePath : "");
     EXPECT_TRUE(w.req.bookBinding);
     EXPECT_TRUE(w.req.gridColor == gridColorRed);
     EXPECT_TRUE(w.req.strokeColor == grayColor);
+    if (c.save) EXPECT_TRUE(SameSheet(written[0].req, written[1].req)) << "the preview shows another sheet than the file";
     // A preview shows the busy page while it is written, and the idle page
-    // once it has failed; a save leaves the panel alone.
-    EXPECT_EQ(w.panelPage, c.save ? previewIdle : previewBusy);
+    // once it has failed.
+    if (!c.save) EXPECT_EQ(w.panelPage, previewBusy);
     EXPECT_EQ(ui->previewWidget->currentIndex(), previewIdle);
+    // One warning: a save's own failure, not its preview's as well.
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], c.save ? "字帖生成失败：\nstopped by the test" : "预览图生成失败：\nstopped by the test");
     // A failure never leaves an earlier success message standing.
@@ -252,8 +260,13 @@ TEST_F(ControllerTest, SaveWritesThePdfAndSaysSo) {
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(status(), kDone);
     EXPECT_EQ(ReadFile(savePath).rfind("%PDF-", 0), 0u);
-    EXPECT_EQ(ui->previewWidget->currentIndex(), previewIdle) << "a save shows no preview";
+    EXPECT_EQ(ui->previewWidget->currentIndex(), previewView) << "a save shows the sheet it wrote";
     EXPECT_FALSE(ui->workBox->isVisible()) << "the progress row stays after the save";
+    // Where the file went, with the button to its folder.
+    EXPECT_TRUE(ui->savedBox->isVisible());
+    EXPECT_TRUE(ui->savedLabel->text().contains(QStringLiteral("生字.pdf"))) << ui->savedLabel->text().toStdString();
+    EXPECT_EQ(ui->openFolder->text().toStdString(), "打开文件夹");
+    EXPECT_EQ(RecentFiles().value(0).toStdString(), QFileInfo(QString::fromStdString(savePath)).absoluteFilePath().toStdString());
 }
 
 // A save stopped half-way leaves no file, says so, and the window answered

@@ -319,8 +319,8 @@ TEST_F(WindowTest, PrintingToAFileGivesTheRangeOnA4LikeTheSavedSheet) {
 
     const QString printed = QString::fromStdString(dir + "/printed.pdf");
     int offered = -1;
-    prompts().print = [&](QPrinter& printer, int pages) {
-        offered = pages;
+    prompts().print = [&](QPrinter& printer, PrintChoice& choice) {
+        offered = choice.pages;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printed);
         printer.setResolution(150);  // enough to compare, quick to draw
@@ -332,7 +332,10 @@ TEST_F(WindowTest, PrintingToAFileGivesTheRangeOnA4LikeTheSavedSheet) {
     waitForSheetWork(*ui);
     EXPECT_TRUE(warnings.empty()) << warnings.front();
     EXPECT_EQ(offered, saved.pages);
-    EXPECT_EQ(status(), "字帖已送去打印。");
+    EXPECT_EQ(status(), "字帖已打印到文件。");
+    // Where it went, with the button to its folder.
+    EXPECT_TRUE(ui->savedBox->isVisible());
+    EXPECT_TRUE(ui->savedLabel->text().contains(QStringLiteral("printed.pdf")));
 
     const PdfFacts out = readPdf(printed);
     EXPECT_EQ(out.pages, 2);
@@ -353,7 +356,7 @@ TEST_F(WindowTest, PrintingToAFileGivesTheRangeOnA4LikeTheSavedSheet) {
 
 TEST_F(WindowTest, PrintDialogCancelledPrintsNothing) {
     ui->form.g1Text->setPlainText(QStringLiteral("天"));
-    prompts().print = [](QPrinter&, int) { return false; };
+    prompts().print = [](QPrinter&, PrintChoice&) { return false; };
     fakeRenderer();
     printCurrent(*ui);
     waitForSheetWork(*ui);

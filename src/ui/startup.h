@@ -22,8 +22,12 @@ void SetApplicationNames();
 // SetApplicationNames and the program icon, on the running application.
 void SetApplicationIdentity();
 
-// Moves `window` to the middle of the available area of its screen: only
-// the area's width and height count, its origin is not added.
+// Fits `window` into the available area of its screen (the screen less
+// task bars and panels), frame included, and moves it to the middle of
+// that area. Before the window is shown its frame is not known yet and
+// windowTitleAllowance pixels are kept for a title bar; called again once
+// it is shown, the real frame counts.
+inline constexpr int windowTitleAllowance = 32;
 void CenterWindow(QWidget& window);
 
 // A warning box without parent, titled with the application name, with one
