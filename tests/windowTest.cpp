@@ -51,6 +51,7 @@
 #include "ui/controller.h"
 #include "ui/mainWindow.h"
 #include "ui/previewPanel.h"
+#include "ui/printing.h"
 #include "ui/prompts.h"
 #include "ui/settings.h"
 #include "ui/startup.h"
@@ -362,6 +363,88 @@ TEST_F(WindowTest, PrintDialogCancelledPrintsNothing) {
     waitForSheetWork(*ui);
     EXPECT_TRUE(drawnPages().empty());
     EXPECT_FALSE(ui->workBox->isVisible());
+}
+
+// The pages a print takes from the dialog's choices, one table: the range
+// clamped to the sheet, and only the answer pages when asked.
+TEST(PrintSelection, RangeAndAnswerPages) {
+    struct Case {
+        const char* name;
+        int pageCount, from, to, answerPages;
+        bool answersOnly;
+        std::vector<int> want;
+    };
+    const Case cases[] = {
+        {"all", 4, 1, 1 << 20, 0, false, {0, 1, 2, 3}},
+        {"range", 4, 2, 3, 0, false, {1, 2}},
+        {"range past the end", 4, 3, 9, 0, false, {2, 3}},
+        {"answers only", 6, 1, 1 << 20, 2, true, {4, 5}},
+        {"answers within a range", 6, 2, 5, 2, true, {4}},
+        {"answers asked, none there", 3, 1, 3, 0, true, {0, 1, 2}},
+        {"range before the answers", 6, 1, 3, 2, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintOrder o;
+        o.pageCount = c.pageCount;
+        o.from = c.from;
+        o.to = c.to;
+        o.answerPages = c.answerPages;
+        o.answersOnly = c.answersOnly;
+        EXPECT_EQ(SelectedPages(o), c.want);
+    }
+}
+
+// What a CUPS queue is told: copies, collation, the pages as ranges (none
+// when all go).
+TEST(PrintSelection, PrintServiceOptions) {
+    QPrinter printer;
+    printer.setCopyCount(3);
+    printer.setCollateCopies(false);
+    const SpoolOptions some = PrintServiceOptions(printer, 10, {0, 1, 2, 6, 8, 9});
+    auto value = [](const SpoolOptions& o, const std::string& key) {
+        for (const auto& [k, v] : o)
+            if (k == key) return v;
+        return std::string("(none)");
+    };
+    EXPECT_EQ(value(some, "copies"), "3");
+    EXPECT_EQ(value(some, "collate"), "false");
+    EXPECT_EQ(value(some, "page-ranges"), "1-3,7,9-10");
+    const SpoolOptions all = PrintServiceOptions(printer, 3, {0, 1, 2});
+    EXPECT_EQ(value(all, "page-ranges"), "(none)");
+}
+
+// Printed to a file, only the answer pages of a word sheet, two copies
+// collated: the file is the sheet's own vector PDF with those pages twice.
+TEST_F(WindowTest, PrintingOnlyTheAnswerPagesToAFileTwice) {
+    selectKind(*ui, 2);
+    ui->form.g3Text->setPlainText(QStringLiteral("天地 人口 你我 上下"));
+    savePath = dir + "/saved.pdf";
+    saveCurrent(*ui);
+    waitForSheetWork(*ui);
+    const testsupport::PdfPages saved = testsupport::ReadPdfWordsFromFile(savePath);
+    ASSERT_GE(saved.pages.size(), 2u);
+    const QString printed = QString::fromStdString(dir + "/answers.pdf");
+    PrintChoice offered;
+    prompts().print = [&](QPrinter& printer, PrintChoice& choice) {
+        offered = choice;
+        choice.answersOnly = true;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        printer.setCopyCount(2);
+        printer.setCollateCopies(true);
+        return true;
+    };
+    printCurrent(*ui);
+    waitForSheetWork(*ui);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    ASSERT_GT(offered.answerPages, 0) << "只打印答案页 is not offered for a word sheet";
+    EXPECT_EQ(offered.pages, static_cast<int>(saved.pages.size()));
+    const testsupport::PdfPages out = testsupport::ReadPdfWordsFromFile(printed.toStdString());
+    ASSERT_EQ(out.pages.size(), static_cast<size_t>(2 * offered.answerPages));
+    const size_t firstAnswer = saved.pages.size() - static_cast<size_t>(offered.answerPages);
+    for (size_t i = 0; i < out.pages.size(); ++i)
+        EXPECT_EQ(out.pageText(i), saved.pageText(firstAnswer + i % static_cast<size_t>(offered.answerPages)));
 }
 
 // ---- Chinese throughout ----

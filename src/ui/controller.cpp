@@ -119,7 +119,7 @@ bool startSave(RuredGeneratorUI& ui, const SheetRequest& req) {
         [req, path, writer](const JobControl& c) -> std::any {
             // The writer replaces the file only once the new one is
             // complete; stopped between pages, it leaves no file.
-            writer(req, path, SheetProgress{c.progress, c.cancel});
+            WithSheetLock(req, [&] { writer(req, path, SheetProgress{c.progress, c.cancel}); });
             return {};
         },
         [u, what](int done, int total) { showProgress(*u, what, done, total); },
@@ -306,7 +306,7 @@ SheetKind currentKind(const RuredGeneratorUI& ui) { return static_cast<SheetKind
 
 SheetWriter& sheetWriter() {
     static SheetWriter writer = [](const SheetRequest& req, const std::string& path, const SheetProgress& p) {
-        WithSheetLock(req, [&] { GenerateSheet(req, path, p); });
+        GenerateSheet(req, path, p);
     };
     return writer;
 }

@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "helper/sheetPreview.h"
+#include "ui/sheetLock.h"
 
 namespace rariro {
 
@@ -174,7 +175,8 @@ void PreviewPanel::requestPage(int index) {
     const PageRenderer render = renderer();
     jobs_.start(
         [req, index, render](const JobControl& control) -> std::any {
-            return RenderedPage{index, render(req, index, previewPageWidth, control.cancel)};
+            return RenderedPage{index,
+                                WithSheetLock(req, [&] { return render(req, index, previewPageWidth, control.cancel); })};
         },
         nullptr,
         [this](const JobOutcome& out) {

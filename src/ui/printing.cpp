@@ -110,7 +110,8 @@ void stopIfCancelled(const JobControl& control) {
 
 // The sheet written as a save writes it (by the same writer), into `path`.
 void writeSheet(const SheetRequest& req, const std::string& path, const JobControl& control) {
-    sheetWriter()(req, path, SheetProgress{control.progress, control.cancel});
+    const SheetWriter writer = sheetWriter();
+    WithSheetLock(req, [&] { writer(req, path, SheetProgress{control.progress, control.cancel}); });
 }
 
 // The selected pages (and copies) of the sheet written at `source`, as a
@@ -176,7 +177,9 @@ void printRaster(QPrinter& printer, const PrintOrder& order, const std::vector<i
             painter.end();
             throw SheetCancelled();
         }
-        QImage image = PreviewPanel::renderer()(order.req, pages[static_cast<size_t>(i)], widthPx, control.cancel);
+        const PreviewPanel::PageRenderer render = PreviewPanel::renderer();
+        const QImage image = WithSheetLock(
+            order.req, [&] { return render(order.req, pages[static_cast<size_t>(i)], widthPx, control.cancel); });
         if (i > 0) printer.newPage();
         painter.drawImage(target, image);
         if (control.progress) control.progress(i + 1, total);
@@ -196,8 +199,8 @@ void PreparePrinter(QPrinter& printer) {
 std::vector<int> SelectedPages(const PrintOrder& order) {
     const int from = std::max(1, order.from);
     const int to = std::min(order.to, order.pageCount);
-    const int firstAnswer = order.answersOnly ? order.pageCount - std::clamp(order.answerPages, 0, order.pageCount) + 1
-                                              : 1;
+    const int answerPages = std::clamp(order.answerPages, 0, order.pageCount);
+    const int firstAnswer = order.answersOnly && answerPages > 0 ? order.pageCount - answerPages + 1 : 1;
     std::vector<int> pages;
     for (int p = std::max(from, firstAnswer); p <= to; ++p) pages.push_back(p - 1);
     return pages;
