@@ -53,7 +53,7 @@ void BM_Print20PagesToFile(benchmark::State& state) {
         state.SetIterationTime(t.elapsed() / 1000.0);
         state.counters["file_MB"] = QFileInfo(path).size() / 1e6;
     }
-    std::remove(path.toLocal8Bit().constData());
+    if (!std::getenv("RARIRO_BENCH_KEEP")) std::remove(path.toLocal8Bit().constData());
 }
 BENCHMARK(BM_Print20PagesToFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

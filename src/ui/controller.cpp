@@ -213,6 +213,8 @@ bool startPrint(RuredGeneratorUI& ui, const SheetRequest& req, int pages, int an
             switch (out.state) {
                 case JobState::Done:
                     if (!file.isEmpty()) {
+                        RememberSaveFolder(QFileInfo(file).absolutePath());
+                        AddRecentFile(file);
                         u->window->statusBar()->showMessage(QStringLiteral("字帖已打印到文件。"));
                         showSavedFile(*u, file);
                     } else {
