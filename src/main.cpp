@@ -13,6 +13,7 @@
 #include "helper/logger.h"
 #include "helper/pinyin/pinyin.h"
 #include "helper/settings.h"
+#include "helper/utils.h"
 #include "ui/mainWindow.h"
 #include "ui/startup.h"
 
@@ -71,6 +72,8 @@ int main(int argc, char* argv[]) {
     // after them).
     rariro::InitSettings();
 
+    // Labels that show as boxes make the window useless.
+    rariro::EnsureChineseUiFont(QString::fromStdString(rariro::GetProjectDir()) + QStringLiteral("/fonts"));
     ui->window->show();
     // Once the window manager has framed the window, its real frame is
     // known: fitted again, the title bar and the status bar stay on screen.

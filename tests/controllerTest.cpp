@@ -206,10 +206,14 @@ TEST_P(ButtonTest, WritesItsKindWithTheSettingsToTheRightPlace) {
     EXPECT_TRUE(w.req.bookBinding);
     EXPECT_TRUE(w.req.gridColor == gridColorRed);
     EXPECT_TRUE(w.req.strokeColor == grayColor);
-    if (c.save) EXPECT_TRUE(SameSheet(written[0].req, written[1].req)) << "the preview shows another sheet than the file";
+    if (c.save) {
+        EXPECT_TRUE(SameSheet(written[0].req, written[1].req)) << "the preview shows another sheet than the file";
+    }
     // A preview shows the busy page while it is written, and the idle page
     // once it has failed.
-    if (!c.save) EXPECT_EQ(w.panelPage, previewBusy);
+    if (!c.save) {
+        EXPECT_EQ(w.panelPage, previewBusy);
+    }
     EXPECT_EQ(ui->previewWidget->currentIndex(), previewIdle);
     // One warning: a save's own failure, not its preview's as well.
     ASSERT_EQ(warnings.size(), 1u);
@@ -846,4 +850,17 @@ TEST_F(ControllerTest, LongTitleGivesAShortFileName) {
     EXPECT_EQ(name.size(), suggestedTitleMax + static_cast<int>(QStringLiteral("-2026-01-02.pdf").size()));
     EXPECT_LE(name.toUtf8().size(), 255);
     EXPECT_TRUE(name.endsWith(QStringLiteral("-2026-01-02.pdf")));
+}
+
+// A folder where saving failed is not where the next save dialog opens.
+TEST_F(ControllerTest, AFolderWhereSavingFailedIsNotKept) {
+    ui->form.g1Text->setPlainText(QStringLiteral("天"));
+    savePath = dir + "/ok.pdf";
+    run(genHanzi, true);
+    ASSERT_EQ(LastSaveFolder().toStdString(), QFileInfo(QString::fromStdString(dir)).absoluteFilePath().toStdString());
+    ui->form.g1Text->setPlainText(QStringLiteral("地"));
+    savePath = "/proc/x.pdf";  // a folder that exists and takes no file
+    run(genHanzi, true);
+    ASSERT_EQ(status(), "字帖生成失败。");
+    EXPECT_EQ(LastSaveFolder().toStdString(), QFileInfo(QString::fromStdString(dir)).absoluteFilePath().toStdString());
 }

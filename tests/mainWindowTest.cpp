@@ -110,10 +110,13 @@ TEST_F(MainWindowTest, WindowFitsASmallScreen) {
         EXPECT_GE(frame.top(), area.top());
         EXPECT_LE(ui->window->geometry().bottom(), area.bottom());
         // As narrow as the screen, unless the window cannot be narrower.
-        if (ui->window->minimumSizeHint().width() <= area.width())
+        if (ui->window->minimumSizeHint().width() <= area.width()) {
             EXPECT_LE(ui->window->geometry().right(), area.right());
+        }
         // Centred in what is left (a window wider than the screen starts at its left edge).
-        if (frame.width() <= area.width()) EXPECT_NEAR(frame.center().x(), area.center().x(), 1);
+        if (frame.width() <= area.width()) {
+            EXPECT_NEAR(frame.center().x(), area.center().x(), 1);
+        }
         EXPECT_NEAR(frame.center().y(), area.center().y(), 1);
     }
     // Laid out at that size, the status bar is inside the window.

@@ -365,6 +365,33 @@ TEST_F(WindowTest, PrintDialogCancelledPrintsNothing) {
     EXPECT_FALSE(ui->workBox->isVisible());
 }
 
+// Zoomed in past the size a page was drawn in, the page is drawn again at
+// the size it is shown (sharp, not a scaled-up picture) and still covers
+// the same area; zoomed back out, the page as drawn returns.
+TEST_F(WindowTest, ZoomedInThePageIsDrawnAtTheShownSize) {
+    fakeRenderer();
+    ui->form.g1Text->setPlainText(QStringLiteral("天"));
+    previewCurrent(*ui);
+    waitForSheetWork(*ui);
+    PreviewPanel* panel = ui->previewPanel;
+    ASSERT_EQ(panel->shownPageWidth(), previewPageWidth);
+    const QRectF area = panel->pageItem()->sceneBoundingRect();
+
+    panel->setZoom(maxZoom);
+    ASSERT_TRUE(panel->waitForSharpPage());
+    const double shown = panel->view()->transform().m11() * previewPageWidth;
+    EXPECT_NEAR(panel->shownPageWidth(), std::min<double>(sharpPageMaxWidth, shown), 2.0);
+    EXPECT_GT(panel->pageItem()->pixmap().width(), 2 * previewPageWidth);
+    EXPECT_NEAR(panel->pageItem()->sceneBoundingRect().width(), area.width(), 1.0);
+    EXPECT_NEAR(panel->pageItem()->sceneBoundingRect().height(), area.height(), 2.0);
+
+    panel->setZoom(0.5);
+    EXPECT_FALSE(panel->waitForSharpPage());
+    EXPECT_EQ(panel->shownPageWidth(), previewPageWidth);
+    EXPECT_EQ(panel->pageItem()->pixmap().width(), previewPageWidth);
+    EXPECT_DOUBLE_EQ(panel->pageItem()->scale(), 1.0);
+}
+
 // The pages a print takes from the dialog's choices, one table: the range
 // clamped to the sheet, and only the answer pages when asked.
 TEST(PrintSelection, RangeAndAnswerPages) {

@@ -480,7 +480,8 @@ void RestoreSession(RuredGeneratorUI& ui) {
 QString fileSaveAs(const QString& suggestedName) {
     QFileDialog dialog(nullptr, QStringLiteral("字帖保存为..."));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setMimeTypeFilters({QStringLiteral("application/pdf")});
+    // Named in Chinese: the MIME database's own name for PDF is English.
+    dialog.setNameFilter(QStringLiteral("PDF 文件 (*.pdf)"));
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.setDirectory(LastSaveFolder());
     if (!suggestedName.isEmpty()) dialog.selectFile(suggestedName);

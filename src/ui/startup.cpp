@@ -7,6 +7,9 @@
 #include <QSettings>
 #include <QTranslator>
 #include <QIcon>
+#include <QFont>
+#include <QFontDatabase>
+#include <QStandardPaths>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
@@ -62,6 +65,29 @@ void CenterWindow(QWidget& window) {
     // The area's origin counts: a panel at the top or left moves it.
     window.move(area.x() + std::max(0, (area.width() - outerWidth) / 2),
                 area.y() + std::max(0, (area.height() - outerHeight) / 2));
+}
+
+QString EnsureChineseUiFont(const QString& fontFolder) {
+    if (!QFontDatabase().families(QFontDatabase::SimplifiedChinese).isEmpty()) return QStringLiteral("system");
+    const int id = QFontDatabase::addApplicationFont(fontFolder + QStringLiteral("/rariro-sans.ttf"));
+    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    if (!families.isEmpty()) {
+        QFont font = QApplication::font();
+        font.setFamily(families.first());
+        QApplication::setFont(font);
+        return QStringLiteral("bundled");
+    }
+    QSettings state(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/window.ini"),
+                    QSettings::IniFormat);
+    if (!state.value(QStringLiteral("fontWarned")).toBool()) {
+        state.setValue(QStringLiteral("fontWarned"), true);
+        state.sync();
+        ShowStartupError(QStringLiteral("没有找到能显示中文的字体，窗口里的字可能显示成方框。"
+                                        "请安装一种中文字体（如 fonts-wqy-microhei），或运行 ./run.sh。\n\n"
+                                        "No font for Chinese was found: the window's texts may show as boxes. "
+                                        "Please install a Chinese font (e.g. fonts-wqy-microhei)."));
+    }
+    return QStringLiteral("warned");
 }
 
 void ShowStartupError(const QString& text) {

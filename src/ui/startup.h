@@ -45,6 +45,13 @@ bool OpenCharacterDatabase();
 // locale. Returns whether they were found.
 bool InstallChineseTranslations(QCoreApplication& app, const QString& extraFolder = QString());
 
+// Makes sure the window's own texts can be read: without any system font
+// for Chinese, the program's own sans face (from `fontFolder`) becomes the
+// application font. Only when that fails too is the user told, once per
+// user (a box in Chinese and English: the Chinese may not show). Returns
+// what was done: "system", "bundled" or "warned".
+QString EnsureChineseUiFont(const QString& fontFolder);
+
 // What is wrong with the settings file at `path`, in Chinese, or an empty
 // string when it reads cleanly or does not exist: a file Qt cannot parse,
 // a colour value that is no integer or outside 0-255, a book-binding value
