@@ -5,7 +5,8 @@ PKGS=(build-essential cmake ninja-build pkg-config
       qtbase5-dev libqt5svg5-dev libcairo2-dev libfreetype-dev libqpdf-dev libpoppler-qt5-dev
       libspdlog-dev libsqlite3-dev zlib1g-dev qttranslations5-l10n
       libgtest-dev libgmock-dev libbenchmark-dev
-      poppler-utils xvfb xauth)
+      poppler-utils xvfb xauth
+      fonts-wqy-microhei)  # a Chinese face for the window's own texts
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

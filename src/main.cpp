@@ -2,6 +2,7 @@
 // closed. Nothing is saved or cleaned up on the way out.
 #include <QApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "helper/logger.h"
 #include "helper/pinyin/pinyin.h"
 #include "helper/settings.h"
+#include "helper/utils.h"
 #include "ui/mainWindow.h"
 #include "ui/startup.h"
 
@@ -56,6 +58,8 @@ int main(int argc, char* argv[]) {
     // Menu, list, forms and preview panel; ends with the silent update check.
     std::unique_ptr<rariro::RuredGeneratorUI> ui = rariro::InitUI();
     ui->window->resize(1000, 650);
+    // The forms as they were left at the last close.
+    rariro::RestoreSession(*ui);
     rariro::CenterWindow(*ui->window);
 
     if (!rariro::OpenCharacterDatabase()) {
@@ -68,7 +72,14 @@ int main(int argc, char* argv[]) {
     // after them).
     rariro::InitSettings();
 
+    // Labels that show as boxes make the window useless.
+    rariro::EnsureChineseUiFont(QString::fromStdString(rariro::GetProjectDir()) + QStringLiteral("/fonts"));
     ui->window->show();
+    // Once the window manager has framed the window, its real frame is
+    // known: fitted again, the title bar and the status bar stay on screen.
+    QTimer::singleShot(300, ui->window.get(), [w = ui->window.get()] {
+        if (w->screen() && !w->screen()->availableGeometry().contains(w->frameGeometry())) rariro::CenterWindow(*w);
+    });
     if (!glChosen) qunsetenv("QT_XCB_GL_INTEGRATION");
     // A settings file that could not be read is reported once the window is
     // up, and rewritten.

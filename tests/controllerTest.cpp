@@ -8,9 +8,15 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QKeyEvent>
+#include <QPrinter>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
 #include <QLabel>
 #include <QProgressBar>
 #include <QLineEdit>
@@ -25,6 +31,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <fstream>
@@ -40,6 +47,7 @@
 #include "ui/forms.h"
 #include "ui/mainWindow.h"
 #include "ui/previewPanel.h"
+#include "ui/printing.h"
 #include "ui/prompts.h"
 #include "ui/startup.h"
 
@@ -187,17 +195,27 @@ TEST_P(ButtonTest, WritesItsKindWithTheSettingsToTheRightPlace) {
     click(b);
 
     EXPECT_EQ(saveDialogs, c.save ? 1 : 0);
-    ASSERT_EQ(written.size(), 1u);
-    const Written& w = written[0];
+    // A save shows the sheet it writes: one page drawn for the preview, and
+    // the file, from the same request.
+    ASSERT_EQ(written.size(), c.save ? 2u : 1u);
+    const auto file = std::find_if(written.begin(), written.end(), [](const Written& w) { return !w.path.empty(); });
+    ASSERT_EQ(file != written.end(), c.save);
+    const Written& w = c.save ? *file : written[0];
     EXPECT_EQ(static_cast<int>(w.req.kind), c.kind);
     EXPECT_EQ(w.path, c.save ? savePath : "");
     EXPECT_TRUE(w.req.bookBinding);
     EXPECT_TRUE(w.req.gridColor == gridColorRed);
     EXPECT_TRUE(w.req.strokeColor == grayColor);
+    if (c.save) {
+        EXPECT_TRUE(SameSheet(written[0].req, written[1].req)) << "the preview shows another sheet than the file";
+    }
     // A preview shows the busy page while it is written, and the idle page
-    // once it has failed; a save leaves the panel alone.
-    EXPECT_EQ(w.panelPage, c.save ? previewIdle : previewBusy);
+    // once it has failed.
+    if (!c.save) {
+        EXPECT_EQ(w.panelPage, previewBusy);
+    }
     EXPECT_EQ(ui->previewWidget->currentIndex(), previewIdle);
+    // One warning: a save's own failure, not its preview's as well.
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], c.save ? "字帖生成失败：\nstopped by the test" : "预览图生成失败：\nstopped by the test");
     // A failure never leaves an earlier success message standing.
@@ -252,8 +270,13 @@ TEST_F(ControllerTest, SaveWritesThePdfAndSaysSo) {
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(status(), kDone);
     EXPECT_EQ(ReadFile(savePath).rfind("%PDF-", 0), 0u);
-    EXPECT_EQ(ui->previewWidget->currentIndex(), previewIdle) << "a save shows no preview";
+    EXPECT_EQ(ui->previewWidget->currentIndex(), previewView) << "a save shows the sheet it wrote";
     EXPECT_FALSE(ui->workBox->isVisible()) << "the progress row stays after the save";
+    // Where the file went, with the button to its folder.
+    EXPECT_TRUE(ui->savedBox->isVisible());
+    EXPECT_TRUE(ui->savedLabel->text().contains(QStringLiteral("生字.pdf"))) << ui->savedLabel->text().toStdString();
+    EXPECT_EQ(ui->openFolder->text().toStdString(), "打开文件夹");
+    EXPECT_EQ(RecentFiles().value(0).toStdString(), QFileInfo(QString::fromStdString(savePath)).absoluteFilePath().toStdString());
 }
 
 // A save stopped half-way leaves no file, says so, and the window answered
@@ -570,4 +593,274 @@ TEST_F(ControllerTest, ArithmeticPreviewAndItsSaveShareOneSeed) {
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0].path, savePath);
     EXPECT_EQ(written[0].req.seed, second);
+}
+
+// ---- one sheet from preview to paper ----
+
+// The text of every page of a written file (vector text, through Poppler).
+std::vector<std::string> pageTexts(const std::string& path) {
+    const testsupport::PdfPages pdf = testsupport::ReadPdfWordsFromFile(path);
+    std::vector<std::string> out;
+    for (size_t i = 0; i < pdf.pages.size(); ++i) out.push_back(pdf.pageText(i));
+    return out;
+}
+
+// An arithmetic sheet with its answer pages: the problems on the previewed
+// pages, on the previewed answer pages, in the saved file and in the
+// printed file are the same. Save and print are started together while the
+// preview still draws its last answer page, so that three sheets make
+// their problems at once.
+TEST_F(ControllerTest, ArithmeticPreviewAnswerPageSaveAndPrintHoldTheSameProblems) {
+    selectKind(*ui, 5);
+    ui->form.g6Answers->setChecked(true);
+    ui->form.g6Lv->setCurrentIndex(4);     // 100以内加减法: many different problems
+    ui->form.g6Pages->setCurrentIndex(2);  // 10 pages, 10 answer pages
+    savePath = dir + "/quiz.pdf";
+    const std::string printed = dir + "/printed.pdf";
+    int printDialogs = 0;
+    PrintChoice offered;
+    prompts().print = [&](QPrinter& printer, PrintChoice& choice) {
+        ++printDialogs;
+        offered = choice;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(printed));
+        return true;
+    };
+
+    previewCurrent(*ui);
+    ASSERT_TRUE(spinUntil([&] { return ui->previewWidget->currentIndex() == previewView; }));
+    ui->previewPanel->waitForPage();
+    const SheetRequest shown = ui->previewPanel->sheet();
+    ASSERT_NE(shown.seed, 0u);
+    ASSERT_EQ(ui->previewPanel->pageCount(), 20);
+    const QImage problems = ui->previewPanel->pageItem()->pixmap().toImage();
+    ui->previewPanel->goToPage(19);
+    saveCurrent(*ui);   // while the last answer page draws
+    printCurrent(*ui);  // and while the file is written
+    waitForSheetWork(*ui);
+    ui->previewPanel->waitForPage();
+    const QImage answers = ui->previewPanel->pageItem()->pixmap().toImage();
+    ASSERT_TRUE(warnings.empty()) << warnings.front();
+    EXPECT_EQ(printDialogs, 1);
+    EXPECT_EQ(offered.pages, 20);
+    EXPECT_EQ(offered.answerPages, 10) << "只打印答案页 is not offered";
+    EXPECT_EQ(saveDialogs, 1);
+
+    // The file and the printout were written from the previewed request.
+    ASSERT_EQ(written.size(), 2u);
+    for (const Written& w : written) EXPECT_TRUE(SameSheet(w.req, shown)) << w.path;
+    // What the preview showed is what that request draws, made alone: no
+    // other work changed the problems under it.
+    const QImage alone0 = RenderSheetPage(shown, 0, previewPageWidth);
+    const QImage alone19 = RenderSheetPage(shown, 19, previewPageWidth);
+    EXPECT_TRUE(problems.convertToFormat(alone0.format()) == alone0) << "the previewed problems differ";
+    EXPECT_TRUE(answers.convertToFormat(alone19.format()) == alone19) << "the previewed answer page differs";
+    // The saved and the printed file hold the same text on every page, and
+    // the same as the sheet written alone.
+    const std::string aloneFile = dir + "/alone.pdf";
+    GenerateSheet(shown, aloneFile);
+    const std::vector<std::string> alone = pageTexts(aloneFile);
+    ASSERT_EQ(alone.size(), 20u);
+    EXPECT_TRUE(pageTexts(savePath) == alone) << "the saved problems differ";
+    EXPECT_TRUE(pageTexts(printed) == alone) << "the printed problems differ";
+}
+
+// Ctrl+P checks the form as a save does: what the sheet would leave out is
+// shown first, and 取消 there prints nothing. A changed form is previewed
+// before it prints, so the preview always shows what went to paper.
+TEST_F(ControllerTest, PrintGoesThroughTheChecksAndPrintsWhatThePreviewShows) {
+    int printDialogs = 0;
+    prompts().print = [&](QPrinter&, PrintChoice&) {
+        ++printDialogs;
+        return false;
+    };
+    ui->form.g1Text->setPlainText(QStringLiteral("學習國語天"));
+    proceedAnswer = false;
+    printCurrent(*ui);
+    waitForSheetWork(*ui);
+    ASSERT_EQ(notices.size(), 1u) << "no check before printing";
+    EXPECT_EQ(printDialogs, 0) << "printed although 取消 was chosen";
+
+    // A preview of one text, then another text typed in: printing that
+    // shows the new text first.
+    ui->form.g1Text->setPlainText(QStringLiteral("天地"));
+    run(genHanzi, false);
+    ASSERT_EQ(ui->previewPanel->sheet().text, "天地");
+    ui->form.g1Text->setPlainText(QStringLiteral("人口"));
+    const std::string printed = dir + "/p.pdf";
+    prompts().print = [&](QPrinter& printer, PrintChoice&) {
+        ++printDialogs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(printed));
+        return true;
+    };
+    printCurrent(*ui);
+    waitForSheetWork(*ui);
+    EXPECT_EQ(printDialogs, 1);
+    EXPECT_EQ(ui->previewPanel->sheet().text, "人口");
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].req.text, "人口");
+    EXPECT_EQ(written[0].path, printed);
+}
+
+// A long sheet for the stop tests: hundreds of pages.
+QString longText() {
+    QString t;
+    const QString common = QStringLiteral("天地人你我他一二三四五六七八九十上下左右大小多少日月水火山石田土");
+    for (int i = 0; i < 4000; ++i) t += common[i % common.size()];
+    return t;
+}
+
+// Printing to a file stopped half-way leaves no file, not a part of one.
+TEST_F(ControllerTest, CancelledPrintToAFileLeavesNoFile) {
+    ui->form.g1Text->setPlainText(longText());
+    answers = {true};  // "这份字帖将有 … 页" 是
+    const std::string printed = dir + "/long.pdf";
+    prompts().print = [&](QPrinter& printer, PrintChoice&) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(printed));
+        return true;
+    };
+    printCurrent(*ui);
+    ASSERT_TRUE(spinUntil([&] { return ui->work->print.busy() && ui->workBar->value() >= 2; }));
+    ui->workCancel->click();
+    waitForSheetWork(*ui);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(printed))) << "a partial file was left";
+    QDir folder(QString::fromStdString(dir));
+    EXPECT_TRUE(folder.entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("long")).isEmpty())
+        << folder.entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+    EXPECT_EQ(status(), "已取消打印，没有写入文件。");
+}
+
+// Closing the window while a sheet is written asks first: "继续生成" keeps
+// the window and the work; "取消并退出" stops the work, leaves no file and
+// closes the window.
+TEST_F(ControllerTest, QuitWhileSavingAsks) {
+    std::vector<std::string> asked;
+    bool quit = false;
+    prompts().quitWhileBusy = [&](const QString& text) {
+        asked.push_back(text.toStdString());
+        return quit;
+    };
+    ui->form.g1Text->setPlainText(longText());
+    answers = {true};
+    savePath = dir + "/long.pdf";
+    saveCurrent(*ui);
+    ASSERT_TRUE(spinUntil([&] { return ui->work->save.busy() && ui->workBar->value() >= 2; }));
+
+    EXPECT_FALSE(ui->window->close());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(contains(asked[0], "退出将取消生成")) << asked[0];
+    EXPECT_TRUE(ui->window->isVisible());
+    EXPECT_TRUE(ui->work->save.busy()) << "继续生成 stopped the work";
+
+    quit = true;
+    EXPECT_TRUE(ui->window->close());
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(ui->window->isVisible());
+    EXPECT_FALSE(sheetWorkBusy(*ui) && ui->work->save.busy());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(savePath))) << "a partial file was left";
+}
+
+// Nothing being written: closing asks nothing.
+TEST_F(ControllerTest, QuitWhenIdleAsksNothing) {
+    bool asked = false;
+    prompts().quitWhileBusy = [&](const QString&) { return asked = true; };
+    EXPECT_TRUE(ui->window->close());
+    EXPECT_FALSE(asked);
+}
+
+// Another form hides the preview it did not make, and its "字帖已生成。";
+// back on its own form the preview is there again.
+TEST_F(ControllerTest, AnotherFormDoesNotShowThisFormsPreview) {
+    ui->form.g1Text->setPlainText(QStringLiteral("天"));
+    run(genHanzi, false);
+    ASSERT_EQ(ui->previewWidget->currentIndex(), previewView);
+    selectKind(*ui, 5);
+    EXPECT_EQ(ui->previewWidget->currentIndex(), previewIdle);
+    EXPECT_EQ(status(), "");
+    selectKind(*ui, 0);
+    EXPECT_EQ(ui->previewWidget->currentIndex(), previewView);
+}
+
+// What the forms held at the last close comes back at the next start.
+TEST_F(ControllerTest, TheFormsComeBackAsTheyWereLeft) {
+    ui->form.g1Title->setText(QStringLiteral("第一单元"));
+    ui->form.g1Text->setPlainText(QStringLiteral("天地人\n你我他"));
+    ui->form.g1Temp->setCurrentIndex(2);
+    ui->form.g2Font->setCurrentIndex(3);
+    ui->form.g4Title->setText(QStringLiteral("拼音"));
+    ui->form.g6Lv->setCurrentIndex(7);
+    ui->form.g6Pages->setCurrentIndex(2);
+    ui->form.g6Answers->setChecked(true);
+    selectKind(*ui, 3);
+    ASSERT_TRUE(ui->window->close());  // stores the session
+
+    auto next = InitUI();
+    RestoreSession(*next);
+    EXPECT_EQ(next->form.g1Title->text().toStdString(), "第一单元");
+    EXPECT_EQ(next->form.g1Text->toPlainText().toStdString(), "天地人\n你我他");
+    EXPECT_EQ(next->form.g1Temp->currentIndex(), 2);
+    EXPECT_EQ(next->form.g2Font->currentIndex(), 3);
+    EXPECT_EQ(next->form.g4Title->text().toStdString(), "拼音");
+    EXPECT_EQ(next->form.g6Lv->currentIndex(), 7);
+    EXPECT_EQ(next->form.g6Pages->currentIndex(), 2);
+    EXPECT_TRUE(next->form.g6Answers->isChecked());
+    EXPECT_EQ(next->formWidget->currentIndex(), 3);
+    EXPECT_EQ(next->kindList->currentRow(), 3);
+    // Untouched fields keep their first contents.
+    EXPECT_EQ(next->form.g3Title->text().toStdString(), "词语默写练习");
+}
+
+// Tab moves on from each text box to the next field and on to 预览 and
+// 保存, as in any form; no tab character goes into the text.
+TEST_F(ControllerTest, TabLeavesTheTextBox) {
+    QApplication::setActiveWindow(ui->window.get());
+    QWidget* form = ui->formWidget->widget(0);
+    ui->form.g1Text->setFocus();
+    ASSERT_TRUE(spinUntil([&] { return ui->form.g1Text->hasFocus(); }));
+    std::vector<QWidget*> visited;
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &tab);
+        visited.push_back(QApplication::focusWidget());
+    }
+    EXPECT_TRUE(ui->form.g1Text->toPlainText().isEmpty()) << "a tab went into the text";
+    ASSERT_EQ(visited.size(), 3u);
+    EXPECT_EQ(visited[0], ui->form.g1Temp);
+    auto* preview = qobject_cast<QPushButton*>(visited[1]);
+    auto* save = qobject_cast<QPushButton*>(visited[2]);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(preview->text().toStdString(), "预览");
+    EXPECT_EQ(save->text().toStdString(), "保存");
+    EXPECT_EQ(preview->parentWidget(), form);
+    for (QTextEdit* t : {ui->form.g1Text, ui->form.g2Text, ui->form.g3Text, ui->form.g4Text, ui->form.g5Text})
+        EXPECT_TRUE(t->tabChangesFocus());
+}
+
+// A pasted paragraph as the title: the suggested name is cut like the
+// sheet's title, so the save dialog can take it.
+TEST_F(ControllerTest, LongTitleGivesAShortFileName) {
+    SheetRequest req;
+    req.kind = SheetKind::Hanzi;
+    req.title = std::string(3000 / 3, 'x');
+    for (int i = 0; i < 1000; ++i) req.title += "学";
+    const QString name = SuggestedFileName(req, QDate(2026, 1, 2));
+    EXPECT_EQ(name.size(), suggestedTitleMax + static_cast<int>(QStringLiteral("-2026-01-02.pdf").size()));
+    EXPECT_LE(name.toUtf8().size(), 255);
+    EXPECT_TRUE(name.endsWith(QStringLiteral("-2026-01-02.pdf")));
+}
+
+// A folder where saving failed is not where the next save dialog opens.
+TEST_F(ControllerTest, AFolderWhereSavingFailedIsNotKept) {
+    ui->form.g1Text->setPlainText(QStringLiteral("天"));
+    savePath = dir + "/ok.pdf";
+    run(genHanzi, true);
+    ASSERT_EQ(LastSaveFolder().toStdString(), QFileInfo(QString::fromStdString(dir)).absoluteFilePath().toStdString());
+    ui->form.g1Text->setPlainText(QStringLiteral("地"));
+    savePath = "/proc/x.pdf";  // a folder that exists and takes no file
+    run(genHanzi, true);
+    ASSERT_EQ(status(), "字帖生成失败。");
+    EXPECT_EQ(LastSaveFolder().toStdString(), QFileInfo(QString::fromStdString(dir)).absoluteFilePath().toStdString());
 }

@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -89,11 +90,45 @@ TEST_F(MainWindowTest, TitleSizeAndCentring) {
     EXPECT_EQ(QApplication::organizationName().toStdString(), MakerDomain());
     EXPECT_EQ(ui->window->size(), QSize(1000, 650));
 
-    // Only the available area's size enters, halved with truncation; on a
-    // screen smaller than the window that gives negative coordinates.
+}
+
+// On a screen smaller than the window (the offscreen screen is 800 × 600,
+// as small as a netbook's) the window shrinks to the free area, title bar
+// allowance included, and sits in its middle: never off the top, and the
+// status bar with its progress and 取消 is on screen.
+TEST_F(MainWindowTest, WindowFitsASmallScreen) {
+    QScreen* screen = ui->window->screen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    ASSERT_LT(area.height(), 650 + windowTitleAllowance) << "the screen is not smaller than the window";
+    for (const QSize wanted : {QSize(1000, 650), QSize(950, 450)}) {
+        SCOPED_TRACE(wanted.width());
+        ui->window->resize(wanted);
+        CenterWindow(*ui->window);
+        const QRect frame = ui->window->frameGeometry();
+        EXPECT_GE(frame.left(), area.left());
+        EXPECT_GE(frame.top(), area.top());
+        EXPECT_LE(ui->window->geometry().bottom(), area.bottom());
+        // As narrow as the screen, unless the window cannot be narrower.
+        if (ui->window->minimumSizeHint().width() <= area.width()) {
+            EXPECT_LE(ui->window->geometry().right(), area.right());
+        }
+        // Centred in what is left (a window wider than the screen starts at its left edge).
+        if (frame.width() <= area.width()) {
+            EXPECT_NEAR(frame.center().x(), area.center().x(), 1);
+        }
+        EXPECT_NEAR(frame.center().y(), area.center().y(), 1);
+    }
+    // Laid out at that size, the status bar is inside the window.
+    ui->window->resize(1000, 650);
     CenterWindow(*ui->window);
-    const QRect area = ui->window->screen()->availableGeometry();
-    EXPECT_EQ(ui->window->pos(), QPoint((area.width() - 1000) / 2, (area.height() - 650) / 2));
+    QCoreApplication::processEvents();
+    QStatusBar* status = ui->window->statusBar();
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_LE(status->geometry().bottom(), ui->window->height() - 1);
+    EXPECT_LE(ui->window->minimumSizeHint().width(), 1024);
+    EXPECT_LE(ui->window->minimumSizeHint().height() + windowTitleAllowance, 600)
+        << "the window cannot shrink to a 1024 × 600 screen";
 }
 
 // The menus, their entries in order, icons and shortcuts: the shortcut
@@ -112,7 +147,8 @@ TEST_F(MainWindowTest, MenuEntriesInOrderWithTheirIconsAndShortcuts) {
         {"字帖生成",
          {{"汉字字帖", false, ""}, {"抄写字帖", false, ""}, {"词语默写", false, ""}, {"拼音注音", false, ""},
           {"英文字帖", false, ""}, {"数学练习", false, ""}, {nullptr, false, ""}, {"预览", false, "F5"},
-          {"保存…", false, "Ctrl+S"}, {"打印…", false, "Ctrl+P"}, {nullptr, false, ""}, {"退出", false, "Ctrl+Q"}}},
+          {"保存…", false, "Ctrl+S"}, {"打印…", false, "Ctrl+P"}, {"最近使用", false, ""}, {nullptr, false, ""},
+          {"退出", false, "Ctrl+Q"}}},
         {"查看",
          {{"上一页", false, "PgUp"}, {"下一页", false, "PgDown"}, {nullptr, false, ""}, {"放大", false, "Ctrl+="},
           {"缩小", false, "Ctrl+-"}, {"适合宽度", false, "Ctrl+0"}, {"适合页面", false, ""}}},
@@ -211,7 +247,8 @@ TEST_P(KindSelectionTest, TheFormFollowsTheListsCurrentRow) {
 
     EXPECT_EQ(ui->kindList->currentRow(), c.wantRow);
     EXPECT_EQ(ui->formWidget->currentIndex(), c.wantForm);
-    EXPECT_EQ(ui->previewWidget->currentIndex(), previewView);
+    // Another form does not show a preview it did not make.
+    EXPECT_EQ(ui->previewWidget->currentIndex(), c.wantForm != c.startKind ? previewIdle : previewView);
 }
 
 INSTANTIATE_TEST_SUITE_P(

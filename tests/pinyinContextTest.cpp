@@ -2,6 +2,7 @@
 // case where the rule must not fire), the two conventions on the same texts,
 // and the teacher's word list: its precedence, every kind of bad line, the
 // file written whole, the dialog and --dict.
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -365,13 +366,59 @@ TEST(PinyinContextTest, WordListDialogAddsChangesRemoves) {
     EXPECT_EQ(d.addOrChange(QStringLiteral("银行"), QStringLiteral("yín xíng")), "");  // changed
     std::string error;
     WordList saved = ReadWordListFile(file, &error);
-    EXPECT_TRUE(saved.problems.empty());
+    // The line that could not be read stays in the file as it was.
+    ASSERT_EQ(saved.problems.size(), 1u);
+    EXPECT_EQ(saved.problems[0].text, "坏行 xxx yyy");
     ASSERT_EQ(saved.words.size(), 2u);
     EXPECT_EQ(FormatUserWord(saved.words[0]), "银行 yín xíng");
     EXPECT_EQ(FormatUserWord(saved.words[1]), "重庆 chóng qìng");
     EXPECT_TRUE(d.remove(QStringLiteral("银行")));
     EXPECT_FALSE(d.remove(QStringLiteral("银行")));
     EXPECT_EQ(ReadWordListFile(file, &error).words.size(), 1u);
+}
+
+// What the word-list dialog says, in Chinese, for each way a word or a
+// line can be wrong; and the lines it cannot read are shown with their
+// text and kept in the file through every change.
+TEST(PinyinContextTest, WordListDialogSpeaksChineseAndKeepsBadLines) {
+    struct Case {
+        const char* word;
+        const char* syllables;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", "yin", "词语是空的"},
+        {"银a", "yin a", "“a”不是汉字"},
+        {"银行", "yin", "2 个字，却有 1 个音节（每个字一个音节）"},
+        {"银行", "yin xyz", "“xyz”不是拼音音节"},
+    };
+    const std::string dir = testsupport::MakeTempDir();
+    const std::string file = dir + "/words.txt";
+    writeFile(file, "银行 yín háng\n长城 chang\n坏\n");
+    WordListDialog d(nullptr, file);
+    const QString problems = d.problemsLabel()->text();
+    EXPECT_TRUE(problems.contains(QStringLiteral("第 2 行“长城 chang”：2 个字，却有 1 个音节"))) << problems.toStdString();
+    EXPECT_TRUE(problems.contains(QStringLiteral("第 3 行“坏”：应是一个词语和它的拼音（如“银行 yín háng”）")))
+        << problems.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        EXPECT_NE(d.addOrChange(QString::fromUtf8(c.word), QString::fromUtf8(c.syllables)), "");
+        EXPECT_EQ(d.messageLabel()->text().toStdString(), std::string("没有保存：") + c.says);
+    }
+    // None of the English the messages are made of (pinyin aside).
+    const QRegularExpression english(QStringLiteral("syllable|character|empty|expected|cannot|word|line"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    for (QLabel* label : d.findChildren<QLabel*>())
+        EXPECT_FALSE(english.match(label->text().remove(QString::fromStdString(file))).hasMatch())
+            << label->text().toStdString();
+
+    EXPECT_EQ(d.addOrChange(QStringLiteral("人民"), QStringLiteral("ren2 min2")), "");
+    EXPECT_TRUE(d.remove(QStringLiteral("银行")));
+    const std::string kept = testsupport::ReadFile(file);
+    EXPECT_NE(kept.find("\n长城 chang\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("\n坏\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("人民 rén mín"), std::string::npos) << kept;
+    EXPECT_TRUE(d.problemsLabel()->isVisibleTo(&d)) << "the unread lines are no longer shown";
 }
 
 TEST(PinyinContextTest, CliStyleAndDict) {

@@ -207,17 +207,18 @@ TEST_F(SettingsDialogTest, HelpMenuOpensAModalDialogWithTheRowsAndButtons) {
     QPushButton* cancel = dialogButton(*d, "取消");
     ASSERT_NE(ok, nullptr);
     ASSERT_NE(cancel, nullptr);
-    EXPECT_EQ(box->buttonRole(ok), QDialogButtonBox::ResetRole);
+    // The platform's own roles and order; Enter means "确定".
+    EXPECT_EQ(box->buttonRole(ok), QDialogButtonBox::AcceptRole);
     EXPECT_EQ(box->buttonRole(cancel), QDialogButtonBox::RejectRole);
-    EXPECT_TRUE(cancel->isDefault());
-    EXPECT_FALSE(ok->isDefault());
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_FALSE(cancel->isDefault());
 }
 
 // ---- leaving without storing ----
 
-TEST_F(SettingsDialogTest, EnterCancelAndCloseStoreNothing) {
-    enum class Leave { Enter, Cancel, Close };
-    for (Leave how : {Leave::Enter, Leave::Cancel, Leave::Close}) {
+TEST_F(SettingsDialogTest, EscapeCancelAndCloseStoreNothing) {
+    enum class Leave { Escape, Cancel, Close };
+    for (Leave how : {Leave::Escape, Leave::Cancel, Leave::Close}) {
         SCOPED_TRACE(static_cast<int>(how));
         load(nullptr);
         settingsDialog& d = open();
@@ -225,9 +226,9 @@ TEST_F(SettingsDialogTest, EnterCancelAndCloseStoreNothing) {
         d.GcRadioBtnRed->setChecked(true);
         d.ScRadioBtnGray->setChecked(true);
         switch (how) {
-            case Leave::Enter: {
-                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                QApplication::sendEvent(d.dialog, &enter);
+            case Leave::Escape: {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(d.dialog, &escape);
                 break;
             }
             case Leave::Cancel: dialogButton(d, "取消")->click(); break;
@@ -243,6 +244,20 @@ TEST_F(SettingsDialogTest, EnterCancelAndCloseStoreNothing) {
 }
 
 // ---- after "确定" ----
+
+// Enter, wherever the focus is in the dialog, stores the choices as "确定" does.
+TEST_F(SettingsDialogTest, EnterStoresLikeOk) {
+    load(nullptr);
+    settingsDialog& d = open();
+    d.BookBinding->setChecked(true);
+    d.GcRadioBtnRed->setChecked(true);
+    d.ScRadioBtnGray->setChecked(true);
+    d.GcRadioBtnRed->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(d.dialog, &enter);
+    EXPECT_FALSE(d.dialog && d.dialog->isVisible());
+    EXPECT_EQ(stored(), "true,156,48,48,150,150,150");
+}
 
 TEST_F(SettingsDialogTest, NextSheetUsesTheNewValuesWithoutARestart) {
     load(nullptr);
@@ -288,7 +303,7 @@ TEST_F(SettingsDialogTest, FileThatCannotBeWrittenIsReportedAndTheRunKeepsTheCho
     dialogButton(d, "确定")->click();
     EXPECT_FALSE(d.dialog && d.dialog->isVisible());
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("Cannot save the settings to [" + file + "]"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("无法把设置保存到 [" + file + "]"), std::string::npos) << warnings[0];
     EXPECT_TRUE(settings.GridColor == gridColorBlack);
 }
 

@@ -9,6 +9,7 @@
 
 #include "helper/sheet.h"
 #include "helper/sheetPages.h"
+#include "helper/sheetPreview.h"
 
 using namespace rariro;
 
@@ -165,7 +166,27 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"PinyinSheetWithAnswerPages", SheetKind::Phonetic, 1, repeat("春天里 ", 123), 4 + 2, 369},
         SizeCase{"WordSheetOfPunctuationOnly", SheetKind::Terms, 1, "。！？", 1 + 1, 0},
         SizeCase{"PinyinTemplateOutOfRange", SheetKind::Phonetic, 2, "天", -1, 0},
-        SizeCase{"OtherKindsCannotTellYet", SheetKind::Math, 0, "", -1, 0}),
+        // arithmetic: the form's pages (answer pages in the test below)
+        SizeCase{"ArithmeticOnePage", SheetKind::Math, 0, "", 1, 0},
+        SizeCase{"ArithmeticLevelOutOfRange", SheetKind::Math, 9, "", -1, 0}),
     [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
+// The arithmetic sheet's pages, answer pages included, as the template
+// lays them out: the print dialog offers them and "只打印答案页" picks the
+// last ones.
+TEST(SheetSize, ArithmeticPagesAndAnswerPagesMatchTheTemplate) {
+    for (int pagesIndex : {0, 1, 2}) {
+        for (bool answers : {false, true}) {
+            SCOPED_TRACE(std::to_string(pagesIndex) + (answers ? " with answers" : ""));
+            SheetRequest req = DefaultSheetRequest(SheetKind::Math);
+            req.pagesIndex = pagesIndex;
+            req.answers = answers;
+            req.seed = 7;
+            const SheetSize s = EstimateSheetSize(req);
+            EXPECT_EQ(s.pages, SheetPageCount(req));
+            EXPECT_EQ(s.answerPages, answers ? MathPagesFromIndex(pagesIndex) : 0);
+        }
+    }
+}
 
 }  // namespace

@@ -51,6 +51,7 @@
 #include "ui/controller.h"
 #include "ui/mainWindow.h"
 #include "ui/previewPanel.h"
+#include "ui/printing.h"
 #include "ui/prompts.h"
 #include "ui/settings.h"
 #include "ui/startup.h"
@@ -319,8 +320,8 @@ TEST_F(WindowTest, PrintingToAFileGivesTheRangeOnA4LikeTheSavedSheet) {
 
     const QString printed = QString::fromStdString(dir + "/printed.pdf");
     int offered = -1;
-    prompts().print = [&](QPrinter& printer, int pages) {
-        offered = pages;
+    prompts().print = [&](QPrinter& printer, PrintChoice& choice) {
+        offered = choice.pages;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printed);
         printer.setResolution(150);  // enough to compare, quick to draw
@@ -332,7 +333,10 @@ TEST_F(WindowTest, PrintingToAFileGivesTheRangeOnA4LikeTheSavedSheet) {
     waitForSheetWork(*ui);
     EXPECT_TRUE(warnings.empty()) << warnings.front();
     EXPECT_EQ(offered, saved.pages);
-    EXPECT_EQ(status(), "字帖已送去打印。");
+    EXPECT_EQ(status(), "字帖已打印到文件。");
+    // Where it went, with the button to its folder.
+    EXPECT_TRUE(ui->savedBox->isVisible());
+    EXPECT_TRUE(ui->savedLabel->text().contains(QStringLiteral("printed.pdf")));
 
     const PdfFacts out = readPdf(printed);
     EXPECT_EQ(out.pages, 2);
@@ -353,12 +357,121 @@ TEST_F(WindowTest, PrintingToAFileGivesTheRangeOnA4LikeTheSavedSheet) {
 
 TEST_F(WindowTest, PrintDialogCancelledPrintsNothing) {
     ui->form.g1Text->setPlainText(QStringLiteral("天"));
-    prompts().print = [](QPrinter&, int) { return false; };
+    prompts().print = [](QPrinter&, PrintChoice&) { return false; };
     fakeRenderer();
     printCurrent(*ui);
     waitForSheetWork(*ui);
     EXPECT_TRUE(drawnPages().empty());
     EXPECT_FALSE(ui->workBox->isVisible());
+}
+
+// Zoomed in past the size a page was drawn in, the page is drawn again at
+// the size it is shown (sharp, not a scaled-up picture) and still covers
+// the same area; zoomed back out, the page as drawn returns.
+TEST_F(WindowTest, ZoomedInThePageIsDrawnAtTheShownSize) {
+    fakeRenderer();
+    ui->form.g1Text->setPlainText(QStringLiteral("天"));
+    previewCurrent(*ui);
+    waitForSheetWork(*ui);
+    PreviewPanel* panel = ui->previewPanel;
+    ASSERT_EQ(panel->shownPageWidth(), previewPageWidth);
+    const QRectF area = panel->pageItem()->sceneBoundingRect();
+
+    panel->setZoom(maxZoom);
+    ASSERT_TRUE(panel->waitForSharpPage());
+    const double shown = panel->view()->transform().m11() * previewPageWidth;
+    EXPECT_NEAR(panel->shownPageWidth(), std::min<double>(sharpPageMaxWidth, shown), 2.0);
+    EXPECT_GT(panel->pageItem()->pixmap().width(), 2 * previewPageWidth);
+    EXPECT_NEAR(panel->pageItem()->sceneBoundingRect().width(), area.width(), 1.0);
+    EXPECT_NEAR(panel->pageItem()->sceneBoundingRect().height(), area.height(), 2.0);
+
+    panel->setZoom(0.5);
+    EXPECT_FALSE(panel->waitForSharpPage());
+    EXPECT_EQ(panel->shownPageWidth(), previewPageWidth);
+    EXPECT_EQ(panel->pageItem()->pixmap().width(), previewPageWidth);
+    EXPECT_DOUBLE_EQ(panel->pageItem()->scale(), 1.0);
+}
+
+// The pages a print takes from the dialog's choices, one table: the range
+// clamped to the sheet, and only the answer pages when asked.
+TEST(PrintSelection, RangeAndAnswerPages) {
+    struct Case {
+        const char* name;
+        int pageCount, from, to, answerPages;
+        bool answersOnly;
+        std::vector<int> want;
+    };
+    const Case cases[] = {
+        {"all", 4, 1, 1 << 20, 0, false, {0, 1, 2, 3}},
+        {"range", 4, 2, 3, 0, false, {1, 2}},
+        {"range past the end", 4, 3, 9, 0, false, {2, 3}},
+        {"answers only", 6, 1, 1 << 20, 2, true, {4, 5}},
+        {"answers within a range", 6, 2, 5, 2, true, {4}},
+        {"answers asked, none there", 3, 1, 3, 0, true, {0, 1, 2}},
+        {"range before the answers", 6, 1, 3, 2, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintOrder o;
+        o.pageCount = c.pageCount;
+        o.from = c.from;
+        o.to = c.to;
+        o.answerPages = c.answerPages;
+        o.answersOnly = c.answersOnly;
+        EXPECT_EQ(SelectedPages(o), c.want);
+    }
+}
+
+// What a CUPS queue is told: copies, collation, the pages as ranges (none
+// when all go).
+TEST(PrintSelection, PrintServiceOptions) {
+    QPrinter printer;
+    printer.setCopyCount(3);
+    printer.setCollateCopies(false);
+    const SpoolOptions some = PrintServiceOptions(printer, 10, {0, 1, 2, 6, 8, 9});
+    auto value = [](const SpoolOptions& o, const std::string& key) {
+        for (const auto& [k, v] : o)
+            if (k == key) return v;
+        return std::string("(none)");
+    };
+    EXPECT_EQ(value(some, "copies"), "3");
+    EXPECT_EQ(value(some, "collate"), "false");
+    EXPECT_EQ(value(some, "page-ranges"), "1-3,7,9-10");
+    const SpoolOptions all = PrintServiceOptions(printer, 3, {0, 1, 2});
+    EXPECT_EQ(value(all, "page-ranges"), "(none)");
+}
+
+// Printed to a file, only the answer pages of a word sheet, two copies
+// collated: the file is the sheet's own vector PDF with those pages twice.
+TEST_F(WindowTest, PrintingOnlyTheAnswerPagesToAFileTwice) {
+    selectKind(*ui, 2);
+    ui->form.g3Text->setPlainText(QStringLiteral("天地 人口 你我 上下"));
+    savePath = dir + "/saved.pdf";
+    saveCurrent(*ui);
+    waitForSheetWork(*ui);
+    const testsupport::PdfPages saved = testsupport::ReadPdfWordsFromFile(savePath);
+    ASSERT_GE(saved.pages.size(), 2u);
+    const QString printed = QString::fromStdString(dir + "/answers.pdf");
+    PrintChoice offered;
+    prompts().print = [&](QPrinter& printer, PrintChoice& choice) {
+        offered = choice;
+        choice.answersOnly = true;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        printer.setCopyCount(2);
+        printer.setCollateCopies(true);
+        return true;
+    };
+    printCurrent(*ui);
+    waitForSheetWork(*ui);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    ASSERT_GT(offered.answerPages, 0) << "只打印答案页 is not offered for a word sheet";
+    EXPECT_EQ(offered.pages, static_cast<int>(saved.pages.size()));
+    const testsupport::PdfPages out = testsupport::ReadPdfWordsFromFile(printed.toStdString());
+    ASSERT_EQ(out.pages.size(), static_cast<size_t>(2 * offered.answerPages));
+    const size_t firstAnswer = saved.pages.size() - static_cast<size_t>(offered.answerPages);
+    for (size_t i = 0; i < out.pages.size(); ++i)
+        EXPECT_EQ(out.pageText(i), saved.pageText(firstAnswer + i % static_cast<size_t>(offered.answerPages)));
 }
 
 // ---- Chinese throughout ----

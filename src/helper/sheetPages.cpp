@@ -3,6 +3,7 @@
 #include "helper/articleRured.h"
 #include "helper/enPracticeRured.h"
 #include "helper/hanziRured.h"
+#include "helper/mathQuizRured.h"
 #include "helper/phoneticRured.h"
 #include "helper/terms.h"
 #include "helper/textCut.h"
@@ -26,12 +27,12 @@ int hanziRowsPerPage(int templateIndex) {
 
 // Practice and answer pages of a word or pinyin sheet; -1 for an index
 // outside the form's list.
-int wordSheetPages(SheetKind kind, int templateIndex, const std::vector<Term>& terms) {
-    if (kind == SheetKind::Terms && templateIndex == 0) return RuredGeneratorTermsTemp1().Pages(terms).total();
-    if (kind == SheetKind::Terms && templateIndex == 1) return RuredGeneratorTermsTemp1Mini().Pages(terms).total();
-    if (kind == SheetKind::Phonetic && templateIndex == 0) return RuredGeneratorPhoneticTemp1().Pages(terms).total();
-    if (kind == SheetKind::Phonetic && templateIndex == 1) return RuredGeneratorPhoneticTemp2().Pages(terms).total();
-    return -1;
+PagesWithAnswers wordSheetPages(SheetKind kind, int templateIndex, const std::vector<Term>& terms) {
+    if (kind == SheetKind::Terms && templateIndex == 0) return RuredGeneratorTermsTemp1().Pages(terms);
+    if (kind == SheetKind::Terms && templateIndex == 1) return RuredGeneratorTermsTemp1Mini().Pages(terms);
+    if (kind == SheetKind::Phonetic && templateIndex == 0) return RuredGeneratorPhoneticTemp1().Pages(terms);
+    if (kind == SheetKind::Phonetic && templateIndex == 1) return RuredGeneratorPhoneticTemp2().Pages(terms);
+    return PagesWithAnswers{-1, 0};
 }
 
 // Characters that show on the sheet: all but blanks and alignment marks.
@@ -76,10 +77,21 @@ SheetSize EstimateSheetSize(const SheetRequest& req) {
         if (req.templateIndex < 0 || req.templateIndex > 1) return size;
         const std::vector<Term> terms = parserTerms(req.text);
         for (const Term& t : terms) size.characters += static_cast<long>(t.chars.size());
-        size.pages = wordSheetPages(req.kind, req.templateIndex, terms);
+        const PagesWithAnswers pages = wordSheetPages(req.kind, req.templateIndex, terms);
+        size.pages = pages.total();
+        size.answerPages = pages.answers;
         return size;
     }
     if (req.kind == SheetKind::Article || req.kind == SheetKind::English) return textSheetSize(req);
+    if (req.kind == SheetKind::Math) {
+        const std::vector<std::string>& levels = MathLevelKeys();
+        if (req.templateIndex < 0 || req.templateIndex >= static_cast<int>(levels.size())) return size;
+        // Answer pages are laid out like the problem pages, one for one.
+        const int problems = MathQuizPageCount(MathPagesFromIndex(req.pagesIndex));
+        size.answerPages = req.answers ? problems : 0;
+        size.pages = problems + size.answerPages;
+        return size;
+    }
     if (req.kind != SheetKind::Hanzi) return size;
     const int rows = hanziRowsPerPage(req.templateIndex);
     if (rows <= 0) return size;

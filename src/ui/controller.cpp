@@ -28,6 +28,7 @@
 #include "ui/previewPanel.h"
 #include "ui/printing.h"
 #include "ui/prompts.h"
+#include "ui/sheetLock.h"
 
 namespace rariro {
 
@@ -48,6 +49,7 @@ void showWork(RuredGeneratorUI& ui, const QString& what) {
     ui.window->statusBar()->clearMessage();  // the last sheet's message is old news
     ui.workLabel->setText(what);
     ui.workBar->setRange(0, 0);  // moving until the first page is done
+    ui.savedBox->hide();
     ui.workBox->show();
 }
 
@@ -61,8 +63,11 @@ void hideWork(RuredGeneratorUI& ui) {
     if (!ui.work->save.busy() && !ui.work->print.busy()) ui.workBox->hide();
 }
 
+// What a sheet is made for: the preview panel, a file, or the printer.
+enum class Output { Preview, Save, Print };
+
 // Asks what has to be asked before writing; false when the user stops.
-bool askBeforeWriting(const SheetRequest& req, const Prepared& p) {
+bool askBeforeWriting(const SheetRequest& req, const Prepared& p, Output out) {
     const QString lines = u8(DescribeSheetCheck(p.check));
     const bool blank = p.size.pages >= 0 && p.size.characters == 0 && !req.text.empty();
     if (blank) {
@@ -81,9 +86,17 @@ bool askBeforeWriting(const SheetRequest& req, const Prepared& p) {
     if (p.check.hasWarnings() &&
         !prompts().proceed(QStringLiteral("字帖将略去或改动以下内容：\n") + lines))
         return false;
-    if (p.size.pages > largeSheetPages)
-        return prompts().confirm(
-            QStringLiteral("这份字帖将有 %1 页，生成要花较长时间，文件也会很大。\n是否继续？").arg(p.size.pages));
+    if (p.size.pages > largeSheetPages) {
+        // A preview draws only the page looked at; the whole sheet costs
+        // its time when it is saved or printed.
+        const QString q = out == Output::Preview
+                              ? QStringLiteral("这份字帖将有 %1 页。预览只绘制正在看的那一页，很快；"
+                                               "保存或打印全部页要花较长时间。\n是否继续？")
+                          : out == Output::Save
+                              ? QStringLiteral("这份字帖将有 %1 页，保存要花较长时间，文件也会很大。\n是否继续？")
+                              : QStringLiteral("这份字帖将有 %1 页，打印要花较长时间。\n是否继续？");
+        return prompts().confirm(q.arg(p.size.pages));
+    }
     return true;
 }
 
@@ -93,10 +106,10 @@ void reportFailure(RuredGeneratorUI& ui, const QString& status, const QString& b
     prompts().warn(box + QLatin1Char('\n') + ChineseDetails(why));
 }
 
-void startSave(RuredGeneratorUI& ui, const SheetRequest& req) {
+// Asks for the file and starts writing it; false when the user cancelled.
+bool startSave(RuredGeneratorUI& ui, const SheetRequest& req) {
     const QString chosen = prompts().saveAs(SuggestedFileName(req, QDate::currentDate()));
-    if (chosen.isEmpty()) return;
-    RememberSaveFolder(QFileInfo(chosen).absolutePath());
+    if (chosen.isEmpty()) return false;
     const std::string path = QFile::encodeName(chosen).toStdString();
     RuredGeneratorUI* u = &ui;
     const QString what = QStringLiteral("正在生成字帖…");
@@ -106,14 +119,20 @@ void startSave(RuredGeneratorUI& ui, const SheetRequest& req) {
         [req, path, writer](const JobControl& c) -> std::any {
             // The writer replaces the file only once the new one is
             // complete; stopped between pages, it leaves no file.
-            writer(req, path, SheetProgress{c.progress, c.cancel});
+            WithSheetLock(req, [&] { writer(req, path, SheetProgress{c.progress, c.cancel}); });
             return {};
         },
         [u, what](int done, int total) { showProgress(*u, what, done, total); },
-        [u](const JobOutcome& out) {
+        [u, chosen](const JobOutcome& out) {
             hideWork(*u);
             switch (out.state) {
-                case JobState::Done: u->window->statusBar()->showMessage(kDone); break;
+                case JobState::Done:
+                    // Only a folder that took a file is worth opening next time.
+                    RememberSaveFolder(QFileInfo(chosen).absolutePath());
+                    AddRecentFile(chosen);
+                    u->window->statusBar()->showMessage(kDone);
+                    showSavedFile(*u, chosen);
+                    break;
                 case JobState::Cancelled:
                     u->window->statusBar()->showMessage(QStringLiteral("已取消，没有写入文件。"));
                     break;
@@ -123,16 +142,23 @@ void startSave(RuredGeneratorUI& ui, const SheetRequest& req) {
                     reportFailure(*u, QStringLiteral("字帖生成失败。"), QStringLiteral("字帖生成失败："), out.message);
             }
         });
+    return true;
 }
 
-void startPreview(RuredGeneratorUI& ui, const SheetRequest& req, int pages) {
+// Shows the sheet in the preview panel, on its own form. A preview says
+// "字帖已生成。" when its page is on screen; one that goes with a save or a
+// print leaves the status bar to them.
+void startPreview(RuredGeneratorUI& ui, const SheetRequest& req, const SheetSize& size, bool speaks) {
     PreviewPanel* panel = ui.previewPanel;
-    panel->showSheet(req, pages);
-    if (pages > 0) return;
+    ui.work->previewSize = size;
+    ui.work->previewSpeaks = speaks;
+    if (ui.formWidget->currentIndex() != static_cast<int>(req.kind)) selectKind(ui, static_cast<int>(req.kind));
+    panel->showSheet(req, size.pages);
+    if (size.pages > 0) return;
     RuredGeneratorUI* u = &ui;
     ui.work->count.start(
         [req](const JobControl&) -> std::any {
-            return SheetPageCount(req);
+            return WithSheetLock(req, [&] { return SheetPageCount(req); });
         },
         nullptr,
         [u, req](const JobOutcome& out) {
@@ -141,52 +167,138 @@ void startPreview(RuredGeneratorUI& ui, const SheetRequest& req, int pages) {
         });
 }
 
-// Arithmetic problems are drawn from a seed, so that every page of one
-// preview belongs to the same sheet and what is saved or printed is what was
-// previewed. Each preview draws new problems; saving or printing an
-// unchanged form keeps the previewed ones.
-void chooseSeed(const RuredGeneratorUI& ui, SheetRequest& req, bool keepPreviewed) {
-    if (req.kind != SheetKind::Math || req.seed != 0) return;
-    if (keepPreviewed && ui.previewPanel->hasSheet() && SameSheetContent(ui.previewPanel->sheet(), req)) {
-        req.seed = ui.previewPanel->sheet().seed;
-        return;
+// Asks for the printer and its choices and starts printing; false when
+// the user cancelled.
+bool startPrint(RuredGeneratorUI& ui, const SheetRequest& req, int pages, int answerPages) {
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    PreparePrinter(*printer);
+    printer->setDocName(u8(req.title.empty() ? SheetKindName(req.kind) : req.title));
+    // Printed to a file, the sheet gets the name a save would suggest.
+    printer->setOutputFileName(LastSaveFolder() + QLatin1Char('/') + SuggestedFileName(req, QDate::currentDate()));
+    printer->setOutputFormat(QPrinter::NativeFormat);
+    if (pages > 0) printer->setFromTo(1, pages);
+    PrintChoice choice;
+    choice.pages = std::max(0, pages);
+    choice.answerPages = answerPages;
+    if (!prompts().print(*printer, choice)) return false;
+
+    PrintOrder order;
+    order.req = req;
+    order.pageCount = pages;
+    int from = 1, to = pages > 0 ? pages : 1 << 20;
+    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+        from = printer->fromPage();
+        to = printer->toPage() > 0 ? printer->toPage() : to;
     }
-    static std::mt19937_64 draw{std::random_device{}()};
-    do req.seed = draw();
-    while (req.seed == 0);
+    order.from = from;
+    order.to = to;
+    order.answerPages = answerPages;
+    order.answersOnly = choice.answersOnly && answerPages > 0;
+    PreparePrinter(*printer);  // true size on A4 whatever the dialog left
+
+    RuredGeneratorUI* u = &ui;
+    const QString what = QStringLiteral("正在打印…");
+    showWork(ui, what);
+    const QString file = printer->outputFormat() == QPrinter::PdfFormat ? printer->outputFileName() : QString();
+    ui.work->print.start(
+        [printer, order](const JobControl& c) -> std::any {
+            PrintOrder o = order;
+            if (o.pageCount <= 0) o.pageCount = WithSheetLock(o.req, [&] { return SheetPageCount(o.req); });
+            PrintSheet(*printer, o, c);
+            return {};
+        },
+        [u, what](int done, int total) { showProgress(*u, what, done, total); },
+        [u, printer, file](const JobOutcome& out) {
+            hideWork(*u);
+            switch (out.state) {
+                case JobState::Done:
+                    if (!file.isEmpty()) {
+                        RememberSaveFolder(QFileInfo(file).absolutePath());
+                        AddRecentFile(file);
+                        u->window->statusBar()->showMessage(QStringLiteral("字帖已打印到文件。"));
+                        showSavedFile(*u, file);
+                    } else {
+                        u->window->statusBar()->showMessage(QStringLiteral("字帖已送去打印。"));
+                    }
+                    break;
+                case JobState::Cancelled:
+                    u->window->statusBar()->showMessage(file.isEmpty() ? QStringLiteral("已取消打印。")
+                                                                       : QStringLiteral("已取消打印，没有写入文件。"));
+                    break;
+                default: reportFailure(*u, QStringLiteral("打印失败。"), QStringLiteral("打印失败："), out.message);
+            }
+        });
+    return true;
 }
 
-void generate(RuredGeneratorUI& ui, SheetKind kind, bool save) {
+// A new arithmetic sheet: its problems come from a seed drawn here and kept
+// with the request, so that every page of the preview, its answer pages,
+// the saved file and the printout hold the same problems.
+uint64_t newSeed() {
+    static std::mt19937_64 draw{std::random_device{}()};
+    uint64_t seed = 0;
+    do seed = draw();
+    while (seed == 0);
+    return seed;
+}
+
+// Whether the preview panel holds the form's sheet as it now stands.
+bool previewHolds(const RuredGeneratorUI& ui, const SheetRequest& req) {
+    return ui.previewPanel->hasSheet() && SameSheetContent(ui.previewPanel->sheet(), req);
+}
+
+// Saves or prints; false when the user cancelled the dialog.
+bool write(RuredGeneratorUI& ui, const SheetRequest& req, Output out, const SheetSize& size) {
+    if (out == Output::Save) return startSave(ui, req);
+    const int known =
+        ui.previewPanel->hasSheet() && SameSheet(ui.previewPanel->sheet(), req) ? ui.previewPanel->pageCount() : 0;
+    return startPrint(ui, req, known > 0 ? known : size.pages, size.answerPages);
+}
+
+// Preview, save and print take one path: the form is read, checked and
+// previewed, and what is saved or printed is the previewed sheet itself.
+// Saving or printing a form unchanged since its preview writes that
+// preview's sheet (its seed included) without asking again; a changed form
+// is checked and previewed first, then written.
+void generate(RuredGeneratorUI& ui, SheetKind kind, Output out) {
     SheetRequest req = ReadForm(ui.form, kind, settings);
-    chooseSeed(ui, req, save);
     if (kind != SheetKind::Math && req.text.empty()) {
         prompts().warn(QStringLiteral("请输入要生成字帖的内容。"));
         return;
     }
-    if (save && (ui.work->save.busy() || ui.work->checkSave.busy())) {
+    if (out == Output::Save && (ui.work->save.busy() || ui.work->checkWrite.busy())) {
         prompts().warn(QStringLiteral("上一份字帖还在生成，请等它完成，或先取消。"));
         return;
     }
+    if (out == Output::Print && (ui.work->print.busy() || ui.work->checkWrite.busy())) {
+        prompts().warn(QStringLiteral("上一份字帖还在打印，请等它完成，或先取消。"));
+        return;
+    }
+    if (out != Output::Preview && previewHolds(ui, req)) {
+        write(ui, ui.previewPanel->sheet(), out, ui.work->previewSize);
+        return;
+    }
+    if (kind == SheetKind::Math) req.seed = newSeed();
     // The checks read fonts and cut the whole text: not on this thread.
-    JobRunner& check = save ? ui.work->checkSave : ui.work->checkPreview;
+    JobRunner& check = out == Output::Preview ? ui.work->checkPreview : ui.work->checkWrite;
     RuredGeneratorUI* u = &ui;
     check.start(
         [req](const JobControl&) -> std::any {
             return Prepared{CheckSheet(req), EstimateSheetSize(req)};
         },
         nullptr,
-        [u, req, save](const JobOutcome& out) {
-            if (out.state == JobState::Cancelled) return;
-            if (out.state == JobState::Failed) {
-                reportFailure(*u, QStringLiteral("字帖生成失败。"), QStringLiteral("字帖生成失败："), out.message);
+        [u, req, out](const JobOutcome& outcome) {
+            if (outcome.state == JobState::Cancelled) return;
+            if (outcome.state == JobState::Failed) {
+                reportFailure(*u, QStringLiteral("字帖生成失败。"), QStringLiteral("字帖生成失败："), outcome.message);
                 return;
             }
-            const auto p = std::any_cast<Prepared>(out.value);
-            if (!askBeforeWriting(req, p)) return;
-            if (save)
-                startSave(*u, req);
-            else
-                startPreview(*u, req, p.size.pages);
+            const auto p = std::any_cast<Prepared>(outcome.value);
+            if (!askBeforeWriting(req, p, out)) return;
+            // What is saved or printed shows in the preview as it is
+            // written; a cancelled dialog leaves the panel as it was.
+            if (out == Output::Preview || write(*u, req, out, p.size))
+                startPreview(*u, req, p.size, out == Output::Preview);
         });
 }
 
@@ -201,61 +313,16 @@ SheetWriter& sheetWriter() {
     return writer;
 }
 
-void genHanzi(RuredGeneratorUI& ui, bool save) { generate(ui, SheetKind::Hanzi, save); }
-void genArticle(RuredGeneratorUI& ui, bool save) { generate(ui, SheetKind::Article, save); }
-void genTerms(RuredGeneratorUI& ui, bool save) { generate(ui, SheetKind::Terms, save); }
-void genPhonetic(RuredGeneratorUI& ui, bool save) { generate(ui, SheetKind::Phonetic, save); }
-void genEnPractice(RuredGeneratorUI& ui, bool save) { generate(ui, SheetKind::English, save); }
-void genMathQuiz(RuredGeneratorUI& ui, bool save) { generate(ui, SheetKind::Math, save); }
+void genHanzi(RuredGeneratorUI& ui, bool save) { generate(ui, SheetKind::Hanzi, save ? Output::Save : Output::Preview); }
+void genArticle(RuredGeneratorUI& ui, bool save) { generate(ui, SheetKind::Article, save ? Output::Save : Output::Preview); }
+void genTerms(RuredGeneratorUI& ui, bool save) { generate(ui, SheetKind::Terms, save ? Output::Save : Output::Preview); }
+void genPhonetic(RuredGeneratorUI& ui, bool save) { generate(ui, SheetKind::Phonetic, save ? Output::Save : Output::Preview); }
+void genEnPractice(RuredGeneratorUI& ui, bool save) { generate(ui, SheetKind::English, save ? Output::Save : Output::Preview); }
+void genMathQuiz(RuredGeneratorUI& ui, bool save) { generate(ui, SheetKind::Math, save ? Output::Save : Output::Preview); }
 
-void previewCurrent(RuredGeneratorUI& ui) { generate(ui, currentKind(ui), false); }
-void saveCurrent(RuredGeneratorUI& ui) { generate(ui, currentKind(ui), true); }
-
-void printCurrent(RuredGeneratorUI& ui) {
-    SheetRequest req = ReadForm(ui.form, currentKind(ui), settings);
-    chooseSeed(ui, req, true);
-    if (req.kind != SheetKind::Math && req.text.empty()) {
-        prompts().warn(QStringLiteral("请输入要生成字帖的内容。"));
-        return;
-    }
-    if (ui.work->print.busy()) {
-        prompts().warn(QStringLiteral("上一份字帖还在打印，请等它完成，或先取消。"));
-        return;
-    }
-    int pages = 0;
-    if (ui.previewPanel->hasSheet() && SameSheet(ui.previewPanel->sheet(), req)) pages = ui.previewPanel->pageCount();
-    if (pages <= 0) pages = std::max(0, EstimateSheetSize(req).pages);
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    PreparePrinter(*printer);
-    printer->setDocName(u8(req.title.empty() ? SheetKindName(req.kind) : req.title));
-    if (pages > 0) printer->setFromTo(1, pages);
-    if (!prompts().print(*printer, pages)) return;
-    PreparePrinter(*printer);  // true size on A4 whatever the dialog left
-
-    int from = 1, to = pages > 0 ? pages : 1 << 20;
-    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
-        from = printer->fromPage();
-        to = printer->toPage() > 0 ? printer->toPage() : to;
-    }
-    RuredGeneratorUI* u = &ui;
-    const QString what = QStringLiteral("正在打印…");
-    showWork(ui, what);
-    ui.work->print.start(
-        [printer, req, pages, from, to](const JobControl& c) -> std::any {
-            const int n = pages > 0 ? pages : SheetPageCount(req);
-            PrintSheetPages(*printer, req, n, from, to, c);
-            return {};
-        },
-        [u, what](int done, int total) { showProgress(*u, what, done, total); },
-        [u, printer](const JobOutcome& out) {
-            hideWork(*u);
-            switch (out.state) {
-                case JobState::Done: u->window->statusBar()->showMessage(QStringLiteral("字帖已送去打印。")); break;
-                case JobState::Cancelled: u->window->statusBar()->showMessage(QStringLiteral("已取消打印。")); break;
-                default: reportFailure(*u, QStringLiteral("打印失败。"), QStringLiteral("打印失败："), out.message);
-            }
-        });
-}
+void previewCurrent(RuredGeneratorUI& ui) { generate(ui, currentKind(ui), Output::Preview); }
+void saveCurrent(RuredGeneratorUI& ui) { generate(ui, currentKind(ui), Output::Save); }
+void printCurrent(RuredGeneratorUI& ui) { generate(ui, currentKind(ui), Output::Print); }
 
 void cancelSheetWork(RuredGeneratorUI& ui) {
     ui.work->save.cancel();
@@ -263,9 +330,11 @@ void cancelSheetWork(RuredGeneratorUI& ui) {
     ui.workLabel->setText(QStringLiteral("正在取消…"));
 }
 
+bool sheetWritingBusy(const RuredGeneratorUI& ui) { return ui.work->save.busy() || ui.work->print.busy(); }
+
 bool sheetWorkBusy(const RuredGeneratorUI& ui) {
     const SheetWork& w = *ui.work;
-    return w.checkPreview.busy() || w.checkSave.busy() || w.save.busy() || w.count.busy() || w.print.busy() ||
+    return w.checkPreview.busy() || w.checkWrite.busy() || w.save.busy() || w.count.busy() || w.print.busy() ||
            ui.previewPanel->isDrawing();
 }
 
@@ -293,16 +362,36 @@ QString ChineseDetails(const std::string& message) {
         const char* re;
         const char* zh;
     };
+    // Parts that appear inside the messages below.
+    static const Pattern parts[] = {
+        {R"x(cannot make the folder \[(.*?)\])x", "无法建立文件夹 [\\1]"},
+        {R"x(no settings file was chosen)x", "没有选定设置文件"},
+    };
+    for (const Pattern& p : parts) m.replace(QRegularExpression(QString::fromUtf8(p.re)), QString::fromUtf8(p.zh));
+    // Whole messages, one table for the sheet writer, the printer, the
+    // settings and the word list.
     static const Pattern patterns[] = {
-        {R"(^Cannot write \[(.*)\]: (.*)$)", "无法写入 [\\1]：\\2"},
-        {R"(^Font \[(.*)\] not supported\.$)", "不支持字体 [\\1]。"},
-        {R"(^Err loadding font \[(.*)\] from \[(.*)\]\.$)", "无法加载字体 [\\1]，找过：[\\2]。"},
-        {R"(^The (\w+) sheets are not built yet\.$)", "这类字帖（\\1）尚未内置。"},
-        {R"(^No such page$)", "没有这一页。"},
-        {R"(^The page cannot be drawn\.$)", "这一页无法绘制。"},
-        {R"(^The written sheet cannot be read back\.$)", "写好的字帖无法读回。"},
-        {R"(^The printer cannot be started\.$)", "无法启动打印机。"},
-        {R"(^No such template$)", "没有这个模板。"},
+        {R"x(^Cannot write \[(.*)\]: (.*)$)x", "无法写入 [\\1]：\\2"},
+        {R"x(^Cannot write \[(.*)\]$)x", "无法写入 [\\1]"},
+        {R"x(^Font \[(.*)\] not supported\.$)x", "不支持字体 [\\1]。"},
+        {R"x(^Err loadding font \[(.*)\] from \[(.*)\]\.$)x", "无法加载字体 [\\1]，找过：[\\2]。"},
+        {R"x(^The (\w+) sheets are not built yet\.$)x", "这类字帖（\\1）尚未内置。"},
+        {R"x(^No such page$)x", "没有这一页。"},
+        {R"x(^The page cannot be drawn\.$)x", "这一页无法绘制。"},
+        {R"x(^The written sheet cannot be read back\.$)x", "写好的字帖无法读回。"},
+        {R"x(^The printer cannot be started\.$)x", "无法启动打印机。"},
+        {R"x(^The printer cannot be started: (.*)$)x", "无法启动打印机：\\1"},
+        {R"x(^No such template$)x", "没有这个模板。"},
+        {R"x(^Cannot save the settings to \[(.*)\]: (.*)$)x", "无法把设置保存到 [\\1]：\\2"},
+        {R"x(^Cannot save the settings: (.*)$)x", "无法保存设置：\\1"},
+        {R"x(^the word is empty$)x", "词语是空的"},
+        {R"x(^"(.*)" is not a Chinese character$)x", "“\\1”不是汉字"},
+        {R"x(^(\d+) characters but (\d+) syllables \(one syllable per character\)$)x",
+         "\\1 个字，却有 \\2 个音节（每个字一个音节）"},
+        {R"x(^"(.*)" is not a pinyin syllable$)x", "“\\1”不是拼音音节"},
+        {R"x(^a word and its syllables expected \("(.*)"\)$)x", "应是一个词语和它的拼音（如“\\1”）"},
+        {R"x(^Cannot read the word list \[(.*)\]: (.*)$)x", "无法读取词表 [\\1]：\\2"},
+        {R"x(^Cannot save the word list to \[(.*)\]: (.*)$)x", "无法保存词表到 [\\1]：\\2"},
     };
     for (const Pattern& p : patterns) {
         const QRegularExpression re(QString::fromUtf8(p.re));
@@ -317,6 +406,11 @@ QString SuggestedFileName(const SheetRequest& req, const QDate& date) {
     title.remove(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]")));
     title = title.trimmed();
     while (title.startsWith(QLatin1Char('.'))) title.remove(0, 1);
+    // No longer than a sheet's title: a pasted paragraph would give a name
+    // no file system takes. Cut between characters, never inside one.
+    const QVector<uint> chars = title.toUcs4();
+    if (chars.size() > suggestedTitleMax)
+        title = QString::fromUcs4(chars.constData(), suggestedTitleMax).trimmed();
     if (title.isEmpty()) title = QString::fromUtf8(sheetKindNames[static_cast<int>(req.kind)]);
     return title + QLatin1Char('-') + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf");
 }

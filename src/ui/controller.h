@@ -12,6 +12,7 @@
 
 #include "helper/jobRunner.h"
 #include "helper/sheet.h"
+#include "helper/sheetPages.h"
 #include "helper/sheetPreview.h"
 
 class QDate;
@@ -25,9 +26,11 @@ struct RuredGeneratorUI;
 // more) that the user is asked first, with the page count.
 inline constexpr int largeSheetPages = 100;
 
-// Each reads its form and, after the questions below, writes the sheet: with
-// `save`, to the path the save dialog gives (cancelled: nothing happens);
-// else shows its first page in the preview panel. An empty text is refused
+// Each reads its form and, after the questions below, shows the sheet's
+// first page in the preview panel; with `save` it then writes that very
+// sheet to the path the save dialog gives (cancelled: nothing happens). A
+// form unchanged since its preview is saved as previewed (an arithmetic
+// sheet with the previewed problems) without asking again. An empty text is refused
 // with the warning "请输入要生成字帖的内容。". Before writing, what the
 // sheet will leave out or change (see CheckSheet) is shown once with
 // 继续 / 取消; a sheet of more than largeSheetPages pages, or one the text
@@ -46,12 +49,17 @@ void genMathQuiz(RuredGeneratorUI& ui, bool save);
 // The form shown: preview (F5), save (Ctrl+S) and print (Ctrl+P).
 void previewCurrent(RuredGeneratorUI& ui);
 void saveCurrent(RuredGeneratorUI& ui);
-// Asks for a printer and page range in the system print dialog, then prints
-// the shown form's sheet true to size in the background.
+// Prints the shown form's sheet as save writes it (the same checks and
+// preview first when the form changed): asks for a printer, page range,
+// copies and, where the sheet has answer pages, "只打印答案页" in the
+// system print dialog, then prints true to size in the background.
 void printCurrent(RuredGeneratorUI& ui);
 
 // Stops the save or print under way (the 取消 of the status bar).
 void cancelSheetWork(RuredGeneratorUI& ui);
+
+// Whether a file or printout is being written (what quitting would cancel).
+bool sheetWritingBusy(const RuredGeneratorUI& ui);
 
 // Whether a save, print or preview is under way; and waiting for all of
 // them to end and their results to be shown (tests and benchmarks; runs
@@ -73,19 +81,23 @@ SheetWriter& sheetWriter();
 QString ChineseDetails(const std::string& message);
 
 // "<title>-YYYY-MM-DD.pdf" for the save dialog, the title without the
-// characters file names cannot hold; the kind's name when there is no title.
+// characters file names cannot hold and cut to suggestedTitleMax
+// characters; the kind's name when there is no title.
+inline constexpr int suggestedTitleMax = 28;
 QString SuggestedFileName(const SheetRequest& req, const QDate& date);
 
 // The controller's background work, one set per window; the callbacks run
 // on `context`'s thread (the window's).
 struct SheetWork {
     explicit SheetWork(QObject* context)
-        : checkPreview(context), checkSave(context), save(context), count(context), print(context) {}
+        : checkPreview(context), checkWrite(context), save(context), count(context), print(context) {}
     JobRunner checkPreview;  // the checks before a preview
-    JobRunner checkSave;     // the checks before a save
+    JobRunner checkWrite;    // the checks before a save or print (and their preview)
     JobRunner save;          // writing the file
     JobRunner count;         // counting a preview's pages when no estimate has them
     JobRunner print;         // printing
+    SheetSize previewSize;      // what the checks found for the previewed sheet
+    bool previewSpeaks = true;  // the preview's pages say "字帖已生成。" (not while saving or printing it)
 };
 
 }  // namespace rariro

@@ -10,8 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QStringList>
 #include <QTextEdit>
+
+#include <utility>
+#include <vector>
 
 #include "ui/mainWindow.h"
 
@@ -41,6 +45,11 @@ public:
 
     QTextEdit* text(const char* label, const QString& toolTip) {
         auto* edit = new QTextEdit;
+        // Tab moves on to the next field, as in every other form; no sheet
+        // takes a tab character.
+        edit->setTabChangesFocus(true);
+        // Pasted text comes in plain: the sheet reads plain text anyway.
+        edit->setAcceptRichText(false);
         if (!toolTip.isEmpty()) edit->setToolTip(toolTip);
         layout_->addRow(QString::fromUtf8(label), edit);
         return edit;
@@ -84,6 +93,26 @@ QString lines(const char* first, const char* second) {
 }
 
 std::string plain(const QTextEdit* edit) { return edit->toPlainText().toStdString(); }
+
+// The fields by the key they are stored under.
+struct Fields {
+    std::vector<std::pair<const char*, QLineEdit*>> lines;
+    std::vector<std::pair<const char*, QTextEdit*>> texts;
+    std::vector<std::pair<const char*, QComboBox*>> combos;
+    std::vector<std::pair<const char*, QCheckBox*>> checks;
+};
+
+Fields fieldsOf(const FormAll& f) {
+    return Fields{
+        {{"g1Title", f.g1Title}, {"g3Title", f.g3Title}, {"g3SubTitle", f.g3SubTitle}, {"g4Title", f.g4Title},
+         {"g4SubTitle", f.g4SubTitle}, {"g5Title", f.g5Title}, {"g6Title", f.g6Title}},
+        {{"g1Text", f.g1Text}, {"g2Text", f.g2Text}, {"g3Text", f.g3Text}, {"g4Text", f.g4Text}, {"g5Text", f.g5Text}},
+        {{"g1Temp", f.g1Temp}, {"g2Font", f.g2Font}, {"g2BlankLine", f.g2BlankLine}, {"g2Temp", f.g2Temp},
+         {"g3Temp", f.g3Temp}, {"g4Temp", f.g4Temp}, {"g5BlankLine", f.g5BlankLine}, {"g5Temp", f.g5Temp},
+         {"g6Lv", f.g6Lv}, {"g6Pages", f.g6Pages}},
+        {{"g6Answers", f.g6Answers}},
+    };
+}
 std::string plain(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 }  // namespace
@@ -132,6 +161,35 @@ QGroupBox* drawForm(int kind, FormAll& f, const std::function<void()>& preview, 
             break;
     }
     return b.finish(preview, save);
+}
+
+void StoreForms(const FormAll& form, QSettings& state) {
+    const Fields f = fieldsOf(form);
+    for (const auto& [key, edit] : f.lines)
+        if (edit) state.setValue(QLatin1String(key), edit->text());
+    for (const auto& [key, edit] : f.texts)
+        if (edit) state.setValue(QLatin1String(key), edit->toPlainText());
+    for (const auto& [key, box] : f.combos)
+        if (box) state.setValue(QLatin1String(key), box->currentIndex());
+    for (const auto& [key, box] : f.checks)
+        if (box) state.setValue(QLatin1String(key), box->isChecked());
+}
+
+void RestoreForms(FormAll& form, const QSettings& state) {
+    const Fields f = fieldsOf(form);
+    for (const auto& [key, edit] : f.lines)
+        if (edit && state.contains(QLatin1String(key))) edit->setText(state.value(QLatin1String(key)).toString());
+    for (const auto& [key, edit] : f.texts)
+        if (edit && state.contains(QLatin1String(key)))
+            edit->setPlainText(state.value(QLatin1String(key)).toString());
+    for (const auto& [key, box] : f.combos) {
+        if (!box || !state.contains(QLatin1String(key))) continue;
+        bool ok = false;
+        const int i = state.value(QLatin1String(key)).toInt(&ok);
+        if (ok && i >= 0 && i < box->count()) box->setCurrentIndex(i);
+    }
+    for (const auto& [key, box] : f.checks)
+        if (box && state.contains(QLatin1String(key))) box->setChecked(state.value(QLatin1String(key)).toBool());
 }
 
 SheetRequest ReadForm(const FormAll& f, SheetKind kind, const Settings& current) {

@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QSettings;
 class QTextEdit;
 
 namespace rariro {
@@ -64,5 +65,11 @@ QGroupBox* drawForm(int kind, FormAll& form, const std::function<void()>& previe
 // settings' book-binding flag and colours. Reads only the fields that kind
 // has; the form of `kind` must have been built.
 SheetRequest ReadForm(const FormAll& form, SheetKind kind, const Settings& current);
+
+// Every field's content (texts, titles, the chosen items) into `state`, and
+// back. Restoring leaves a field alone when `state` has nothing for it or
+// an item index its list does not have.
+void StoreForms(const FormAll& form, QSettings& state);
+void RestoreForms(FormAll& form, const QSettings& state);
 
 }  // namespace rariro

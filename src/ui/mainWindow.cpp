@@ -34,6 +34,8 @@
 #include <QTimer>
 #include <QPointer>
 #include <QUrl>
+#include <QCloseEvent>
+#include <QFileInfo>
 
 #include <memory>
 #include <QVBoxLayout>
@@ -78,6 +80,62 @@ using GenerateFn = void (*)(RuredGeneratorUI&, bool);
 constexpr GenerateFn formOperations[sheetKindCount] = {genHanzi,    genArticle,    genTerms,
                                                        genPhonetic, genEnPractice, genMathQuiz};
 
+// Closing the window while a sheet is being written asks first: the work
+// goes on ("继续生成"), or it is cancelled, which leaves no half-written
+// file, and the window closes. What the forms hold is kept for next time.
+class CloseGuard : public QObject {
+public:
+    CloseGuard(RuredGeneratorUI& ui, QObject* parent) : QObject(parent), ui_(ui) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Close || watched != ui_.window.get()) return false;
+        if (sheetWritingBusy(ui_)) {
+            const bool printing = ui_.work->print.busy();
+            const QString text = printing ? QStringLiteral("字帖还在打印。退出将取消打印；打印到文件时不会留下写了一半的文件。")
+                                          : QStringLiteral("字帖还在生成。退出将取消生成，不会留下写了一半的文件。");
+            if (!prompts().quitWhileBusy(text)) {
+                event->ignore();
+                return true;
+            }
+            cancelSheetWork(ui_);
+            // The writer removes its unfinished file as it stops.
+            while (sheetWritingBusy(ui_)) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        StoreSession(ui_);
+        return false;
+    }
+
+private:
+    RuredGeneratorUI& ui_;
+};
+
+QString shortPath(const QString& path) {
+    const QString home = QDir::homePath();
+    return path.startsWith(home + QLatin1Char('/')) ? QStringLiteral("~") + path.mid(home.size()) : path;
+}
+
+void refillRecentMenu(RuredGeneratorUI& ui) {
+    if (!ui.recentMenu) return;
+    ui.recentMenu->clear();
+    const QStringList files = RecentFiles();
+    for (const QString& file : files) {
+        QAction* a = ui.recentMenu->addAction(QFileInfo(file).fileName());
+        a->setToolTip(file);
+        a->setStatusTip(file);
+        RuredGeneratorUI* u = &ui;
+        QObject::connect(a, &QAction::triggered, ui.window.get(), [u, file] {
+            if (!QFileInfo::exists(file)) {
+                prompts().warn(QStringLiteral("文件已不在：\n%1").arg(file));
+                return;
+            }
+            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+                prompts().warn(QStringLiteral("没有找到可以打开 PDF 的程序。文件在：\n%1").arg(file));
+        });
+    }
+    ui.recentMenu->setEnabled(!files.isEmpty());
+}
+
 }  // namespace
 
 RuredGeneratorUI::RuredGeneratorUI() = default;
@@ -119,6 +177,22 @@ std::unique_ptr<RuredGeneratorUI> InitUI() {
     RuredGeneratorUI* u = ui.get();
     QObject::connect(ui->workCancel, &QPushButton::clicked, [u] { cancelSheetWork(*u); });
 
+    // Where the last file went, with a button to its folder.
+    ui->savedBox = new QWidget(status);
+    auto* savedRow = new QHBoxLayout(ui->savedBox);
+    savedRow->setContentsMargins(0, 0, 0, 0);
+    ui->savedLabel = new QLabel(ui->savedBox);
+    ui->openFolder = new QPushButton(QStringLiteral("打开文件夹"), ui->savedBox);
+    savedRow->addWidget(ui->savedLabel);
+    savedRow->addWidget(ui->openFolder);
+    status->insertPermanentWidget(0, ui->savedBox);
+    ui->savedBox->hide();
+    QObject::connect(ui->openFolder, &QPushButton::clicked, [u] {
+        const QString folder = QFileInfo(u->savedFile).absolutePath();
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+            prompts().warn(QStringLiteral("没有找到可以打开文件夹的程序。文件在：\n%1").arg(u->savedFile));
+    });
+
     auto* row = new QHBoxLayout;
     drawMenu(*ui);
     drawLeftWidget(*ui, row);
@@ -128,6 +202,7 @@ std::unique_ptr<RuredGeneratorUI> InitUI() {
     auto* central = new QWidget(w);
     central->setLayout(row);
     w->setCentralWidget(central);
+    w->installEventFilter(new CloseGuard(*ui, w));
 
     // The silent check does not hold up the window: without a network it
     // would take the whole time-out. A notice comes when the answer does.
@@ -160,6 +235,8 @@ void drawMenu(RuredGeneratorUI& ui) {
                            [u] { saveCurrent(*u); });
     ui.printAction = action(kinds, QStringLiteral("打印…"), QString(), QKeySequence(QStringLiteral("Ctrl+P")),
                             [u] { printCurrent(*u); });
+    ui.recentMenu = kinds->addMenu(QStringLiteral("最近使用"));
+    refillRecentMenu(ui);
     kinds->addSeparator();
     ui.quitAction = action(kinds, QStringLiteral("退出"), QString(), QKeySequence(QStringLiteral("Ctrl+Q")),
                            [u] { u->window->close(); });
@@ -218,6 +295,21 @@ void drawMidleWidget(RuredGeneratorUI& ui, QHBoxLayout* row) {
         ui.formWidget->addWidget(drawForm(k, ui.form, [u, op] { op(*u, false); }, [u, op] { op(*u, true); }));
     }
 
+    // The preview belongs to the form it was made from: another form shows
+    // the idle page (and no "字帖已生成。" of a sheet it did not make); back
+    // on its own form the preview is there again.
+    QObject::connect(ui.formWidget, &QStackedWidget::currentChanged, ui.formWidget, [u](int kind) {
+        if (!u->previewWidget || !u->previewPanel) return;
+        PreviewPanel* panel = u->previewPanel;
+        const bool own = panel->hasSheet() && static_cast<int>(panel->sheet().kind) == kind;
+        if (own && panel->cachedPages() > 0) {
+            u->previewWidget->setCurrentIndex(previewView);
+        } else if (!own) {
+            u->previewWidget->setCurrentIndex(previewIdle);
+            u->window->statusBar()->clearMessage();
+        }
+    });
+
     column->addWidget(ui.formWidget, 0, Qt::AlignTop);
     row->addWidget(frame, 0, Qt::AlignJustify);
     row->addSpacing(10);
@@ -272,18 +364,26 @@ void drawRightWidget(RuredGeneratorUI& ui, QHBoxLayout* row) {
                                               ? previewView
                                               : previewIdle);
     });
-    QObject::connect(panel, &PreviewPanel::drawing, panel, [u](int) {
+    // Whether the preview panel's sheet is the shown form's.
+    auto ownForm = [u] { return static_cast<int>(u->previewPanel->sheet().kind) == u->formWidget->currentIndex(); };
+    QObject::connect(panel, &PreviewPanel::drawing, panel, [u, ownForm](int) {
+        if (!ownForm()) return;
         // Pages already on screen stay while the next one draws; only the
         // first page of a preview needs the busy page.
         if (u->previewWidget->currentIndex() != previewView) u->previewWidget->setCurrentIndex(previewBusy);
     });
-    QObject::connect(panel, &PreviewPanel::pageShown, panel, [u](int) {
+    QObject::connect(panel, &PreviewPanel::pageShown, panel, [u, ownForm](int) {
+        if (!ownForm()) return;
         u->previewWidget->setCurrentIndex(previewView);
-        u->window->statusBar()->showMessage(QStringLiteral("字帖已生成。"));
+        // A preview that goes with a save or print leaves the status bar to
+        // their progress and outcome.
+        if (u->work->previewSpeaks) u->window->statusBar()->showMessage(QStringLiteral("字帖已生成。"));
     });
     QObject::connect(panel, &PreviewPanel::failed, panel, [u](const QString& why) {
         // Not the previous page: it would pass for the new one.
         u->previewWidget->setCurrentIndex(previewIdle);
+        // The save or print it went with says why, once.
+        if (!u->work->previewSpeaks) return;
         u->window->statusBar()->showMessage(QStringLiteral("预览失败。"));
         prompts().warn(QStringLiteral("预览图生成失败：\n") + ChineseDetails(why.toStdString()));
     });
@@ -333,10 +433,55 @@ void RememberSaveFolder(const QString& folder) {
 
 void SetWindowStateFileForTesting(const QString& path) { windowStateOverride() = path; }
 
+QStringList RecentFiles() {
+    const QSettings state(windowStateFile(), QSettings::IniFormat);
+    QStringList files = state.value(QStringLiteral("recentFiles")).toStringList();
+    while (files.size() > recentFileLimit) files.removeLast();
+    return files;
+}
+
+void AddRecentFile(const QString& path) {
+    const QString file = QFileInfo(path).absoluteFilePath();
+    QStringList files = RecentFiles();
+    files.removeAll(file);
+    files.prepend(file);
+    while (files.size() > recentFileLimit) files.removeLast();
+    QSettings state(windowStateFile(), QSettings::IniFormat);
+    state.setValue(QStringLiteral("recentFiles"), files);
+    state.sync();
+}
+
+void showSavedFile(RuredGeneratorUI& ui, const QString& path) {
+    ui.savedFile = QFileInfo(path).absoluteFilePath();
+    ui.savedLabel->setText(QStringLiteral("已保存到 %1").arg(shortPath(ui.savedFile)));
+    ui.savedLabel->setToolTip(ui.savedFile);
+    ui.savedBox->show();
+    refillRecentMenu(ui);
+}
+
+void StoreSession(const RuredGeneratorUI& ui) {
+    QSettings state(windowStateFile(), QSettings::IniFormat);
+    state.beginGroup(QStringLiteral("session"));
+    StoreForms(ui.form, state);
+    state.setValue(QStringLiteral("kind"), ui.formWidget->currentIndex());
+    state.endGroup();
+    state.sync();
+}
+
+void RestoreSession(RuredGeneratorUI& ui) {
+    QSettings state(windowStateFile(), QSettings::IniFormat);
+    state.beginGroup(QStringLiteral("session"));
+    RestoreForms(ui.form, state);
+    const int kind = state.value(QStringLiteral("kind"), 0).toInt();
+    state.endGroup();
+    if (kind >= 0 && kind < sheetKindCount) selectKind(ui, kind);
+}
+
 QString fileSaveAs(const QString& suggestedName) {
     QFileDialog dialog(nullptr, QStringLiteral("字帖保存为..."));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setMimeTypeFilters({QStringLiteral("application/pdf")});
+    // Named in Chinese: the MIME database's own name for PDF is English.
+    dialog.setNameFilter(QStringLiteral("PDF 文件 (*.pdf)"));
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.setDirectory(LastSaveFolder());
     if (!suggestedName.isEmpty()) dialog.selectFile(suggestedName);

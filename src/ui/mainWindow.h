@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -23,6 +24,7 @@ class QGraphicsView;
 class QHBoxLayout;
 class QListWidget;
 class QMainWindow;
+class QMenu;
 class QStackedWidget;
 
 namespace rariro {
@@ -54,6 +56,13 @@ struct RuredGeneratorUI {
     QLabel* workLabel = nullptr;
     QProgressBar* workBar = nullptr;
     QPushButton* workCancel = nullptr;
+    // The status bar's row after a save: where the file went, and a button
+    // that opens its folder.
+    QWidget* savedBox = nullptr;
+    QLabel* savedLabel = nullptr;
+    QPushButton* openFolder = nullptr;
+    QString savedFile;
+    QMenu* recentMenu = nullptr;  // "最近使用" in "字帖生成"
     // Menu entries with their shortcuts (also in the menus).
     QAction* previewAction = nullptr;  // F5
     QAction* saveAction = nullptr;     // Ctrl+S
@@ -114,6 +123,20 @@ QString LastSaveFolder();
 void RememberSaveFolder(const QString& folder);
 // Tests keep the window state in a file of their own.
 void SetWindowStateFileForTesting(const QString& path);
+
+// Shows in the status bar where `path` was written, with "打开文件夹".
+void showSavedFile(RuredGeneratorUI& ui, const QString& path);
+
+// The files saved last, newest first (at most recentFileLimit), kept in the
+// window's state file; AddRecentFile puts one in front.
+inline constexpr int recentFileLimit = 8;
+QStringList RecentFiles();
+void AddRecentFile(const QString& path);
+
+// The form contents and the form shown, as the user left them: stored when
+// the window closes, put back at the next start.
+void StoreSession(const RuredGeneratorUI& ui);
+void RestoreSession(RuredGeneratorUI& ui);
 
 // Opens the maker's web address in the browser; without a browser, shows
 // the address in a box to copy.

@@ -12,12 +12,14 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
 #include "helper/sheetPreview.h"
+#include "ui/sheetLock.h"
 
 namespace rariro {
 
@@ -122,6 +124,13 @@ PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
     column->addLayout(bar);
     column->addWidget(view_, 1);
     updateControls();
+
+    // The sharper drawing waits until the zoom has settled: turning the
+    // wheel through five steps draws once, not five times.
+    sharpTimer_ = new QTimer(this);
+    sharpTimer_->setSingleShot(true);
+    sharpTimer_->setInterval(150);
+    connect(sharpTimer_, &QTimer::timeout, this, [this] { requestSharpPage(); });
 }
 
 PreviewPanel::~PreviewPanel() = default;
@@ -175,7 +184,8 @@ void PreviewPanel::requestPage(int index) {
     const PageRenderer render = renderer();
     jobs_.start(
         [req, index, render](const JobControl& control) -> std::any {
-            return RenderedPage{index, render(req, index, previewPageWidth, control.cancel)};
+            return RenderedPage{index,
+                                WithSheetLock(req, [&] { return render(req, index, previewPageWidth, control.cancel); })};
         },
         nullptr,
         [this](const JobOutcome& out) {
@@ -200,6 +210,7 @@ void PreviewPanel::requestPage(int index) {
 }
 
 void PreviewPanel::display(int index, const QImage& image) {
+    dropSharpPage();
     pageItem_->setPixmap(QPixmap::fromImage(image));
     scene_->setSceneRect(QRectF(QPointF(0, 0), QSizeF(image.size())));
     recent_.remove(index);
@@ -208,6 +219,7 @@ void PreviewPanel::display(int index, const QImage& image) {
     // Another page (or a new sheet) starts at its top.
     if (index != shownPage_) view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->minimum());
     shownPage_ = index;
+    if (wantedSharpWidth() > 0) sharpTimer_->start();
     emit pageShown(index);
 }
 
@@ -235,6 +247,66 @@ void PreviewPanel::applyZoom(double z) {
     const double s = z * trueSizeScale();
     view_->setTransform(QTransform::fromScale(s, s));
     zoomLabel_->setText(QStringLiteral("%1%").arg(std::lround(z * 100)));
+    const int wanted = wantedSharpWidth();
+    if (wanted == 0 && sharpWidth_ > 0) {
+        // Back at or below the drawn size: the page as drawn is sharp.
+        auto it = cache_.find(shownPage_);
+        if (it != cache_.end()) {
+            dropSharpPage();
+            pageItem_->setPixmap(QPixmap::fromImage(it->second));
+        }
+    } else if (wanted != sharpWidth_) {
+        sharpTimer_->start();
+    }
+}
+
+int PreviewPanel::wantedSharpWidth() const {
+    if (!hasSheet_ || shownPage_ < 0) return 0;
+    // Device pixels across the page as the view shows it.
+    const double shown = view_->transform().m11() * previewPageWidth * view_->devicePixelRatioF();
+    if (shown <= previewPageWidth * 1.05) return 0;
+    return std::min(sharpPageMaxWidth, static_cast<int>(std::lround(shown)));
+}
+
+void PreviewPanel::dropSharpPage() {
+    sharpJobs_.cancel();
+    sharpTimer_->stop();
+    sharpWidth_ = 0;
+    pageItem_->setScale(1.0);
+}
+
+void PreviewPanel::requestSharpPage() {
+    const int width = wantedSharpWidth();
+    if (width == 0 || width == sharpWidth_ || shownPage_ < 0) return;
+    const SheetRequest req = sheet_;
+    const int index = shownPage_;
+    const PageRenderer render = renderer();
+    sharpJobs_.start(
+        [req, index, width, render](const JobControl& control) -> std::any {
+            return WithSheetLock(req, [&] { return render(req, index, width, control.cancel); });
+        },
+        nullptr,
+        [this, req, index, width](const JobOutcome& out) {
+            // Any failure leaves the page as drawn: still right, only softer.
+            if (out.state != JobState::Done || index != shownPage_ || !SameSheet(req, sheet_)) return;
+            QImage image = std::any_cast<QImage>(out.value);
+            image.setDevicePixelRatio(1.0);
+            sharpWidth_ = width;
+            pageItem_->setPixmap(QPixmap::fromImage(image));
+            // The scene keeps its unit: the sharper page covers the same area.
+            pageItem_->setScale(static_cast<double>(previewPageWidth) / image.width());
+        });
+}
+
+bool PreviewPanel::waitForSharpPage() {
+    if (sharpTimer_->isActive()) {
+        sharpTimer_->stop();
+        requestSharpPage();
+    }
+    if (!sharpJobs_.busy()) return sharpWidth_ > 0;
+    sharpJobs_.wait();
+    while (sharpJobs_.busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return sharpWidth_ > 0;
 }
 
 void PreviewPanel::setZoom(double z) {

@@ -20,6 +20,7 @@ class QGraphicsView;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class QTimer;
 
 namespace rariro {
 
@@ -33,6 +34,11 @@ inline constexpr double maxZoom = 4.0;
 
 // Pages kept per sheet (about 8 MB each at the preview width).
 inline constexpr int cachedPageLimit = 24;
+
+// Shown larger than it was drawn, a page is drawn again at the size it is
+// shown (up to this width: 400% of A4 on a 96-dpi screen), so that it stays
+// sharp at every zoom instead of being a scaled-up picture.
+inline constexpr int sharpPageMaxWidth = 3200;
 
 enum class FitMode { None, Width, Page };
 
@@ -70,6 +76,13 @@ public:
     void fit(FitMode mode);  // kept on resizes until the zoom is set
     FitMode fitMode() const { return fit_; }
 
+    // The width the page on the view was drawn in (previewPageWidth, or
+    // more when it was drawn again for a zoom).
+    int shownPageWidth() const { return sharpWidth_ > 0 ? sharpWidth_ : previewPageWidth; }
+    // Blocks until a sharper drawing asked for by the zoom is on the view
+    // (tests); false when none is wanted.
+    bool waitForSharpPage();
+
     // Pages drawn and kept for the current sheet.
     int cachedPages() const { return static_cast<int>(cache_.size()); }
     // Whether a page is being drawn.
@@ -99,6 +112,9 @@ private:
     void display(int index, const QImage& image);
     void applyFit();
     void applyZoom(double z);
+    int wantedSharpWidth() const;
+    void requestSharpPage();
+    void dropSharpPage();
     void updateControls();
     double trueSizeScale() const;
 
@@ -119,7 +135,10 @@ private:
     FitMode fit_ = FitMode::Width;
     std::map<int, QImage> cache_;
     std::list<int> recent_;  // least recently shown first
+    int sharpWidth_ = 0;     // the width of the sharper drawing on the view, 0: none
+    QTimer* sharpTimer_ = nullptr;
     JobRunner jobs_{this};   // destroyed before the widget's QObject part
+    JobRunner sharpJobs_{this};
 };
 
 // Whether two requests make the same sheet.

@@ -1,6 +1,9 @@
 #include "ui/prompts.h"
 
 #include <QAbstractPrintDialog>
+#include <QCheckBox>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -12,7 +15,7 @@
 namespace rariro {
 
 Prompts& prompts() {
-    static Prompts p{ShowWarningBox, ShowQuestionBox, ShowProceedBox, fileSaveAs, ShowPrintDialog};
+    static Prompts p{ShowWarningBox, ShowQuestionBox, ShowProceedBox, fileSaveAs, ShowPrintDialog, ShowQuitQuestion};
     return p;
 }
 
@@ -42,13 +45,46 @@ bool ShowProceedBox(const QString& text) {
     return box.clickedButton() == go;
 }
 
-bool ShowPrintDialog(QPrinter& printer, int pages) {
+bool ShowPrintDialog(QPrinter& printer, PrintChoice& choice) {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(QStringLiteral("打印字帖"));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    if (pages > 0) dialog.setMinMax(1, pages);
-    return dialog.exec() == QDialog::Accepted;
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    if (choice.pages > 0) dialog.setMinMax(1, choice.pages);
+    QCheckBox* answersOnly = nullptr;
+    if (choice.answerPages > 0) {
+        // A tab of the dialog's own options, named for what it holds.
+        auto* tab = new QWidget;
+        tab->setWindowTitle(QStringLiteral("答案页"));
+        auto* column = new QVBoxLayout(tab);
+        answersOnly = new QCheckBox(QStringLiteral("只打印答案页"), tab);
+        answersOnly->setChecked(choice.answersOnly);
+        column->addWidget(answersOnly);
+        const int first = choice.pages - choice.answerPages + 1;
+        auto* note = new QLabel(first < choice.pages
+                                    ? QStringLiteral("答案页是第 %1–%2 页。").arg(first).arg(choice.pages)
+                                    : QStringLiteral("答案页是第 %1 页。").arg(first),
+                                tab);
+        column->addWidget(note);
+        column->addStretch(1);
+        dialog.setOptionTabs({tab});
+    }
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (answersOnly) choice.answersOnly = answersOnly->isChecked();
+    return true;
+}
+
+bool ShowQuitQuestion(const QString& text) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton* keep = box.addButton(QStringLiteral("继续生成"), QMessageBox::RejectRole);
+    QPushButton* quit = box.addButton(QStringLiteral("取消并退出"), QMessageBox::DestructiveRole);
+    // Enter and Esc keep the work: quitting throws it away.
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == quit;
 }
 
 }  // namespace rariro

@@ -10,6 +10,14 @@ class QPrinter;
 
 namespace rariro {
 
+// What the print dialog is told about the sheet, and the one choice of ours
+// it adds to the printer's own.
+struct PrintChoice {
+    int pages = 0;             // the sheet's pages (0: not known)
+    int answerPages = 0;       // of those, the answer pages at the end; 0: no "只打印答案页"
+    bool answersOnly = false;  // the user's choice
+};
+
 struct Prompts {
     // A warning: no parent, titled with the application name, one Close
     // button and no default button. Returns when closed.
@@ -22,9 +30,12 @@ struct Prompts {
     // The save dialog, offering `suggestedName` in the last folder used:
     // the chosen path, or an empty string when cancelled.
     std::function<QString(const QString& suggestedName)> saveAs;
-    // The system print dialog for a sheet of `pages` pages (0: not known);
-    // true when the user chose to print (the printer holds the choices).
-    std::function<bool(QPrinter& printer, int pages)> print;
+    // The system print dialog for the sheet `choice` describes; true when
+    // the user chose to print (the printer and `choice` hold the choices).
+    std::function<bool(QPrinter& printer, PrintChoice& choice)> print;
+    // Quitting while a sheet is written: "继续生成" (the default) or
+    // "取消并退出"; true for the latter.
+    std::function<bool(const QString& text)> quitWhileBusy;
 };
 
 // The prompts in use; by default the real boxes and dialogs. A test may
@@ -35,6 +46,7 @@ Prompts& prompts();
 void ShowWarningBox(const QString& text);
 bool ShowQuestionBox(const QString& text);
 bool ShowProceedBox(const QString& text);
-bool ShowPrintDialog(QPrinter& printer, int pages);
+bool ShowPrintDialog(QPrinter& printer, PrintChoice& choice);
+bool ShowQuitQuestion(const QString& text);
 
 }  // namespace rariro

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "helper/settings.h"
+#include "ui/controller.h"
 #include "ui/prompts.h"
 #include "ui/wordListDialog.h"
 
@@ -90,19 +91,18 @@ void ShowSettings() {
     d.PinyinStyleGroup->layout()->addWidget(d.WordListButton);
     form->addRow(QStringLiteral("拼音标注:"), d.PinyinStyleGroup);
 
-    auto* cancel = new QPushButton(QStringLiteral("取消"));
-    auto* ok = new QPushButton(QStringLiteral("确定"));
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::close);
-    QObject::connect(ok, &QPushButton::clicked, [] { submitSettings(); });
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(ok, QDialogButtonBox::ResetRole);
-    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
+    // The platform's own order and keys: Enter is "确定", Esc "取消".
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
+    ok->setText(QStringLiteral("确定"));
+    cancel->setText(QStringLiteral("取消"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, [] { submitSettings(); });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
 
     column->addLayout(form);
     column->addWidget(buttons, 0);
-    // Only now that the button is inside the dialog does the dialog take it
-    // as its default; otherwise it would pick the first button, "确定".
-    cancel->setDefault(true);
+    ok->setDefault(true);
     dialog->show();
 }
 
@@ -121,7 +121,7 @@ void submitSettings() {
     const std::string error = SaveSettings(s);
     d.dialog->close();
     if (!error.empty())
-        prompts().warn(QStringLiteral("设置没能存进文件，只在这次运行中有效：\n%1").arg(QString::fromStdString(error)));
+        prompts().warn(QStringLiteral("设置没能存进文件，只在这次运行中有效：\n%1").arg(ChineseDetails(error)));
 }
 
 }  // namespace rariro

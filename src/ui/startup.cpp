@@ -7,9 +7,14 @@
 #include <QSettings>
 #include <QTranslator>
 #include <QIcon>
+#include <QFont>
+#include <QFontDatabase>
+#include <QStandardPaths>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "helper/db.h"
 #include "helper/settings.h"
@@ -38,8 +43,51 @@ void SetApplicationIdentity() {
 }
 
 void CenterWindow(QWidget& window) {
-    const QRect area = window.screen()->availableGeometry();
-    window.move((area.width() - window.width()) / 2, (area.height() - window.height()) / 2);
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    // The window manager's frame: known once the window is on screen;
+    // before that, room for a usual title bar.
+    QMargins frame(0, windowTitleAllowance, 0, 0);
+    if (window.isVisible()) {
+        const QRect inner = window.geometry(), outer = window.frameGeometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    }
+    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+    // Never larger than the screen's free area, so that the title bar and
+    // the status bar (progress, 取消, messages) are both in sight.
+    window.resize(window.size().boundedTo(room));
+    // The window may not go below its smallest layout.
+    const QSize size = window.size();
+    const int outerWidth = size.width() + frame.left() + frame.right();
+    const int outerHeight = size.height() + frame.top() + frame.bottom();
+    // The area's origin counts: a panel at the top or left moves it.
+    window.move(area.x() + std::max(0, (area.width() - outerWidth) / 2),
+                area.y() + std::max(0, (area.height() - outerHeight) / 2));
+}
+
+QString EnsureChineseUiFont(const QString& fontFolder) {
+    if (!QFontDatabase().families(QFontDatabase::SimplifiedChinese).isEmpty()) return QStringLiteral("system");
+    const int id = QFontDatabase::addApplicationFont(fontFolder + QStringLiteral("/rariro-sans.ttf"));
+    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    if (!families.isEmpty()) {
+        QFont font = QApplication::font();
+        font.setFamily(families.first());
+        QApplication::setFont(font);
+        return QStringLiteral("bundled");
+    }
+    QSettings state(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/window.ini"),
+                    QSettings::IniFormat);
+    if (!state.value(QStringLiteral("fontWarned")).toBool()) {
+        state.setValue(QStringLiteral("fontWarned"), true);
+        state.sync();
+        ShowStartupError(QStringLiteral("没有找到能显示中文的字体，窗口里的字可能显示成方框。"
+                                        "请安装一种中文字体（如 fonts-wqy-microhei），或运行 ./run.sh。\n\n"
+                                        "No font for Chinese was found: the window's texts may show as boxes. "
+                                        "Please install a Chinese font (e.g. fonts-wqy-microhei)."));
+    }
+    return QStringLiteral("warned");
 }
 
 void ShowStartupError(const QString& text) {

@@ -22,8 +22,12 @@ void SetApplicationNames();
 // SetApplicationNames and the program icon, on the running application.
 void SetApplicationIdentity();
 
-// Moves `window` to the middle of the available area of its screen: only
-// the area's width and height count, its origin is not added.
+// Fits `window` into the available area of its screen (the screen less
+// task bars and panels), frame included, and moves it to the middle of
+// that area. Before the window is shown its frame is not known yet and
+// windowTitleAllowance pixels are kept for a title bar; called again once
+// it is shown, the real frame counts.
+inline constexpr int windowTitleAllowance = 32;
 void CenterWindow(QWidget& window);
 
 // A warning box without parent, titled with the application name, with one
@@ -40,6 +44,13 @@ bool OpenCharacterDatabase();
 // that every standard dialog and button reads Chinese whatever the
 // locale. Returns whether they were found.
 bool InstallChineseTranslations(QCoreApplication& app, const QString& extraFolder = QString());
+
+// Makes sure the window's own texts can be read: without any system font
+// for Chinese, the program's own sans face (from `fontFolder`) becomes the
+// application font. Only when that fails too is the user told, once per
+// user (a box in Chinese and English: the Chinese may not show). Returns
+// what was done: "system", "bundled" or "warned".
+QString EnsureChineseUiFont(const QString& fontFolder);
 
 // What is wrong with the settings file at `path`, in Chinese, or an empty
 // string when it reads cleanly or does not exist: a file Qt cannot parse,

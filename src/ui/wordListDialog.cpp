@@ -1,5 +1,6 @@
 #include "ui/wordListDialog.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -7,6 +8,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include "ui/controller.h"
 
 namespace rariro {
 
@@ -33,10 +36,17 @@ WordListDialog::WordListDialog(QWidget* parent, std::string path) : QDialog(pare
     WordList list = ReadWordListFile(path_, &error);
     words_ = std::move(list.words);
     QString text;
-    if (!error.empty()) text = qs(error);
-    for (const WordListProblem& p : list.problems)
-        text += QStringLiteral("%1第 %2 行：%3").arg(text.isEmpty() ? "" : "\n").arg(p.line).arg(qs(p.message));
-    if (!list.problems.empty()) text += QStringLiteral("\n这些行不会用在字帖上；改动词表时会从文件里去掉。");
+    if (!error.empty()) text = ChineseDetails(error);
+    for (const WordListProblem& p : list.problems) {
+        text += QStringLiteral("%1第 %2 行“%3”：%4")
+                    .arg(text.isEmpty() ? "" : "\n")
+                    .arg(p.line)
+                    .arg(qs(p.text).trimmed(), ChineseDetails(p.message));
+        badLines_.push_back(p.text);
+    }
+    if (!list.problems.empty())
+        text += QStringLiteral("\n这些行不会用在字帖上，在文件里原样保留，请在文件里改正或删去：\n%1")
+                    .arg(QString::fromStdString(path_));
     problems_->setText(text);
     problems_->setVisible(!text.isEmpty());
     column->addWidget(problems_);
@@ -70,9 +80,14 @@ WordListDialog::WordListDialog(QWidget* parent, std::string path) : QDialog(pare
     message_->setWordWrap(true);
     column->addWidget(message_);
 
-    auto* close = new QPushButton(QStringLiteral("关闭"));
-    connect(close, &QPushButton::clicked, this, &QDialog::close);
-    column->addWidget(close, 0, Qt::AlignRight);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
+    buttons->button(QDialogButtonBox::Close)->setAutoDefault(false);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+    column->addWidget(buttons);
+    // Enter, typed after the pinyin, takes the word in.
+    add->setDefault(true);
+    del->setAutoDefault(false);
 
     connect(add, &QPushButton::clicked, this, [this] { addOrChange(word_->text(), pinyin_->text()); });
     connect(del, &QPushButton::clicked, this, [this] {
@@ -97,20 +112,16 @@ void WordListDialog::refill() {
 }
 
 std::string WordListDialog::save() {
-    const std::string error = WriteWordListFile(path_, words_);
-    if (error.empty()) {
-        // The file now holds only good lines.
-        problems_->clear();
-        problems_->setVisible(false);
-    }
-    return error;
+    // The lines that could not be read go back into the file as they were;
+    // the list of them stays on show.
+    return WriteWordListFile(path_, words_, badLines_);
 }
 
 std::string WordListDialog::addOrChange(const QString& word, const QString& syllables) {
     UserWord w;
     std::string why = CheckUserWord(word.trimmed().toStdString(), syllables.toStdString(), &w);
     if (!why.empty()) {
-        message_->setText(QStringLiteral("没有保存：%1").arg(qs(why)));
+        message_->setText(QStringLiteral("没有保存：%1").arg(ChineseDetails(why)));
         return why;
     }
     bool changed = false;
@@ -123,7 +134,7 @@ std::string WordListDialog::addOrChange(const QString& word, const QString& syll
     refill();
     why = save();
     message_->setText(why.empty() ? QStringLiteral("%1：%2").arg(changed ? "已修改" : "已添加", qs(FormatUserWord(w)))
-                                  : qs(why));
+                                  : ChineseDetails(why));
     return why;
 }
 
@@ -134,7 +145,7 @@ bool WordListDialog::remove(const QString& word) {
         words_.erase(words_.begin() + static_cast<std::ptrdiff_t>(i));
         refill();
         const std::string why = save();
-        message_->setText(why.empty() ? QStringLiteral("已删除：%1").arg(word) : qs(why));
+        message_->setText(why.empty() ? QStringLiteral("已删除：%1").arg(word) : ChineseDetails(why));
         return true;
     }
     message_->setText(QStringLiteral("词表里没有“%1”").arg(word));

@@ -2,7 +2,8 @@
 // dialog: the words with their pinyin in a table; a word and its syllables
 // are added or changed (each syllable checked as a pinyin syllable, one per
 // character) and removed. Every change writes the whole file at once. Lines
-// of the file that cannot be read are listed with their numbers.
+// of the file that cannot be read are listed with their numbers and kept in
+// the file as they are. Every message is in Chinese.
 #pragma once
 
 #include <QDialog>
@@ -42,6 +43,7 @@ private:
 
     std::string path_;
     std::vector<UserWord> words_;
+    std::vector<std::string> badLines_;  // kept in the file as they are
     QTableWidget* table_ = nullptr;
     QLineEdit* word_ = nullptr;
     QLineEdit* pinyin_ = nullptr;

@@ -8,11 +8,16 @@
 #include "support/tempRoot.h"
 
 #include <cstdlib>
+#include <string>
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Every temporary file of the run goes under one folder, removed at exit.
     testsupport::TestRoot();
+    // Nor does any window state (the forms at close, recent files) reach
+    // the user's own configuration folder.
+    const std::string config = testsupport::TestRoot() + "/config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     QApplication app(argc, argv);
     // No test reaches the maker's server: the start-up check of every window
     // a test builds goes to a closed local port and fails silently.

@@ -206,7 +206,9 @@ WordList ParseWordList(std::string_view content) {
         std::string why = fields.size() < 2 ? "a word and its syllables expected (\"银行 yín háng\")"
                                             : CheckUserWord(fields[0], rest, &w);
         if (!why.empty()) {
-            list.problems.push_back(WordListProblem{lineNo, why});
+            std::string raw(line);
+            if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+            list.problems.push_back(WordListProblem{lineNo, why, raw});
         } else if (at.count(w.text)) {
             list.words[at[w.text]] = std::move(w);
         } else {
@@ -241,14 +243,19 @@ std::string FormatUserWord(const UserWord& word) {
     return line;
 }
 
-std::string WriteWordListFile(const std::string& path, const std::vector<UserWord>& words) {
+std::string WriteWordListFile(const std::string& path, const std::vector<UserWord>& words,
+                              const std::vector<std::string>& keptLines) {
     auto failure = [&](const std::string& why) { return "Cannot save the word list to [" + path + "]: " + why; };
     const std::string folder = QFileInfo(qs(path)).absolutePath().toStdString();
     if (!QDir().mkpath(qs(folder))) return failure("cannot make the folder [" + folder + "]");
     QSaveFile f(qs(path));
     if (!f.open(QIODevice::WriteOnly)) return failure(f.errorString().toStdString());
-    std::string text = "# 词表: 词语 拼音 (one word a line, one syllable per character)\n";
+    std::string text = "# 词表：每行一个词语和它的拼音，每个字一个音节（如：银行 yín háng）\n";
     for (const UserWord& w : words) text += FormatUserWord(w) + "\n";
+    if (!keptLines.empty()) {
+        text += "# 以下几行没能读懂，没有用在字帖上；原样保留，请改正或删去：\n";
+        for (const std::string& line : keptLines) text += line + "\n";
+    }
     f.write(text.data(), static_cast<qint64>(text.size()));
     if (!f.commit()) return failure(f.errorString().toStdString());
     return std::string();

@@ -28,6 +28,7 @@ struct UserWord {
 struct WordListProblem {
     int line = 0;         // 1-based
     std::string message;  // what is wrong, in plain words
+    std::string text;     // the line as it stands in the file
 };
 
 struct WordList {
@@ -53,9 +54,12 @@ WordList ParseWordList(std::string_view content);
 WordList ReadWordListFile(const std::string& path, std::string* error);
 
 // Writes the words as a word list file, whole (a new file renamed over the
-// old one; the folder is made when missing). Returns an empty string, or a
-// message naming the file and why it could not be written.
-std::string WriteWordListFile(const std::string& path, const std::vector<UserWord>& words);
+// old one; the folder is made when missing), followed by `keptLines` as
+// they are: lines that could not be read stay for the teacher to mend,
+// never silently dropped. Returns an empty string, or a message naming the
+// file and why it could not be written.
+std::string WriteWordListFile(const std::string& path, const std::vector<UserWord>& words,
+                              const std::vector<std::string>& keptLines = {});
 
 // The line a word is written as: "银行 yín háng".
 std::string FormatUserWord(const UserWord& word);

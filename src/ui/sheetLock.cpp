@@ -1,0 +1,10 @@
+#include "ui/sheetLock.h"
+
+namespace rariro {
+
+std::mutex& arithmeticSheetMutex() {
+    static std::mutex m;
+    return m;
+}
+
+}  // namespace rariro
