@@ -108,7 +108,6 @@ TEST(PinyinContextTest, AdjectivesAndPrepositions) {
         {"小松鼠把松果藏了起来", "xiǎo sōng shǔ bǎ sōng guǒ cáng le qǐ lái"},
         {"西藏很美", "xī zàng hěn měi"},
         {"农民把种子撒在田里", "nóng mín bǎ zhǒng zi sǎ zài tián lǐ"},
-        {"他在撒谎", "tā zài sā huǎng"},  // the word keeps its sā
         {"请交给小组长", "qǐng jiāo gěi xiǎo zǔ zhǎng"},
         {"这条绳子很长", "zhè tiáo shéng zi hěn cháng"},  // the adjective after a degree word
         {"奶奶种花", "nǎi nai zhòng huā"},  // the verb: no numeral before it
@@ -162,18 +161,6 @@ TEST(PinyinContextTest, EverydayFailures) {
         {"咳了几声", "ké le jǐ shēng"},                  // 'cough'; hāi is an interjection
         {"撒种子", "sǎ zhǒng zi"},                       // 'scatter'; sā is in 撒谎, 撒娇
         {"他在撒谎", "tā zài sā huǎng"},  // the word keeps its sā
-        {"请交给小组长", "qǐng jiāo gěi xiǎo zǔ zhǎng"},
-        {"这条绳子很长", "zhè tiáo shéng zi hěn cháng"},  // the adjective after a degree word
-        {"奶奶种花", "nǎi nai zhòng huā"},  // the verb: no numeral before it
-        {"我家有好几种花", "wǒ jiā yǒu hǎo jǐ zhǒng huā"},
-        {"一只只蝴蝶", "yī zhī zhī hú dié"},
-        {"借了书要按时还", "jiè le shū yào àn shí huán"},
-        {"他还没来", "tā hái méi lái"},  // 'still': something follows
-        {"样子倒挺好看", "yàng zi dào tǐng hǎo kàn"},
-        {"他摔倒在地上", "tā shuāi dǎo zài dì shàng"},  // the fall: 倒 is part of 摔倒
-        {"把试卷卷好", "bǎ shì juàn juǎn hǎo"},
-        {"护士量了体温", "hù shi liáng le tǐ wēn"},
-        {"他的饭量很大", "tā de fàn liàng hěn dà"},  // the amount
         {"铺满了落叶", "pū mǎn le luò yè"},              // 'spread'; pù is the shop (店铺)
         {"载着客人", "zài zhe kè rén"},                  // 'carry'; zǎi is 'record' (记载)
         {"下雨啦", "xià yǔ la"},                         // the particle
