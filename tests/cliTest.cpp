@@ -314,13 +314,18 @@ TEST(CliBatch, InterruptedBatchStopsCleanly) {
     std::string jobs;
     std::string longText;
     for (int i = 0; i < 400; ++i) longText += "天地人你我他上下";
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 30; ++i)
         jobs += "{\"kind\": \"hanzi\", \"text\": \"" + longText + "\", \"output\": \"" + d + "/s" +
                 std::to_string(i) + ".pdf\"}\n";
     std::ofstream(d + "/jobs.jsonl") << jobs;
     std::ofstream(d + "/s5.pdf") << "earlier sheet";
     int status = -1;
-    const std::string out = RunCli("batch --jobs 1 " + d + "/jobs.jsonl & pid=$!; sleep 3; kill -INT $pid; wait $pid", &status);
+    // The signal comes once the first sheet is written, however fast the
+    // machine: a fixed wait let a quick machine finish every sheet first.
+    const std::string out = RunCli("batch --jobs 1 " + d + "/jobs.jsonl & pid=$!; n=0; while [ ! -e " + d +
+                                       "/s0.pdf ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n+1)); done; kill -INT $pid; "
+                                       "wait $pid",
+                                   &status);
     EXPECT_EQ(status, 130) << out;
     EXPECT_NE(out.find("Stopped by a signal. Written:"), std::string::npos) << out;
     EXPECT_NE(out.find("not begun"), std::string::npos) << out;

@@ -123,6 +123,28 @@ TEST(PinyinContextTest, AdjectivesAndPrepositions) {
     });
 }
 
+// A character read as a family name only where the text says it is one.
+TEST(PinyinContextTest, Surnames) {
+    expectReadings({
+        {"曾老师来了", "zēng lǎo shī lái le"},
+        {"他姓曾", "tā xìng zēng"},
+        {"单老师带我们去参观", "shàn lǎo shī dài wǒ men qù cān guān"},
+        {"我姓单", "wǒ xìng shàn"},
+        {"解叔叔在工作", "xiè shū shu zài gōng zuò"},
+        {"他姓解", "tā xìng xiè"},
+        {"查老师让我们查字典", "zhā lǎo shī ràng wǒ men chá zì diǎn"},  // the second 查 is the verb
+        {"她姓查", "tā xìng zhā"},
+        {"仇阿姨笑了", "qiú ā yí xiào le"},
+        {"我的好朋友姓仇", "wǒ de hǎo péng you xìng qiú"},
+        {"朴先生到了", "piáo xiān sheng dào le"},
+        {"他姓朴", "tā xìng piáo"},
+        {"区医生很忙", "ōu yī shēng hěn máng"},
+        {"他姓区", "tā xìng ōu"},
+        {"他曾是老师", "tā céng shì lǎo shī"},  // 'once': no title follows
+        {"我们去查老师的名字", "wǒ men qù chá lǎo shī de míng zi"},  // a verb stands before it
+    });
+}
+
 TEST(PinyinContextTest, MeasureWordsAfterNumerals) {
     expectReadings({
         {"三行诗", "sān háng shī"},
@@ -232,7 +254,7 @@ TEST(PinyinContextTest, CharacterListsTakeFullTones) {
 
 TEST(PinyinContextTest, EveryRuleIsCovered) {
     // The cases above cover each rule of the table; a new rule needs its own case.
-    EXPECT_EQ(ContextRuleCount(), 48u);
+    EXPECT_EQ(ContextRuleCount(), 62u);
 }
 
 // The same texts in both conventions: 一 and 不 differ, nothing else.

@@ -24,6 +24,7 @@ enum class Cond {
     Same,      // after only: the text after starts with the character just before the target
     Repeated,  // before only: the text before ends with a repetition, AA or A一A (慢慢, 一步一步)
     End,       // after only: no Chinese character follows (the text or the clause ends)
+    Start,     // before only: no Chinese character stands before (the text or the clause begins)
 };
 
 struct Side {
@@ -134,6 +135,30 @@ const ContextRule kRules[] = {
      "the verb 'measure' (量了体温, 量一量); liàng is the amount (饭量)"},
     {"藏", Scope::Word, {}, {Cond::Begins, "了 着 起 在 进 好 到 得 住"}, "cáng",
      "the verb 'hide' (藏了起来, 藏在树洞里); zàng is the noun (宝藏, 西藏)"},
+
+    // ---- surnames: a character read as a family name where the text says it is one ----
+#define TITLES "老师 叔叔 阿姨 爷爷 奶奶 先生 女士 同学 医生 大夫 师傅 伯伯 校长 主任 教授 大爷 大妈"
+    {"曾", Scope::Word, {Cond::Begins, "姓"}, {}, "zēng", "the family name after 姓 (姓曾)"},
+    {"曾", Scope::Word, {Cond::Start}, {Cond::OneOf, TITLES}, "zēng",
+     "the family name opening a clause before a title (曾老师); elsewhere the word's own reading"},
+    {"单", Scope::Word, {Cond::Begins, "姓"}, {}, "shàn", "the family name after 姓 (姓单)"},
+    {"单", Scope::Word, {Cond::Start}, {Cond::OneOf, TITLES}, "shàn",
+     "the family name opening a clause before a title (单老师); elsewhere the word's own reading"},
+    {"解", Scope::Word, {Cond::Begins, "姓"}, {}, "xiè", "the family name after 姓 (姓解)"},
+    {"解", Scope::Word, {Cond::Start}, {Cond::OneOf, TITLES}, "xiè",
+     "the family name opening a clause before a title (解老师); elsewhere the word's own reading"},
+    {"查", Scope::Word, {Cond::Begins, "姓"}, {}, "zhā", "the family name after 姓 (姓查)"},
+    {"查", Scope::Word, {Cond::Start}, {Cond::OneOf, TITLES}, "zhā",
+     "the family name opening a clause before a title (查老师); elsewhere the word's own reading"},
+    {"仇", Scope::Word, {Cond::Begins, "姓"}, {}, "qiú", "the family name after 姓 (姓仇)"},
+    {"仇", Scope::Word, {Cond::Start}, {Cond::OneOf, TITLES}, "qiú",
+     "the family name opening a clause before a title (仇老师); elsewhere the word's own reading"},
+    {"朴", Scope::Word, {Cond::Begins, "姓"}, {}, "piáo", "the family name after 姓 (姓朴)"},
+    {"朴", Scope::Word, {Cond::Start}, {Cond::OneOf, TITLES}, "piáo",
+     "the family name opening a clause before a title (朴老师); elsewhere the word's own reading"},
+    {"区", Scope::Word, {Cond::Begins, "姓"}, {}, "ōu", "the family name after 姓 (姓区)"},
+    {"区", Scope::Word, {Cond::Start}, {Cond::OneOf, TITLES}, "ōu",
+     "the family name opening a clause before a title (区老师); elsewhere the word's own reading"},
 
     // ---- measure words after numerals ----
     {"行", Scope::Anywhere, {Cond::Begins, NUMERALS " 第二 首"}, {Cond::Any, "", "人 动 走 驶 程 李 星 列 为 礼 车 进 者"},
@@ -270,6 +295,7 @@ bool beforeFits(const DecodedRule& d, const std::vector<PinyinSlot>& s, const st
         case Cond::Begins: return endsWithOneOf(s, from, d.beforeList);
         case Cond::Same:
         case Cond::End: return false;
+        case Cond::Start: return !han;
         case Cond::Repeated:
             return (from >= 2 && IsHanChar(s[from - 1].ch) && s[from - 1].ch == s[from - 2].ch) ||
                    (from >= 3 && IsHanChar(s[from - 1].ch) && s[from - 2].ch == U'一' &&
@@ -301,6 +327,7 @@ bool afterFits(const DecodedRule& d, const std::vector<PinyinSlot>& s, const std
             return han && from > 0 && s[to].ch == s[from - 1].ch && !(from >= 2 && s[from - 2].ch == U'一');
         case Cond::Repeated: return false;
         case Cond::End: return !han;
+        case Cond::Start: return false;
     }
     return false;
 }
