@@ -21,6 +21,7 @@
 #include "ui/mainWindow.h"
 #include "ui/prompts.h"
 #include "ui/startup.h"
+#include "support/windowBenchMain.h"
 
 using namespace rariro;
 
@@ -59,14 +60,4 @@ BENCHMARK(BM_Print20PagesToFile)->Unit(benchmark::kMillisecond)->UseManualTime()
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    SetApplicationIdentity();
-    builtinHanzi();
-    InitPinyin();
-    if (!InitDB().empty()) return 1;
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -52,26 +52,20 @@ TEST(PolyphoneModel, ShippedModelGivesPinnedAnswers) {
     struct Case {
         const char* text;
         size_t at;
-        const char* readings;
+        const char* readings;  // the candidates, separated by spaces
         const char* best;
     };
     const Case cases[] = {
-        {"他只吃了一个苹果。", 1, "zhī,zhǐ", "zhǐ"},
+        {"他只吃了一个苹果。", 1, "zhī zhǐ", "zhǐ"},
         // Alone the model misreads the word; that is why lexicon words come first.
-        {"银行在路的东边。", 1, "xíng,háng", "xíng"},
-        {"他很快就长大了。", 4, "cháng,zhǎng", "zhǎng"},
-        {"我们都会唱这首歌。", 2, "dū,dōu", "dōu"},
-        {"他还没有回家。", 1, "hái,huán", "hái"},
+        {"银行在路的东边。", 1, "xíng háng", "xíng"},
+        {"他很快就长大了。", 4, "cháng zhǎng", "zhǎng"},
+        {"我们都会唱这首歌。", 2, "dū dōu", "dōu"},
+        {"他还没有回家。", 1, "hái huán", "hái"},
         {"他们来了。", 2, "xyz", ""},  // no reading the model knows
     };
     for (const Case& c : cases) {
-        std::vector<std::string> readings;
-        std::string r = c.readings;
-        for (size_t at = 0; at != std::string::npos;) {
-            const size_t comma = r.find(',', at);
-            readings.push_back(r.substr(at, comma == std::string::npos ? comma : comma - at));
-            at = comma == std::string::npos ? comma : comma + 1;
-        }
+        const std::vector<std::string> readings = testsupport::SplitSyllables(c.readings);
         const auto choice = model->Choose(DecodeUtf8(c.text), {c.at}, {readings});
         EXPECT_EQ(choice[0].reading, c.best) << c.text;
     }

@@ -9,7 +9,10 @@
 // Prints the share of labelled characters read right by the program with and
 // without the context model, by where the reading came from, and on the
 // characters of level 1 of the 通用规范汉字表. --dump writes one line per item
-// (text, character, gold, without, with, source) for reading the errors.
+// for reading the errors: the model's own choice, its probability and that of
+// the program's reading, the default reading, the model's probability of each
+// of the character's readings, then text, character, position, gold, the
+// program without and with the model, and where the reading came from.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -117,26 +120,22 @@ int main(int argc, char** argv) {
             // What the model alone would choose, and how sure it is.
             const rariro::PolyphoneModel* model = rariro::PolyphoneModel::Shared();
             const std::vector<std::string> readings = rariro::SinglePinyin(plain[at]);
-            std::string alone;
+            std::string alone, scores;
             float p = 0, pProgram = 0;
             for (const auto& [reading, prob] : model->Scores(plain, at)) {
                 for (const std::string& r : readings)
-                    if (r == reading && prob > p) {
-                        p = prob;
-                        alone = reading;
+                    if (r == reading) {
+                        scores += (scores.empty() ? "" : ",") + r + ":" + std::to_string(prob);
+                        if (prob > p) {
+                            p = prob;
+                            alone = reading;
+                        }
                     }
                 if (reading == pa) pProgram = prob;
             }
-            dump << alone << '\t' << p << '\t' << pProgram << '\t';
-            std::string all;
-            for (const auto& [reading, prob] : model->Scores(plain, at))
-                for (const std::string& r : readings)
-                    if (r == reading) all += (all.empty() ? "" : ",") + r + ":" + std::to_string(prob);
-            dump << readings[0] << '\t' << all << '\t';
-        }
-        if (dump)
-            dump << text << '\t' << rariro::EncodeUtf8(plain[at]) << '\t' << at << '\t' << gold << '\t' << pa << '\t'
+            dump << alone << '\t' << p << '\t' << pProgram << '\t' << readings[0] << '\t' << scores << '\t' << text << '\t' << rariro::EncodeUtf8(plain[at]) << '\t' << at << '\t' << gold << '\t' << pa << '\t'
                  << pb << '\t' << sourceName(b[at].source) << '\n';
+        }
     }
     auto pct = [](int k, int n) { return n ? 100.0 * k / n : 0.0; };
     std::printf("%s: %d items (%d skipped)\n", argv[2], all.n, skipped);

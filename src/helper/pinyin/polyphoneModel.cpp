@@ -156,30 +156,27 @@ std::unique_ptr<PolyphoneModel> PolyphoneModel::Load(const std::string& path, st
         if (!marked.empty()) m->byName_.emplace(marked, i);
     }
     const size_t G = 4 * size_t(m->H_);
+    std::vector<float> emb;
+    if (!r.floats(size_t(m->V_) * m->E_, emb)) return fail("damaged (weights cut short or not numbers)");
+    // Each direction keeps every character's input to the gates, W_ih ·
+    // embedding + both biases, worked out once here: a step then costs only
+    // the recurrent product, whose matrix is kept transposed so that product
+    // runs over contiguous rows.
     auto direction = [&](Direction& d) {
-        std::vector<float> bih, bhh;
-        if (!r.floats(G * m->E_, d.wih) || !r.floats(G * m->H_, d.whh) || !r.floats(G, bih) || !r.floats(G, bhh))
+        std::vector<float> wih, whh, bih, bhh;
+        if (!r.floats(G * m->E_, wih) || !r.floats(G * m->H_, whh) || !r.floats(G, bih) || !r.floats(G, bhh))
             return false;
-        d.b.resize(G);
-        for (size_t k = 0; k < G; ++k) d.b[k] = bih[k] + bhh[k];
-        return true;
-    };
-    // Every character's input to the gates, once: a step then costs only the
-    // recurrent product.
-    auto project = [&](Direction& d) {
         d.input.resize(size_t(m->V_) * G);
         for (size_t v = 0; v < m->V_; ++v) {
             float* out = d.input.data() + v * G;
-            std::copy(d.b.begin(), d.b.end(), out);
-            addMatVec(d.wih.data(), G, m->E_, m->emb_.data() + v * m->E_, out);
+            for (size_t k = 0; k < G; ++k) out[k] = bih[k] + bhh[k];
+            addMatVec(wih.data(), G, m->E_, emb.data() + v * m->E_, out);
         }
-        d.wih.clear();
-        d.wih.shrink_to_fit();
-        d.whh = transposed(d.whh, G, m->H_);
+        d.whhT = transposed(whh, G, m->H_);
+        return true;
     };
-    if (!r.floats(size_t(m->V_) * m->E_, m->emb_) || !direction(m->fw_) || !direction(m->bw_) ||
-        !r.floats(size_t(m->F_) * 2 * m->H_, m->w1_) || !r.floats(m->F_, m->b1_) ||
-        !r.floats(size_t(m->C_) * m->F_, m->w2_) || !r.floats(m->C_, m->b2_))
+    if (!direction(m->fw_) || !direction(m->bw_) || !r.floats(size_t(m->F_) * 2 * m->H_, m->w1_) ||
+        !r.floats(m->F_, m->b1_) || !r.floats(size_t(m->C_) * m->F_, m->w2_) || !r.floats(m->C_, m->b2_))
         return fail("damaged (weights cut short or not numbers)");
     uint32_t n = 0;
     if (!r.u32(n) || n > m->V_) return fail("damaged (character list)");
@@ -195,10 +192,6 @@ std::unique_ptr<PolyphoneModel> PolyphoneModel::Load(const std::string& path, st
         }
     }
     if (r.left() != 0) return fail("damaged (bytes after the weights)");
-    project(m->fw_);
-    project(m->bw_);
-    m->emb_.clear();
-    m->emb_.shrink_to_fit();
     return m;
 }
 
@@ -238,7 +231,7 @@ std::vector<std::vector<float>> PolyphoneModel::hiddenAt(const std::vector<char3
             const size_t t = backward ? n - 1 - step : step;
             const float* in = d.input.data() + size_t(seq[t]) * G;
             std::copy(in, in + G, g.begin());
-            addTransposedMatVec(d.whh.data(), G, H, h.data(), g.data());
+            addTransposedMatVec(d.whhT.data(), G, H, h.data(), g.data());
             for (size_t k = 0; k < H; ++k) {
                 const float i = sigmoid(g[k]), f = sigmoid(g[H + k]), gg = fastTanh(g[2 * H + k]),
                             o = sigmoid(g[3 * H + k]);
@@ -314,13 +307,13 @@ std::vector<std::pair<std::string, float>> PolyphoneModel::Scores(const std::vec
     const std::vector<std::vector<float>> hidden = hiddenAt(text, {position});
     std::vector<float> h1;
     classifierHidden(hidden[0], h1);
-    float top = -INFINITY;
-    for (size_t c = 0; c < C_; ++c) top = std::max(top, logit(h1, c));
+    std::vector<float> logits(C_);
+    for (size_t c = 0; c < C_; ++c) logits[c] = logit(h1, c);
+    const float top = *std::max_element(logits.begin(), logits.end());
     double sum = 0;
-    for (size_t c = 0; c < C_; ++c) sum += std::exp(double(logit(h1, c) - top));
+    for (float l : logits) sum += std::exp(double(l - top));
     for (size_t c = 0; c < C_; ++c)
-        if (!classes_[c].empty())
-            out.emplace_back(classes_[c], float(std::exp(double(logit(h1, c) - top)) / sum));
+        if (!classes_[c].empty()) out.emplace_back(classes_[c], float(std::exp(double(logits[c] - top)) / sum));
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     return out;
 }

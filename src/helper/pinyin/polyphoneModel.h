@@ -68,10 +68,9 @@ private:
     std::unordered_map<std::string, uint32_t> byName_;  // tone marks -> class
     std::unordered_map<char32_t, std::vector<uint32_t>> choices_;  // character -> its trained classes
     struct Direction {
-        std::vector<float> wih, whh, b;  // b = b_ih + b_hh; whh transposed once loaded
-        std::vector<float> input;        // [V][4H]: W_ih · embedding + b, for every character
+        std::vector<float> input;  // [V][4H]: W_ih · embedding + b_ih + b_hh, for every character
+        std::vector<float> whhT;   // [H][4H]: W_hh transposed
     };
-    std::vector<float> emb_;
     Direction fw_, bw_;
     std::vector<float> w1_, b1_, w2_, b2_;
 };
