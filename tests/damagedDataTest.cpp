@@ -238,6 +238,27 @@ TEST(DamagedDatabase, UnreadablePagesAreErrorsNamingTheFile) {
     InitDB();
 }
 
+// A record cut short or garbled in a file without the checksum mark (a
+// database made by hand, or one whose mark was cleared) used to print
+// "暂无笔顺" with exit 0, as if the character had no stroke order.
+TEST(DamagedDatabase, UnreadableRecordIsAnErrorWithoutTheChecksumMark) {
+    const std::string dir = testsupport::MakeTempDir();
+    const std::string path = testsupport::MakeFixtureDb(dir, {{"国", "[[{\"c\":77,\"a\":[1,"}, {"一", "[]"}});
+    ASSERT_EQ(CheckStrokeDatabase(path), "");  // nothing to hold it against
+    ASSERT_EQ(InitDB(path), "");
+    SheetRequest req = DefaultSheetRequest(SheetKind::Hanzi);
+    req.text = "一国";
+    try {
+        GenerateSheet(req, dir + "/out.pdf");
+        ADD_FAILURE() << "the sheet was written";
+    } catch (const SheetError& e) {
+        EXPECT_EQ(std::string(e.what()), "The character database [" + path +
+                                             "] is damaged: the stroke record of 国 cannot be read "
+                                             "(reinstall the program).");
+    }
+    InitDB();
+}
+
 // The shipped database carries the checksum written when it was built; any
 // change to the file shows, also where no lookup would look.
 TEST(DamagedDatabase, ChecksumOfTheShippedFileCatchesAnyChange) {

@@ -223,6 +223,12 @@ void StartDatabaseCheck() {
     StartIntegrityCheck(s);
 }
 
+std::string StrokeDatabasePath() {
+    Store& s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.path;
+}
+
 THanzi LoadHanzi(const std::string& hanzi) {
     const HanziTable& table = builtinHanzi();
     auto it = table.find(hanzi);

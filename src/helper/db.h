@@ -63,6 +63,9 @@ void StartDatabaseCheck();
 // check: a read error is never taken for "no strokes".
 THanzi LoadHanzi(const std::string& hanzi);
 
+// The file InitDB opened (empty when none is open), for messages.
+std::string StrokeDatabasePath();
+
 // The integrity check InitDB starts in the background: a database stamped
 // with a checksum when it was built (tools/build_strokes_db) must still
 // match it. Returns an empty string when it does, or when the file carries
