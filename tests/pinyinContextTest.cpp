@@ -468,6 +468,28 @@ TEST(PinyinContextTest, WordListDialogAddsChangesRemoves) {
     EXPECT_EQ(ReadWordListFile(file, &error).words.size(), 1u);
 }
 
+// A teacher's comments and blank lines group the words; editing in the
+// dialog used to write the words alone and drop them.
+TEST(PinyinContextTest, WordListDialogKeepsTheTeachersCommentsInPlace) {
+    const std::string dir = testsupport::MakeTempDir();
+    const std::string file = dir + "/words.txt";
+    writeFile(file, "# 第一单元\r\n银行 yín háng\r\n长城 cháng chéng\r\n\r\n# 第二单元\r\n重庆 chóng qìng\r\n");
+    {
+        WordListDialog d(nullptr, file);
+        EXPECT_EQ(d.addOrChange(QStringLiteral("银行"), QStringLiteral("yín xíng")), "");  // changed in place
+        EXPECT_TRUE(d.remove(QStringLiteral("长城")));
+        EXPECT_EQ(d.addOrChange(QStringLiteral("音乐"), QStringLiteral("yīn yuè")), "");  // new: at the end
+    }
+    const std::string expected =
+        "# 词表：每行一个词语和它的拼音，每个字一个音节（如：银行 yín háng）\n"
+        "# 第一单元\n银行 yín xíng\n\n# 第二单元\n重庆 chóng qìng\n音乐 yīn yuè\n";
+    EXPECT_EQ(testsupport::ReadFile(file), expected);
+    // Read and saved again, nothing moves and our own header is not doubled.
+    WordListDialog again(nullptr, file);
+    EXPECT_EQ(again.addOrChange(QStringLiteral("音乐"), QStringLiteral("yīn yuè")), "");
+    EXPECT_EQ(testsupport::ReadFile(file), expected);
+}
+
 // What the word-list dialog says, in Chinese, for each way a word or a
 // line can be wrong; and the lines it cannot read are shown with their
 // text and kept in the file through every change.
