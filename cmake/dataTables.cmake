@@ -3,11 +3,7 @@
 # written by the generators in tools/) becomes C++ sources in the build tree
 # (a small host tool; zlib; no network). Nothing generated is kept under src/.
 find_package(ZLIB REQUIRED)
-add_executable(rariro-data-tables ${CMAKE_SOURCE_DIR}/tools/buildDataTables.cpp)
-set_target_properties(rariro-data-tables PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-target_compile_options(rariro-data-tables PRIVATE -Wall -Wextra)
-target_link_libraries(rariro-data-tables PRIVATE ZLIB::ZLIB)
-target_include_directories(rariro-data-tables PRIVATE ${CMAKE_SOURCE_DIR}/src)
+rariro_host_tool(rariro-data-tables ${CMAKE_SOURCE_DIR}/tools/buildDataTables.cpp ZLIB::ZLIB)
 
 set(RARIRO_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(RARIRO_HANZI_TSV ${CMAKE_SOURCE_DIR}/data/hanzi/table.tsv)
