@@ -15,7 +15,6 @@
 #include "cli/signals.h"
 #include "helper/db.h"
 #include "helper/fileUtils.h"
-#include "helper/previewPng.h"
 #include "helper/sheetCheck.h"
 #include "helper/sheetPreview.h"
 #include "helper/textFile.h"

@@ -6,7 +6,6 @@
 #include "cli/sheetArgs.h"
 #include "helper/db.h"
 #include "helper/fileUtils.h"
-#include "helper/previewPng.h"
 #include "helper/sheet.h"
 #include "helper/sheetCheck.h"
 #include "helper/sheetPreview.h"

@@ -1,12 +1,12 @@
 // The preview's hand-over image: page 1 as a PNG 1200 pixels wide, encoded
 // for speed and written whole. Shared by the sheet previews (drawn by the
-// core) and the PDF rasteriser (helper/pdfium.h, Poppler, used by `render`).
-// The command-line tool uses only the parts that need no Qt GUI.
+// core; sheetPreview.h) and the PDF rasteriser (helper/pdfium.h, Poppler,
+// used by `render`). The command-line tool uses only the parts that need no
+// Qt GUI.
 #pragma once
 
 #include <QImage>
 
-#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -14,17 +14,8 @@
 
 namespace rariro {
 
-struct SheetRequest;
-
 // The preview image's width in pixels.
 inline constexpr int kPreviewWidth = 1200;
-
-// Draws page `pageIndex` of the sheet kPreviewWidth pixels wide as the
-// preview rasteriser would show the written file (sheetPreview.h,
-// PageBackground::AsTheRasteriser) and encodes it into `png`. False when
-// encoding failed; throws what DrawSheetPage throws.
-bool EncodeSheetPreviewPng(const SheetRequest& req, int pageIndex, const std::atomic<bool>* cancel,
-                           std::string& png);
 
 // Writes encoded bytes whole to `pngPath`. Returns an empty string on
 // success, else the file error (also written to standard error).

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "helper/previewPng.h"
+
 namespace rariro {
 
 namespace {
@@ -79,6 +81,17 @@ SheetPageImage DrawSheetPage(const SheetRequest& req, int pageIndex, int widthPx
     SheetPageImage out{page.image, background == PageBackground::AsTheRasteriser && page.imageUsesAlpha};
     if (!out.transparent) whiteUnder(out.surface.get());
     return out;
+}
+
+bool EncodeSheetPreviewPng(const SheetRequest& req, int pageIndex, const std::atomic<bool>* cancel,
+                           std::string& png) {
+    const SheetPageImage page = DrawSheetPage(req, pageIndex, kPreviewWidth, PageBackground::AsTheRasteriser, cancel);
+    cairo_surface_t* s = page.surface.get();
+    // cairo's ARGB32 words; an opaque page's alpha bytes are all 0xff.
+    const PixelRows rows{cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
+                         cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s),
+                         page.transparent ? PixelLayout::Argb32Premultiplied : PixelLayout::Xrgb32};
+    return EncodePng(rows, png, 1);
 }
 
 }  // namespace rariro

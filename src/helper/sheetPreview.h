@@ -56,6 +56,13 @@ struct SheetPageImage {
 SheetPageImage DrawSheetPage(const SheetRequest& req, int pageIndex, int widthPx, PageBackground background,
                              const std::atomic<bool>* cancel = nullptr);
 
+// Draws page `pageIndex` of the sheet kPreviewWidth pixels wide as the
+// preview rasteriser would show the written file (AsTheRasteriser) and
+// encodes it as the preview's PNG into `png`. False when encoding failed;
+// throws what DrawSheetPage throws.
+bool EncodeSheetPreviewPng(const SheetRequest& req, int pageIndex, const std::atomic<bool>* cancel,
+                           std::string& png);
+
 // DrawSheetPage as a QImage (sheetPreviewImage.cpp), for the window.
 // Page `pageIndex` (from 0) of the sheet, `widthPx` pixels wide (height
 // from the page's proportions, truncated: A4 at 1200 is 1697), on white, as
