@@ -164,6 +164,9 @@ TEST(PinyinContextTest, EverydayVerbsAndParticles) {
         {"他把手伸出来", "tā bǎ shǒu shēn chū lái"},
         {"门把手坏了", "mén bǎ shou huài le"},  // the handle
         {"她的头发卷卷的", "tā de tóu fa juǎn juǎn de"},
+        {"纸片飞得到处都是", "zhǐ piàn fēi de dào chù dōu shì"},
+        {"他得到了表扬", "tā dé dào le biǎo yáng"},  // 'obtain'
+        {"我们的队伍很长", "wǒ men de duì wu hěn cháng"},
     });
 }
 
@@ -312,7 +315,7 @@ TEST(PinyinContextTest, CharacterListsTakeFullTones) {
 
 TEST(PinyinContextTest, EveryRuleIsCovered) {
     // The cases above cover each rule of the table; a new rule needs its own case.
-    EXPECT_EQ(ContextRuleCount(), 78u);
+    EXPECT_EQ(ContextRuleCount(), 79u);
 }
 
 // The same texts in both conventions: 一 and 不 differ, nothing else.

@@ -429,6 +429,10 @@ const corrections = new Map([
   ['干完', 'gàn wán'],
   // Curly (尾巴卷卷的, 卷卷的头发) is the verb's juǎn doubled; juàn is the paper or volume.
   ['卷卷', 'juǎn juǎn'],
+  // 现代汉语词典 duì·wu; the sources keep wǔ.
+  ['队伍', 'duì wu'],
+  // Pocket money keeps its tones (现代汉语词典 língyòngqián); the light qian came from 用钱.
+  ['零用钱', 'líng yòng qián'],
   // Everyday 引得 is 'cause to' with the complement particle (引得大家哈哈大笑); the loanword
   // yǐn dé 'index' is rare.
   ['引得', 'yǐn de'],
@@ -658,7 +662,8 @@ function buildLexicon({ charDict, jieba, pro, pyp, npm, cedict, names, readingOf
       syls[chars.length - 1] = 'de';
     }
     // Light tones of a shorter word inside it carry over (好消息 takes xiāo xi).
-    syls = inheritLight(chars, syls, readingOf, (x) => jieba.get(x)?.count || 0);
+    // (A correction is taken as written.)
+    if (!corrections.has(w)) syls = inheritLight(chars, syls, readingOf, (x) => jieba.get(x)?.count || 0);
     const py = syls.join(' ');
     const differs = syls.some((s, i) => s !== defaults[i]);
     if (count < minCount && !differs && !corrections.has(w)) continue;

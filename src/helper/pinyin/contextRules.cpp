@@ -145,6 +145,8 @@ const ContextRule kRules[] = {
      "过来/过去 are directions, 睡过头 is too far"},
     {"地下", Scope::Word, {Cond::Repeated}, {Cond::Begins, "了 起 着 个"}, "de xià",
      "the particle and the verb after a repetition (大雨哗哗地下了起来), not the noun 'underground'"},
+    {"得到", Scope::Word, {Cond::Han}, {Cond::Begins, "处"}, "de dào",
+     "the complement particle before 到处 (滚得到处都是), not 得到 'obtain'"},
     {"得手", Scope::Word, {Cond::LongWord}, {Cond::Begins, "心"}, "de shǒu",
      "the complement particle before 手心 (紧张得手心冒汗), not 得手 'succeed'"},
     {"发", Scope::Word, {Cond::Begins, "理了 剪了 烫了 染了 理个 剪个"}, {}, "fà",
