@@ -81,7 +81,7 @@ TEST(PinyinSetsTest, DevelopmentCheckAndHeldOutSetsReadRight) {
 TEST(PinyinSetsTest, EverydaySetStaysAboveItsFloor) {
     const Score s = scoreSet("pinyin_everyday.tsv");
     EXPECT_GT(s.syllables, 3000);
-    // 11 syllables differ today, most of them by the gold's convention for words
+    // 10 syllables differ today, most of them by the gold's convention for words
     // the dictionary marks "usually light".
-    EXPECT_LE(s.wrong, 11) << joined(s.failures);
+    EXPECT_LE(s.wrong, 10) << joined(s.failures);
 }
