@@ -456,8 +456,10 @@ TEST_F(QuizSheets, TheSameSeedGivesTheSameSheet) {
             req.pagesIndex = c.pages == 1 ? 0 : 1;
             req.answers = true;
             req.seed = seed;
-            // Whatever ran before must not matter.
-            SeedMathQuiz(7919);
+            // Whatever ran before must not matter: another sheet first.
+            SheetRequest other = req;
+            other.seed = 7919;
+            GenerateSheet(other, dir + "/other.pdf");
             GenerateSheet(req, dir + "/" + name);
             return testsupport::ReadFile(dir + "/" + name);
         };

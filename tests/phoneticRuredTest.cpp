@@ -444,8 +444,8 @@ TEST(PhoneticSheetRequests, PinyinFormReachesThePinyinTemplates) {
         EXPECT_NEAR(niao[0].cx(), columnCentre(g, 1) + g.binding, kEps);
         EXPECT_EQ(answerLines(doc, 1), std::vector<std::string>{"P1-L1: xiǎo niǎo tiān kōng"});
         // The size question counts the answer page too.
-        EXPECT_EQ(EstimateSheetSize(req).pages, 2);
-        EXPECT_EQ(EstimateSheetSize(req).characters, 4);
+        EXPECT_EQ(MeasureSheet(req).pages, 2);
+        EXPECT_EQ(MeasureSheet(req).characters, 4);
     }
 }
 

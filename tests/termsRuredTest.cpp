@@ -415,8 +415,8 @@ TEST(WordSheetRequests, WordFormReachesTheWordTemplates) {
         ASSERT_EQ(niao.size(), 1u);
         EXPECT_NEAR(niao[0].cx(), cellCentre(*g, 1) + g->binding, kEps);
         EXPECT_EQ(answerLines(doc, 1), std::vector<std::string>{"P1-L1: 小鸟 天空"});
-        EXPECT_EQ(EstimateSheetSize(req).pages, 2);
-        EXPECT_EQ(EstimateSheetSize(req).characters, 4);
+        EXPECT_EQ(MeasureSheet(req).pages, 2);
+        EXPECT_EQ(MeasureSheet(req).characters, 4);
     }
 }
 

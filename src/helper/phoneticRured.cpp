@@ -56,10 +56,8 @@ std::vector<TermBlock> RuredGeneratorPhoneticSheet::layOut(const std::vector<Ter
     return LayOutWords(terms, layout_.cellsPerRow, layout_.rowsPerPage, kGap);
 }
 
-PagesWithAnswers RuredGeneratorPhoneticSheet::Pages(const std::vector<Term>& terms) const {
-    const std::vector<TermBlock> blocks = layOut(terms);
-    const auto lines = AnswerLines(blocks, [](const Term&) { return std::string(); });
-    return {pageCountOf(blocks), AnswerPageCount(lines.size(), kAnswerLayout)};
+PagesWithAnswers RuredGeneratorPhoneticSheet::Pages(const std::vector<size_t>& termLengths) const {
+    return WordSheetPages(termLengths, layout_.cellsPerRow, layout_.rowsPerPage, kGap, kAnswerLayout);
 }
 
 void RuredGeneratorPhoneticSheet::SaveAdv(const std::string& titleText, const std::string& subtitle,

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "helper/sheetPages.h"
+
 namespace rariro {
 
 namespace {
@@ -65,7 +67,7 @@ QImage imageOf(const std::shared_ptr<_cairo_surface>& s, QImage::Format format) 
 void GenerateSheet(const SheetRequest& req, const std::string& path, const SheetProgress& progress) {
     throwIfCancelled(progress.cancel);
     const std::atomic<bool>* cancel = progress.cancel;
-    const int total = progress.onPage ? SheetPageCount(req) : 0;
+    const int total = progress.onPage ? MeasureSheet(req).pages : 0;
     PdfTarget target;
     target.onPage = [&progress, cancel, total](int done) {
         if (cancel && cancel->load()) return false;
@@ -73,13 +75,6 @@ void GenerateSheet(const SheetRequest& req, const std::string& path, const Sheet
         return true;
     };
     runSheet(req, path, target);
-}
-
-int SheetPageCount(const SheetRequest& req) {
-    PdfTarget target;
-    target.mode = PdfTarget::Mode::Count;
-    runSheet(req, std::string(), target);
-    return target.pages;
 }
 
 QImage RenderSheetPage(const SheetRequest& req, int pageIndex, int widthPx, const std::atomic<bool>* cancel) {

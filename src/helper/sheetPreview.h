@@ -32,11 +32,6 @@ struct SheetProgress {
 // stopping when asked (between pages). Throws SheetError, or SheetCancelled.
 void GenerateSheet(const SheetRequest& req, const std::string& path, const SheetProgress& progress);
 
-// The number of pages the sheet will have, answer pages included: the
-// template lays the sheet out without drawing any page. Throws SheetError
-// as GenerateSheet does.
-int SheetPageCount(const SheetRequest& req);
-
 // Page `pageIndex` (from 0) of the sheet, `widthPx` pixels wide (height
 // from the page's proportions, truncated: A4 at 1200 is 1697), on white, as
 // a PDF viewer would show the written file. Only that page is drawn, with

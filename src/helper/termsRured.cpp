@@ -51,10 +51,8 @@ std::vector<TermBlock> RuredGeneratorTermsSheet::layOut(const std::vector<Term>&
     return LayOutWords(terms, layout_.cellsPerRow, layout_.rowsPerPage, kGap);
 }
 
-PagesWithAnswers RuredGeneratorTermsSheet::Pages(const std::vector<Term>& terms) const {
-    const std::vector<TermBlock> blocks = layOut(terms);
-    const auto lines = AnswerLines(blocks, [](const Term&) { return std::string(); });
-    return {pageCountOf(blocks), AnswerPageCount(lines.size(), layout_.answers)};
+PagesWithAnswers RuredGeneratorTermsSheet::Pages(const std::vector<size_t>& termLengths) const {
+    return WordSheetPages(termLengths, layout_.cellsPerRow, layout_.rowsPerPage, kGap, layout_.answers);
 }
 
 void RuredGeneratorTermsSheet::SaveAdv(const std::string& titleText, const std::string& subtitle,

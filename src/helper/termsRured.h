@@ -45,8 +45,9 @@ public:
     void drawAPage(const std::string& subtitle, const std::vector<TermBlock>& blocks, int pageIndex, int pageCount);
     // SaveAdv without book binding and with the default grid colour.
     void Save(const std::string& title, const std::string& subtitle, const std::string& text);
-    // Pages the sheet of these terms will have. Never fails.
-    PagesWithAnswers Pages(const std::vector<Term>& terms) const;
+    // Pages the sheet of terms of these lengths (TermLengths) will have.
+    // Never fails.
+    PagesWithAnswers Pages(const std::vector<size_t>& termLengths) const;
     const TermsLayout& layout() const { return layout_; }
 
 private:

@@ -33,14 +33,15 @@ double columnRoom(const AnswerPageLayout& layout, size_t c) {
 }  // namespace
 
 std::vector<TermBlock> LayOutWords(const std::vector<Term>& terms, int cellsPerRow, int rowsPerPage, double gap) {
-    std::vector<Term> words;
-    words.reserve(terms.size());
-    for (const Term& t : terms)
-        if (!t.chars.empty()) words.push_back(t);
-    // An empty piece would leave a gap or, after the last word, start a
-    // further row or even page; only a text without words keeps one.
-    if (words.empty() && !terms.empty()) words.push_back(terms.front());
-    return splitTermsByPage(words, cellsPerRow, rowsPerPage, gap);
+    // The placement itself leaves out the empty pieces.
+    return splitTermsByPage(terms, cellsPerRow, rowsPerPage, gap);
+}
+
+PagesWithAnswers WordSheetPages(const std::vector<size_t>& termLengths, int cellsPerRow, int rowsPerPage,
+                                double gap, const AnswerPageLayout& answers) {
+    // One answer line for each row that holds a word (AnswerLines).
+    const TermsLayoutSize size = measureTermsByPage(termLengths, cellsPerRow, rowsPerPage, gap);
+    return {size.pages, AnswerPageCount(size.filledRows, answers)};
 }
 
 WordPinyin PlaceWordPinyin(PdfWriter& pdf, const Term& t, const std::vector<bool>& shown, double pitch,

@@ -72,6 +72,12 @@ struct PagesWithAnswers {
 // Answer pages needed for `lines` lines (0 for none).
 int AnswerPageCount(size_t lines, const AnswerPageLayout& layout);
 
+// The pages of a sheet whose words LayOutWords places and whose answer
+// lines (AnswerLines) go on answer pages of `answers`, for terms of these
+// lengths (TermLengths), found without making the blocks. Never fails.
+PagesWithAnswers WordSheetPages(const std::vector<size_t>& termLengths, int cellsPerRow, int rowsPerPage,
+                                double gap, const AnswerPageLayout& answers);
+
 // Adds the answer pages to the document: the header, then the lines in
 // "puhuiti" 13, 18 points apart from y = 82. A line too long for its column
 // is set smaller so that it keeps clear of the next column and the page
