@@ -16,6 +16,7 @@
 #include "helper/sheetPages.h"
 #include "helper/sheetPreview.h"
 #include "helper/utilsMath.h"
+#include "support/imageCompare.h"
 #include "support/pdfInspect.h"
 
 using namespace rariro;
@@ -50,34 +51,15 @@ QImage popplerPage(const std::string& path, int page) {
     return p->renderToImage(dpi, dpi).convertToFormat(QImage::Format_RGB32);
 }
 
-// How far two renderings of a page are apart. The two rasterisers smooth
-// edges differently (Poppler draws hairlines darker, for one), so single
-// pixels are not compared: the page is cut into 6 x 6 pixel blocks (about 6
-// points at this width) and the blocks' mean colours are. Smoothing alone
-// moves a block's mean by up to about 50 of 255 on these pages; a character
-// or a stroke step missing, added or moved moves its blocks by far more.
-// Hairlines are too thin to show this way; their places and styles are
-// checked on the written content by the template tests.
-double worstBlock(const QImage& a, const QImage& b) {
-    double worst = 0;
-    const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
-    const int B = 6;
-    for (int by = 0; by + B <= h; by += B) {
-        for (int bx = 0; bx + B <= w; bx += B) {
-            double sa[3] = {0, 0, 0}, sb[3] = {0, 0, 0};
-            for (int y = by; y < by + B; ++y) {
-                const QRgb* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-                const QRgb* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-                for (int x = bx; x < bx + B; ++x) {
-                    sa[0] += qRed(ra[x]), sa[1] += qGreen(ra[x]), sa[2] += qBlue(ra[x]);
-                    sb[0] += qRed(rb[x]), sb[1] += qGreen(rb[x]), sb[2] += qBlue(rb[x]);
-                }
-            }
-            for (int k = 0; k < 3; ++k) worst = std::max(worst, std::fabs(sa[k] - sb[k]) / (B * B));
-        }
-    }
-    return worst;
-}
+// How far two renderings of a page are apart (testsupport::WorstBlock): the
+// two rasterisers smooth edges differently (Poppler draws hairlines darker,
+// for one), so single pixels are not compared but 6 x 6 pixel blocks (about
+// 6 points at this width). Smoothing alone moves a block's mean by up to
+// about 50 of 255 on these pages; a character or a stroke step missing,
+// added or moved moves its blocks by far more. Hairlines are too thin to
+// show this way; their places and styles are checked on the written
+// content by the template tests.
+double worstBlock(const QImage& a, const QImage& b) { return testsupport::WorstBlock(a, b, 6); }
 
 // The tolerance: no 6 x 6 block's mean colour more than this apart.
 constexpr double kWorstBlock = 64;
