@@ -15,6 +15,7 @@
 #include "helper/utilsMath.h"
 #include "support/mathEval.h"
 #include "support/pdfInspect.h"
+#include "support/sheetReadBack.h"
 
 using namespace rariro;
 using testsupport::PdfPages;
@@ -243,27 +244,8 @@ TEST_F(QuizSheets, NothingOverlapsOrLeavesThePage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("Temp") + std::to_string(c.t) + " " + c.level);
         const PdfPages doc = write(c.t, c.level, 3);
-        for (size_t p = 0; p < doc.pages.size(); ++p) {
-            const auto& words = doc.pages[p];
-            ASSERT_GT(words.size(), 20u);
-            for (size_t i = 0; i < words.size(); ++i) {
-                const Word& a = words[i];
-                EXPECT_GE(a.x0, 0) << a.text;
-                EXPECT_LE(a.x1, 595.28) << a.text;
-                EXPECT_GE(a.y0, 0) << a.text;
-                EXPECT_LE(a.y1, 841.89) << a.text;
-                const bool furniture = a.y0 > c.footerTop;
-                if (!furniture) {
-                    EXPECT_LT(a.y1, c.footerTop) << a.text;
-                }
-                for (size_t j = i + 1; j < words.size(); ++j) {
-                    const Word& b = words[j];
-                    const bool apart = a.x1 <= b.x0 + 0.01 || b.x1 <= a.x0 + 0.01 || a.y1 <= b.y0 + 0.01 ||
-                                       b.y1 <= a.y0 + 0.01;
-                    EXPECT_TRUE(apart) << a.text << " overlaps " << b.text;
-                }
-            }
-        }
+        for (const auto& words : doc.pages) ASSERT_GT(words.size(), 20u);
+        testsupport::ExpectWordsOnThePageAndApart(doc, c.footerTop, c.footerTop, 0.01);
     }
 }
 
