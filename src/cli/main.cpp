@@ -40,6 +40,9 @@ void usage(FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // `render` runs as its own program, in this process's place: nothing
+    // here is needed for it.
+    if (argc >= 2 && std::strcmp(argv[1], "render") == 0) return cmdRender(CliArgs(argv + 2, argv + argc));
     QCoreApplication app(argc, argv);
     InstallSignalHandlers();
     // Warnings of the core (a damaged font file passed over) go to standard
