@@ -41,7 +41,7 @@ TEST(Cli, ExitStatusAndMessages) {
         {"sheet hanzi -o " + dir + "/x.pdf --text 天 --template 4", 2, "no such template"},
         {"sheet hanzi -o " + dir + "/x.pdf --text 天 --bogus 1", 2, "unknown option"},
         {"sheet hanzi -o " + dir + "/x.pdf", 2, "missing --text or --text-file"},
-        {"sheet hanzi -o " + dir + "/x.pdf --text ''", 1, "请输入要生成字帖的内容。"},
+        {"sheet hanzi -o " + dir + "/x.pdf --text ''", 1, "Nothing to write: the text is empty."},
         // Each command explains itself on standard output; wrong use is status 2.
         {"sheet hanzi --help", 0, "--stroke-color"},
         {"sheet hanzi -o " + dir + "/x.pdf --text 天 -h", 0, "--stroke-color"},
@@ -85,6 +85,34 @@ TEST(Cli, ExitStatusAndMessages) {
     EXPECT_EQ(testsupport::ReadPdfWordsFromFile(dir + "/m.pdf").pages.size(), 6u);
 }
 
+
+// One language per run: Chinese under a zh_* locale, English otherwise, for
+// the messages about files and options and for the notes about the content
+// alike (they used to come half in each whatever the locale).
+TEST(Cli, MessagesFollowTheLocale) {
+    const std::string dir = testsupport::MakeTempDir();
+    struct Case {
+        const char* locale;
+        std::string args;
+        const char* says;
+        const char* never;
+    };
+    const Case cases[] = {
+        {"C", "sheet hanzi -o " + dir + "/x.pdf --text ''", "Nothing to write: the text is empty.", "请输入"},
+        {"zh_CN.UTF-8", "sheet hanzi -o " + dir + "/x.pdf --text ''", "请输入要生成字帖的内容。", "Nothing"},
+        {"C", "sheet hanzi -o " + dir + "/x.pdf --text '天😀'", "These characters cannot be shown: 😀", "以下字"},
+        {"zh_TW.UTF-8", "sheet hanzi -o " + dir + "/x.pdf --text '天😀'", "以下字无法显示：😀", "These"},
+        {"en_GB.UTF-8", "sheet hanzi -o /nonexistent/x.pdf --text 天", "Cannot write [/nonexistent/x.pdf]", "无法"},
+        {"zh_CN.UTF-8", "sheet hanzi -o /nonexistent/x.pdf --text 天", "无法写入 [/nonexistent/x.pdf]", "Cannot"},
+        {"C", "sheet hanzi -o " + dir + "/y.pdf --text '😀'", "no sheet was written", "字帖未生成"},
+    };
+    for (const Case& c : cases) {
+        int status = 0;
+        const std::string out = testsupport::RunCliIn(c.locale, c.args, &status);
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.locale << " " << c.args << "\n" << out;
+        EXPECT_EQ(out.find(c.never), std::string::npos) << c.locale << " " << c.args << "\n" << out;
+    }
+}
 TEST(Cli, FailedSaveLeavesTheEarlierFile) {
     const std::string dir = testsupport::MakeTempDir();
     std::ofstream(dir + "/sheet.pdf") << "earlier sheet";

@@ -103,6 +103,9 @@ TEST(SheetCheck, OneLinePerKindOfProblem) {
 TEST(SheetCheck, CommandLinePrintsTheWarningOnStandardError) {
     const std::string dir = testsupport::MakeTempDir();
     QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8"));  // the notes as written, in Chinese
+    cli.setProcessEnvironment(env);
     cli.start(QStringLiteral(RARIRO_CLI),
               {QStringLiteral("sheet"), QStringLiteral("hanzi"), QStringLiteral("-o"),
                QString::fromStdString(dir + "/out.pdf"), QStringLiteral("--text"), QStringLiteral("天😀小{xiao9}")});

@@ -103,7 +103,7 @@ TEST(TextFile, SheetsFromEveryEncodingAgree) {
     std::string out = testsupport::RunCli("sheet hanzi --text-file /bin/sh -o " + dir + "/bin.pdf", &status);
     EXPECT_EQ(status, 1);
     EXPECT_NE(out.find("[/bin/sh]: not UTF-8, UTF-16 or GB18030 text (byte"), std::string::npos) << out;
-    out = testsupport::RunCli("sheet hanzi --text '😀🎉' -o " + dir + "/emoji.pdf", &status);
+    out = testsupport::RunCliIn("zh_CN.UTF-8", "sheet hanzi --text '😀🎉' -o " + dir + "/emoji.pdf", &status);
     EXPECT_EQ(status, 1);
     EXPECT_NE(out.find("字帖未生成"), std::string::npos) << out;
     EXPECT_NE(::access((dir + "/emoji.pdf").c_str(), F_OK), 0);

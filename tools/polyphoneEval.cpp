@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     const std::set<char32_t> level1 = levelOne();
     rariro::PinyinOptions without, with;
     without.contextModel = false;
-    Tally all, l1;
+    Tally all, l1, lightAsCitation;
     std::map<std::string, Tally> bySource;
     std::string s, label;
     int skipped = 0;
@@ -114,6 +114,14 @@ int main(int argc, char** argv) {
         const std::string pa = bare(a[at].syllable), pb = bare(b[at].syllable);
         const bool okA = pa == gold, okB = pb == gold;
         all.add(okA, okB);
+        // The benchmark writes every syllable in its citation tone; where the
+        // dictionary makes it light (认识 rèn shi), count the light one too.
+        auto citation = [&](const std::string& x) {
+            const int tone = rariro::SyllableTone(gold);
+            return x == gold || (rariro::SyllableTone(x) == 0 && tone > 0 &&
+                                 rariro::NormalizeSyllable(x + std::to_string(tone)) == gold);
+        };
+        lightAsCitation.add(citation(pa), citation(pb));
         if (level1.count(plain[at])) l1.add(okA, okB);
         bySource[sourceName(b[at].source)].add(okA, okB);
         if (dump) {
@@ -142,6 +150,8 @@ int main(int argc, char** argv) {
     std::printf("  %-16s %6s %9s %9s\n", "", "items", "no model", "model");
     std::printf("  %-16s %6d %8.2f%% %8.2f%%\n", "all", all.n, pct(all.base, all.n), pct(all.model, all.n));
     std::printf("  %-16s %6d %8.2f%% %8.2f%%\n", "level 1", l1.n, pct(l1.base, l1.n), pct(l1.model, l1.n));
+    std::printf("  %-16s %6d %8.2f%% %8.2f%%\n", "light = citation", lightAsCitation.n,
+                pct(lightAsCitation.base, lightAsCitation.n), pct(lightAsCitation.model, lightAsCitation.n));
     for (const auto& [name, t] : bySource)
         std::printf("  from %-11s %6d %8.2f%% %8.2f%%\n", name.c_str(), t.n, pct(t.base, t.n), pct(t.model, t.n));
     return 0;

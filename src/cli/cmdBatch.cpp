@@ -148,18 +148,18 @@ int cmdBatch(const CliArgs& args) {
     const std::string readError =
         jobsPath == "-" ? ReadTextStdin(kMaxJobFileBytes, text) : ReadTextFile(jobsPath, kMaxJobFileBytes, text);
     if (!readError.empty()) {
-        std::fprintf(stderr, "%s\n", readError.c_str());
+        Say(readError);
         return 1;
     }
     if (const std::string note = EncodingNote(jobsPath == "-" ? "standard input" : jobsPath, text); !note.empty())
-        std::fprintf(stderr, "%s\n", note.c_str());
+        Say(note);
     if (!allowOutside) {
         context.roots.push_back(realFolder("./x"));
         if (jobsPath != "-") context.roots.push_back(realFolder(jobsPath));
     }
     if (jobsPath != "-") context.jobFile = jobsPath;
     if (const std::string e = InitDB(); !e.empty()) {
-        std::fprintf(stderr, "%s\n", e.c_str());
+        Say(e);
         return 1;
     }
     std::vector<BatchJob> jobs;
@@ -208,12 +208,12 @@ int cmdBatch(const CliArgs& args) {
     std::sort(notes.begin(), notes.end(), byLine);
     std::sort(failures.begin(), failures.end(), byLine);
     for (const BatchFailure& n : notes)
-        std::fprintf(stderr, "line %d (%s): %s\n", n.line, n.output.c_str(), n.message.c_str());
+        std::fprintf(stderr, "line %d (%s): %s\n", n.line, n.output.c_str(), LocalMessage(n.message).c_str());
     for (const BatchFailure& f : failures) {
         if (f.output.empty())
-            std::fprintf(stderr, "line %d: %s\n", f.line, f.message.c_str());
+            std::fprintf(stderr, "line %d: %s\n", f.line, LocalMessage(f.message).c_str());
         else
-            std::fprintf(stderr, "line %d (%s): %s\n", f.line, f.output.c_str(), f.message.c_str());
+            std::fprintf(stderr, "line %d (%s): %s\n", f.line, f.output.c_str(), LocalMessage(f.message).c_str());
     }
     if (StopRequested()) {
         std::sort(writtenList.begin(), writtenList.end());

@@ -34,7 +34,7 @@ int cmdInfo(const CliArgs& args) {
     }
     const std::string err = rariro::InitDB();
     if (!err.empty()) {
-        std::fprintf(stderr, "rariro-cli: %s\n", err.c_str());
+        Say(err, "rariro-cli: ");
         return 1;
     }
     try {
@@ -57,7 +57,7 @@ int cmdInfo(const CliArgs& args) {
             }
         }
     } catch (const rariro::SheetError& e) {  // a damaged database
-        std::fprintf(stderr, "rariro-cli: %s\n", e.what());
+        Say(e.what(), "rariro-cli: ");
         return 1;
     }
     return 0;

@@ -44,7 +44,7 @@ bool loadDictOption(const std::string& path, rariro::PinyinOptions* options) {
     std::string error;
     const rariro::WordList list = rariro::ReadWordListFile(path, &error);
     if (!error.empty()) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        Say(error);
         return false;
     }
     if (list.encoding != "UTF-8")

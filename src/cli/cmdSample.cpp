@@ -56,7 +56,7 @@ int cmdSample(const CliArgs& args) {
                 GetFontBytes(fam);
                 families.push_back(fam);
             } catch (const SheetError& e) {
-                std::fprintf(stderr, "%s\n", e.what());
+                Say(e.what());
             }
         }
         NewDocument(g, families);
@@ -73,7 +73,7 @@ int cmdSample(const CliArgs& args) {
         }
         WriteDocument(g);
     } catch (const SheetError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        Say(e.what());
         return 1;
     }
     return 0;

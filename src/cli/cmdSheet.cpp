@@ -42,7 +42,7 @@ int cmdSheet(const CliArgs& args) {
     // Opened first: the database's integrity check then runs beside the
     // parsing instead of holding up the first character looked up.
     if (const std::string e = InitDB(); !e.empty()) {
-        std::fprintf(stderr, "%s\n", e.c_str());
+        Say(e);
         return 1;
     }
     SheetArgs sheet;
@@ -51,37 +51,37 @@ int cmdSheet(const CliArgs& args) {
         if (err.status == 2)
             std::fprintf(stderr, "rariro-cli sheet: %s\n%s", err.message.c_str(), SheetArgsUsage());
         else
-            std::fprintf(stderr, "%s\n", err.message.c_str());
+            Say(err.message);
         return err.status;
     }
-    for (const std::string& note : sheet.notes) std::fprintf(stderr, "%s\n", note.c_str());
+    for (const std::string& note : sheet.notes) Say(note);
     // The preview is drawn on a second core while the sheet is checked and
     // written; it is written only after the sheet, and only if the sheet was.
     std::future<PreviewResult> preview;
     if (!sheet.preview.empty()) preview = std::async(std::launch::async, drawPreview, sheet.req);
     // What the sheet will leave out or change, said once before writing.
     const SheetCheck check = CheckSheet(sheet.req);
-    if (check.hasWarnings()) std::fprintf(stderr, "%s\n", DescribeSheetCheck(check).c_str());
-    if (check.blankOnly) std::fprintf(stderr, "内容只有空格和换行，字帖将是空白的。\n");
+    if (check.hasWarnings()) Say(DescribeSheetCheck(check));
+    if (check.blankOnly) Say("内容只有空格和换行，字帖将是空白的。");
     if (check.nothingShown) {
-        std::fprintf(stderr, "%s\n", kNothingShownMessage);
+        Say(kNothingShownMessage);
         return 1;
     }
     try {
         GenerateSheet(sheet.req, sheet.out);
     } catch (const SheetError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        Say(e.what());
         return 1;
     }
     if (preview.valid()) {
         const PreviewResult drawn = preview.get();
         if (!drawn.error.empty()) {
-            std::fprintf(stderr, "%s\n", drawn.error.c_str());
+            Say(drawn.error);
             return 1;
         }
         // A preview the user names is written like the sheet: through a link.
         if (const std::string e = WriteFileAtomically(sheet.preview, drawn.png); !e.empty()) {
-            std::fprintf(stderr, "%s\n", e.c_str());
+            Say(e);
             return 1;
         }
     }

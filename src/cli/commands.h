@@ -3,10 +3,20 @@
 // standard error), 2 usage error.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "helper/messages.h"
+
 using CliArgs = std::vector<std::string>;
+
+// Writes a message (after `prefix`, kept as it is) and a line break to
+// standard error in the language of the messages locale (Chinese under zh_*,
+// else English).
+inline void Say(const std::string& message, const char* prefix = "") {
+    std::fprintf(stderr, "%s%s\n", prefix, rariro::LocalMessage(message).c_str());
+}
 
 int cmdSheet(const CliArgs& args);
 int cmdBatch(const CliArgs& args);

@@ -1,5 +1,7 @@
 #include "ui/controller.h"
 
+#include "helper/messages.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
@@ -334,63 +336,7 @@ void waitForSheetWork(RuredGeneratorUI& ui) {
     while (sheetWorkBusy(ui)) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-QString ChineseDetails(const std::string& message) {
-    QString m = u8(message);
-    // The system's reasons, as strerror gives them.
-    static const std::pair<const char*, const char*> reasons[] = {
-        {"Read-only file system", "文件系统只读"},
-        {"Permission denied", "没有权限"},
-        {"No such file or directory", "文件或文件夹不存在"},
-        {"No space left on device", "磁盘空间已满"},
-        {"Disk quota exceeded", "超出磁盘配额"},
-        {"Is a directory", "这是一个文件夹"},
-        {"Not a directory", "路径中有一项不是文件夹"},
-        {"File name too long", "文件名太长"},
-        {"Input/output error", "读写出错"},
-        {"Too many open files", "打开的文件太多"},
-    };
-    for (const auto& [en, zh] : reasons) m.replace(QString::fromUtf8(en), QString::fromUtf8(zh));
-    struct Pattern {
-        const char* re;
-        const char* zh;
-    };
-    // Parts that appear inside the messages below.
-    static const Pattern parts[] = {
-        {R"x(cannot make the folder \[(.*?)\])x", "无法建立文件夹 [\\1]"},
-        {R"x(no settings file was chosen)x", "没有选定设置文件"},
-    };
-    for (const Pattern& p : parts) m.replace(QRegularExpression(QString::fromUtf8(p.re)), QString::fromUtf8(p.zh));
-    // Whole messages, one table for the sheet writer, the printer, the
-    // settings and the word list.
-    static const Pattern patterns[] = {
-        {R"x(^Cannot write \[(.*)\]: (.*)$)x", "无法写入 [\\1]：\\2"},
-        {R"x(^Cannot write \[(.*)\]$)x", "无法写入 [\\1]"},
-        {R"x(^Font \[(.*)\] not supported\.$)x", "不支持字体 [\\1]。"},
-        {R"x(^Err loadding font \[(.*)\] from \[(.*)\]\.$)x", "无法加载字体 [\\1]，找过：[\\2]。"},
-        {R"x(^The (\w+) sheets are not built yet\.$)x", "这类字帖（\\1）尚未内置。"},
-        {R"x(^No such page$)x", "没有这一页。"},
-        {R"x(^The page cannot be drawn\.$)x", "这一页无法绘制。"},
-        {R"x(^The written sheet cannot be read back\.$)x", "写好的字帖无法读回。"},
-        {R"x(^The printer cannot be started\.$)x", "无法启动打印机。"},
-        {R"x(^The printer cannot be started: (.*)$)x", "无法启动打印机：\\1"},
-        {R"x(^No such template$)x", "没有这个模板。"},
-        {R"x(^Cannot save the settings to \[(.*)\]: (.*)$)x", "无法把设置保存到 [\\1]：\\2"},
-        {R"x(^Cannot save the settings: (.*)$)x", "无法保存设置：\\1"},
-        {R"x(^the word is empty$)x", "词语是空的"},
-        {R"x(^"(.*)" is not a Chinese character$)x", "“\\1”不是汉字"},
-        {R"x(^(\d+) characters but (\d+) syllables \(one syllable per character\)$)x",
-         "\\1 个字，却有 \\2 个音节（每个字一个音节）"},
-        {R"x(^"(.*)" is not a pinyin syllable$)x", "“\\1”不是拼音音节"},
-        {R"x(^a word and its syllables expected \("(.*)"\)$)x", "应是一个词语和它的拼音（如“\\1”）"},
-        {R"x(^Cannot read the word list \[(.*)\]: (.*)$)x", "无法读取词表 [\\1]：\\2"},
-        {R"x(^Cannot save the word list to \[(.*)\]: (.*)$)x", "无法保存词表到 [\\1]：\\2"},
-    };
-    for (const Pattern& p : patterns) {
-        const QRegularExpression re(QString::fromUtf8(p.re));
-        if (re.match(m).hasMatch()) return m.replace(re, QString::fromUtf8(p.zh));
-    }
-    return m;
-}
+QString ChineseDetails(const std::string& message) { return u8(ChineseMessage(message)); }
 
 QString SuggestedFileName(const SheetRequest& req, const QDate& date) {
     QString title = u8(req.title).simplified();

@@ -385,9 +385,12 @@ std::vector<TextShow> TextShows(const std::string& content) {
     return out;
 }
 
-std::string RunCli(const std::string& args, int* status) {
+std::string RunCli(const std::string& args, int* status) { return RunCliIn("", args, status); }
+
+std::string RunCliIn(const std::string& locale, const std::string& args, int* status) {
     std::string out;
-    FILE* p = popen((std::string(RARIRO_CLI) + " " + args + " 2>&1").c_str(), "r");
+    const std::string env = locale.empty() ? "" : "LC_ALL=" + locale + " ";
+    FILE* p = popen((env + std::string(RARIRO_CLI) + " " + args + " 2>&1").c_str(), "r");
     if (!p) return out;
     char buf[256];
     while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);

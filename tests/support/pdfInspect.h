@@ -79,6 +79,8 @@ std::string ReadFile(const std::string& path);
 // Runs rariro-cli with `args` (shell syntax), returns standard output and
 // error together and sets the exit status.
 std::string RunCli(const std::string& args, int* status);
+// RunCli with the messages locale set (LC_ALL), e.g. "zh_CN.UTF-8" or "C".
+std::string RunCliIn(const std::string& locale, const std::string& args, int* status);
 std::string MakeTempDir();
 
 }  // namespace testsupport
