@@ -31,8 +31,8 @@ long fileSize(const char* path) {
 void BM_GenMathQuiz(benchmark::State& state) {
     const std::string level = kLevels[state.range(0)];
     const int count = static_cast<int>(state.range(1));
-    SeedMathQuiz(1);
-    for (auto _ : state) benchmark::DoNotOptimize(GenMathQuiz(level, count, false));
+    QuizRandom rng(1);
+    for (auto _ : state) benchmark::DoNotOptimize(GenMathQuiz(rng, level, count, false));
     state.SetLabel(level);
     state.SetItemsProcessed(state.iterations() * count);
 }
@@ -42,8 +42,8 @@ BENCHMARK(BM_GenMathQuiz)
 
 // Level 1 with wrong options: the most rejected draws of all levels.
 void BM_GenMathQuizWithOptions(benchmark::State& state) {
-    SeedMathQuiz(1);
-    for (auto _ : state) benchmark::DoNotOptimize(GenMathQuiz("lv1", 60, true));
+    QuizRandom rng(1);
+    for (auto _ : state) benchmark::DoNotOptimize(GenMathQuiz(rng, "lv1", 60, true));
     state.SetItemsProcessed(state.iterations() * 60);
 }
 BENCHMARK(BM_GenMathQuizWithOptions)->Unit(benchmark::kMicrosecond);
@@ -51,11 +51,10 @@ BENCHMARK(BM_GenMathQuizWithOptions)->Unit(benchmark::kMicrosecond);
 // The largest quiz sheet: Temp3, ten pages, 1,200 formulas of "lv6".
 void BM_Temp3TenPages(benchmark::State& state) {
     const char* path = "/tmp/rariro-bench-quiz-temp3.pdf";
-    SeedMathQuiz(1);
     for (auto _ : state) {
         RuredGeneratorMathQuizTemp3 g;
         g.OutputFileName = path;
-        g.SaveAdv("数学综合练习", "lv6", 10, false);
+        g.SaveAdv("数学综合练习", "lv6", 10, false, MathQuizOptions{false, 1});
     }
     state.counters["file_KB"] = static_cast<double>(fileSize(path)) / 1024.0;
 }
@@ -64,11 +63,10 @@ BENCHMARK(BM_Temp3TenPages)->Unit(benchmark::kMillisecond);
 // The numbered template, one page (a preview).
 void BM_Temp4OnePage(benchmark::State& state) {
     const char* path = "/tmp/rariro-bench-quiz-temp4.pdf";
-    SeedMathQuiz(1);
     for (auto _ : state) {
         RuredGeneratorMathQuizTemp4 g;
         g.OutputFileName = path;
-        g.SaveAdv("数学综合练习", "☆☆☆>|", "lv18", 1, false);
+        g.SaveAdv("数学综合练习", "☆☆☆>|", "lv18", 1, false, MathQuizOptions{false, 1});
     }
     state.counters["file_KB"] = static_cast<double>(fileSize(path)) / 1024.0;
 }

@@ -15,6 +15,7 @@
 
 #include "helper/db.h"
 #include "helper/pinyin/pinyin.h"
+#include "helper/sheetPages.h"
 #include "helper/sheetPreview.h"
 
 using namespace rariro;
@@ -89,9 +90,31 @@ BENCHMARK(BM_FirstPageTwelve)->Unit(benchmark::kMillisecond);
 
 void BM_PageCountOfBigSheet(benchmark::State& state) {
     const SheetRequest req = temp2(20000);
-    for (auto _ : state) benchmark::DoNotOptimize(SheetPageCount(req));
+    for (auto _ : state) benchmark::DoNotOptimize(MeasureSheet(req).pages);
 }
 BENCHMARK(BM_PageCountOfBigSheet)->Unit(benchmark::kMillisecond);
+
+// The page count of 1,000,000 characters, what a refusal over the page
+// limit costs: one word of them (character sheet), or two-character words
+// (word and pinyin sheets). Arg: the kind.
+void BM_PageCountOfAMillionCharacters(benchmark::State& state) {
+    const auto kind = static_cast<SheetKind>(state.range(0));
+    SheetRequest req = DefaultSheetRequest(kind);
+    const std::string text = gb2312Text(100000);
+    for (int i = 0; i < 10; ++i) req.text += text;
+    if (kind != SheetKind::Hanzi) {
+        std::string words;
+        for (size_t i = 0; i < req.text.size(); i += 6) words += req.text.substr(i, 6) + " ";
+        req.text = words;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(MeasureSheet(req).pages);
+    state.SetLabel(SheetKindName(kind));
+}
+BENCHMARK(BM_PageCountOfAMillionCharacters)
+    ->Arg(static_cast<int>(SheetKind::Hanzi))
+    ->Arg(static_cast<int>(SheetKind::Terms))
+    ->Arg(static_cast<int>(SheetKind::Article))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

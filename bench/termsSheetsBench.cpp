@@ -48,7 +48,7 @@ void hundredWordSheet(benchmark::State& state, const char* file) {
         g.OutputFileName = path;
         g.SaveAdv("词语默写练习", "评价: ☆☆☆>|", hundredWords(), false, gridColorBlue);
     }
-    state.counters["pages"] = Template().Pages(parserTerms(hundredWords())).total();
+    state.counters["pages"] = Template().Pages(TermLengths(hundredWords())).total();
     state.counters["file_KB"] = static_cast<double>(fileSize(path)) / 1024.0;
 }
 void BM_TermsTemp1(benchmark::State& s) { hundredWordSheet<RuredGeneratorTermsTemp1>(s, "terms1.pdf"); }

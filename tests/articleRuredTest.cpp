@@ -398,7 +398,7 @@ TEST_F(ArticleSheets, EstimateMatchesTheWrittenSheet) {
         req.templateIndex = c.index;
         req.blankLines = c.blank;
         req.text = c.text;
-        const SheetSize size = EstimateSheetSize(req);
+        const SheetSize size = MeasureSheet(req);
         const std::string path = dir + "/estimate.pdf";
         GenerateSheet(req, path);
         EXPECT_EQ(static_cast<size_t>(size.pages), testsupport::ReadPdfWordsFromFile(path).pages.size());
@@ -408,10 +408,10 @@ TEST_F(ArticleSheets, EstimateMatchesTheWrittenSheet) {
     huge.text = repeat("天", 100000);
     huge.blankLines = 2;
     // 100,002 cells of 12 a row: 8,334 rows, 6 text rows a page.
-    EXPECT_EQ(EstimateSheetSize(huge).pages, 1389);
-    EXPECT_EQ(EstimateSheetSize(huge).characters, 100000);
+    EXPECT_EQ(MeasureSheet(huge).pages, 1389);
+    EXPECT_EQ(MeasureSheet(huge).characters, 100000);
     huge.templateIndex = 6;
-    EXPECT_EQ(EstimateSheetSize(huge).pages, -1);
+    EXPECT_EQ(MeasureSheet(huge).pages, -1);
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <QImage>
+#include <QString>
+
+#include "support/imageCompare.h"
 #include "support/pdfInspect.h"
 
 using testsupport::RunCli;
@@ -117,6 +121,55 @@ TEST(Cli, FailedSaveLeavesTheEarlierFile) {
     RunCli("sheet hanzi -o " + dir + "/sheet.pdf --text ''", &status);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(testsupport::ReadFile(dir + "/sheet.pdf"), "earlier sheet");
+}
+
+// One seed, one sheet: every run with the same seed writes the same file
+// and the same preview, the batch command writes it so too while it writes
+// other arithmetic sheets beside it, and a sheet without a seed previews its
+// own problems (the preview used to draw from the generator the sheet was
+// drawing from). SOURCE_DATE_EPOCH fixes the dates, the only other bytes
+// in which two writes may differ.
+TEST(Cli, OneSeedOneSheetAndItsPreview) {
+    const std::string d = testsupport::MakeTempDir() + "/";
+    setenv("SOURCE_DATE_EPOCH", "1765843200", 1);
+    int status = -1;
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = d + "p" + std::to_string(i);
+        const std::string out =
+            RunCli("sheet math --seed 42 --level lv8 --pages 3 -o " + name + ".pdf --preview " + name + ".png", &status);
+        ASSERT_EQ(status, 0) << out;
+    }
+    const std::string pdf = testsupport::ReadFile(d + "p0.pdf"), png = testsupport::ReadFile(d + "p0.png");
+    for (int i = 1; i < 5; ++i) {
+        EXPECT_TRUE(testsupport::ReadFile(d + "p" + std::to_string(i) + ".pdf") == pdf) << "run " << i;
+        EXPECT_TRUE(testsupport::ReadFile(d + "p" + std::to_string(i) + ".png") == png) << "run " << i;
+    }
+
+    std::string jobs;
+    for (int i = 0; i < 6; ++i) {
+        const std::string seed = i % 2 == 0 ? "42" : std::to_string(1000 + i);
+        jobs += "{\"kind\": \"math\", \"level\": \"lv8\", \"pages\": 3, \"seed\": " + seed + ", \"output\": \"" + d +
+                "b" + std::to_string(i) + ".pdf\", \"preview\": \"" + d + "b" + std::to_string(i) + ".png\"}\n";
+    }
+    std::ofstream(d + "jobs.txt") << jobs;
+    const std::string out = RunCli("batch " + d + "jobs.txt --jobs 3", &status);
+    ASSERT_EQ(status, 0) << out;
+    for (int i = 0; i < 6; i += 2) {
+        EXPECT_TRUE(testsupport::ReadFile(d + "b" + std::to_string(i) + ".pdf") == pdf) << "job " << i;
+        EXPECT_TRUE(testsupport::ReadFile(d + "b" + std::to_string(i) + ".png") == png) << "job " << i;
+    }
+    unsetenv("SOURCE_DATE_EPOCH");
+
+    // Without a seed: the preview is the page the file has (as rendered from
+    // the file), and the comparison tells another sheet's page apart.
+    RunCli("sheet math --level lv8 --pages 3 -o " + d + "r.pdf --preview " + d + "r.png", &status);
+    ASSERT_EQ(status, 0);
+    RunCli("render " + d + "r.pdf " + d + "rendered.png", &status);
+    ASSERT_EQ(status, 0);
+    const QImage rendered(QString::fromStdString(d + "rendered.png"));
+    ASSERT_FALSE(rendered.isNull());
+    EXPECT_LT(testsupport::WorstBlock(QImage(QString::fromStdString(d + "r.png")), rendered, 8), 64);
+    EXPECT_GE(testsupport::WorstBlock(QImage(QString::fromStdString(d + "p0.png")), rendered, 8), 64);
 }
 
 TEST(Cli, TextFromStandardInput) {

@@ -371,7 +371,7 @@ TEST_F(EnglishSheets, EstimateMatchesTheWrittenSheet) {
         req.templateIndex = c.index;
         req.blankLines = c.blank;
         req.text = c.text;
-        const SheetSize size = EstimateSheetSize(req);
+        const SheetSize size = MeasureSheet(req);
         const std::string path = dir + "/estimate.pdf";
         GenerateSheet(req, path);
         EXPECT_EQ(static_cast<size_t>(size.pages), testsupport::ReadPdfWordsFromFile(path).pages.size());
@@ -382,7 +382,7 @@ TEST_F(EnglishSheets, EstimateMatchesTheWrittenSheet) {
     SheetRequest outside = DefaultSheetRequest(SheetKind::English);
     outside.text = "a";
     outside.templateIndex = 2;
-    EXPECT_EQ(EstimateSheetSize(outside).pages, -1);
+    EXPECT_EQ(MeasureSheet(outside).pages, -1);
 }
 
 }  // namespace

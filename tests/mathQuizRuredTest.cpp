@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "helper/mathQuizRured.h"
 #include "helper/sheet.h"
 #include "helper/utilsMath.h"
 #include "support/mathEval.h"
 #include "support/pdfInspect.h"
+#include "support/sheetReadBack.h"
 
 using namespace rariro;
 using testsupport::PdfPages;
@@ -242,27 +244,8 @@ TEST_F(QuizSheets, NothingOverlapsOrLeavesThePage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("Temp") + std::to_string(c.t) + " " + c.level);
         const PdfPages doc = write(c.t, c.level, 3);
-        for (size_t p = 0; p < doc.pages.size(); ++p) {
-            const auto& words = doc.pages[p];
-            ASSERT_GT(words.size(), 20u);
-            for (size_t i = 0; i < words.size(); ++i) {
-                const Word& a = words[i];
-                EXPECT_GE(a.x0, 0) << a.text;
-                EXPECT_LE(a.x1, 595.28) << a.text;
-                EXPECT_GE(a.y0, 0) << a.text;
-                EXPECT_LE(a.y1, 841.89) << a.text;
-                const bool furniture = a.y0 > c.footerTop;
-                if (!furniture) {
-                    EXPECT_LT(a.y1, c.footerTop) << a.text;
-                }
-                for (size_t j = i + 1; j < words.size(); ++j) {
-                    const Word& b = words[j];
-                    const bool apart = a.x1 <= b.x0 + 0.01 || b.x1 <= a.x0 + 0.01 || a.y1 <= b.y0 + 0.01 ||
-                                       b.y1 <= a.y0 + 0.01;
-                    EXPECT_TRUE(apart) << a.text << " overlaps " << b.text;
-                }
-            }
-        }
+        for (const auto& words : doc.pages) ASSERT_GT(words.size(), 20u);
+        testsupport::ExpectWordsOnThePageAndApart(doc, c.footerTop, c.footerTop, 0.01);
     }
 }
 
@@ -442,11 +425,28 @@ TEST_F(QuizSheets, NoProblemTwiceOnAPageWhereTheLevelHasEnough) {
 
 // The dates are the only bytes in which two writes of a sheet may differ
 // (the document ID is a digest of the file, dates included); the standard
-// SOURCE_DATE_EPOCH fixes them, so one seed must give the same file.
+// SOURCE_DATE_EPOCH fixes them while one of these lives.
+class FixedDates {
+public:
+    FixedDates() {
+        const char* before = std::getenv("SOURCE_DATE_EPOCH");
+        had_ = before != nullptr;
+        if (had_) saved_ = before;
+        setenv("SOURCE_DATE_EPOCH", "1765843200", 1);
+    }
+    ~FixedDates() {
+        if (had_) setenv("SOURCE_DATE_EPOCH", saved_.c_str(), 1);
+        else unsetenv("SOURCE_DATE_EPOCH");
+    }
+
+private:
+    bool had_ = false;
+    std::string saved_;
+};
+
+// One seed gives the same file.
 TEST_F(QuizSheets, TheSameSeedGivesTheSameSheet) {
-    const char* before = std::getenv("SOURCE_DATE_EPOCH");
-    const std::string saved = before ? before : "";
-    setenv("SOURCE_DATE_EPOCH", "1765843200", 1);
+    const FixedDates dates;
     struct Case { int level; int pages; };
     for (const Case c : {Case{0, 1}, Case{4, 2}, Case{7, 1}, Case{8, 2}}) {
         SCOPED_TRACE(c.level);
@@ -456,8 +456,10 @@ TEST_F(QuizSheets, TheSameSeedGivesTheSameSheet) {
             req.pagesIndex = c.pages == 1 ? 0 : 1;
             req.answers = true;
             req.seed = seed;
-            // Whatever ran before must not matter.
-            SeedMathQuiz(7919);
+            // Whatever ran before must not matter: another sheet first.
+            SheetRequest other = req;
+            other.seed = 7919;
+            GenerateSheet(other, dir + "/other.pdf");
             GenerateSheet(req, dir + "/" + name);
             return testsupport::ReadFile(dir + "/" + name);
         };
@@ -468,8 +470,41 @@ TEST_F(QuizSheets, TheSameSeedGivesTheSameSheet) {
         // Seed 0 picks one: two sheets differ.
         EXPECT_FALSE(make(0, "d.pdf") == make(0, "e.pdf"));
     }
-    if (before) setenv("SOURCE_DATE_EPOCH", saved.c_str(), 1);
-    else unsetenv("SOURCE_DATE_EPOCH");
+}
+
+// Sheets made at once on several threads, each from its own seed, come out
+// as each does alone: no sheet's draws reach another (the batch command and
+// the window make them side by side, a preview beside its save).
+TEST_F(QuizSheets, SheetsMadeAtOnceComeOutAsEachAlone) {
+    const FixedDates dates;
+    const int levels[] = {0, 4, 7, 8};
+    auto request = [&levels](int i) {
+        SheetRequest req = DefaultSheetRequest(SheetKind::Math);
+        req.templateIndex = levels[i];
+        req.pagesIndex = 1;
+        req.answers = true;
+        req.seed = 1000 + static_cast<uint64_t>(i);
+        return req;
+    };
+    std::vector<std::string> alone;
+    for (int i = 0; i < 4; ++i) {
+        const std::string path = dir + "/alone" + std::to_string(i) + ".pdf";
+        GenerateSheet(request(i), path);
+        alone.push_back(testsupport::ReadFile(path));
+    }
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 3; ++round)
+                GenerateSheet(request(i), dir + "/at-once" + std::to_string(i) + "-" + std::to_string(round) + ".pdf");
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int i = 0; i < 4; ++i)
+        for (int round = 0; round < 3; ++round)
+            EXPECT_TRUE(testsupport::ReadFile(dir + "/at-once" + std::to_string(i) + "-" + std::to_string(round) +
+                                              ".pdf") == alone[static_cast<size_t>(i)])
+                << "level index " << levels[i] << ", round " << round;
 }
 
 }  // namespace

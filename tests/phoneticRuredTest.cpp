@@ -12,6 +12,7 @@
 #include "helper/sheetPages.h"
 #include "support/pdfInspect.h"
 #include "support/pdfLines.h"
+#include "support/sheetReadBack.h"
 
 using namespace rariro;
 using testsupport::PdfPages;
@@ -80,19 +81,9 @@ std::vector<Word> pinyinWords(const std::vector<Word>& page) {
     return out;
 }
 
-// The answer lines of an answer page: its words after the header, joined
-// per baseline.
+// The answer lines of an answer page: one column.
 std::vector<std::string> answerLines(const PdfPages& doc, size_t page) {
-    std::vector<std::pair<double, std::string>> lines;
-    for (const Word& w : doc.pages.at(page)) {
-        if (w.y1 < 60) continue;  // the header
-        auto it = std::find_if(lines.begin(), lines.end(), [&](auto& l) { return std::fabs(l.first - w.y1) < 1; });
-        if (it == lines.end()) lines.push_back({w.y1, w.text});
-        else it->second += " " + w.text;
-    }
-    std::vector<std::string> out;
-    for (auto& l : lines) out.push_back(l.second);
-    return out;
+    return testsupport::AnswerLines(doc, page, {0});
 }
 
 TEST_F(PhoneticSheets, PageCountsIncludeTheAnswerPages) {
@@ -370,24 +361,8 @@ TEST_F(PhoneticSheets, BookBindingMovesThePracticePagesOnly) {
     for (const Geometry* g : {&kTemp1, &kTemp2}) {
         SCOPED_TRACE(g->t);
         const std::string text = "银行+ 快乐 扎{za1}辫+{bian4}子";
-        const PdfPages off = read(g->t, text, false, "评价: ☆☆☆>|");
-        const PdfPages on = read(g->t, text, true, "评价: ☆☆☆>|");
-        ASSERT_EQ(off.pages.size(), 2u);
-        ASSERT_EQ(on.pages.size(), 2u);
-        for (size_t p = 0; p < 2; ++p) {
-            const double shift = p == 0 ? g->binding : 0;
-            ASSERT_EQ(off.pages[p].size(), on.pages[p].size());
-            for (size_t i = 0; i < off.pages[p].size(); ++i) {
-                const Word &a = off.pages[p][i], &b = on.pages[p][i];
-                ASSERT_EQ(a.text, b.text);
-                EXPECT_NEAR(b.x0 - a.x0, shift, kEps) << a.text;
-                EXPECT_NEAR(b.y0, a.y0, kEps) << a.text;
-            }
-        }
-        const auto linesOff = testsupport::StrokedSegments(testsupport::PageContent(write(g->t, text, false), 0));
-        const auto linesOn = testsupport::StrokedSegments(testsupport::PageContent(write(g->t, text, true), 0));
-        ASSERT_EQ(linesOff.size(), linesOn.size());
-        for (size_t i = 0; i < linesOff.size(); ++i) EXPECT_NEAR(linesOn[i].x1 - linesOff[i].x1, g->binding, kEps);
+        testsupport::ExpectBindingMovesThePracticePageOnly(write(g->t, text, false, "评价: ☆☆☆>|"),
+                                                           write(g->t, text, true, "评价: ☆☆☆>|"), g->binding, kEps);
     }
 }
 
@@ -398,29 +373,8 @@ TEST_F(PhoneticSheets, NothingOverlapsOrLeavesThePage) {
         SCOPED_TRACE(g->t);
         const PdfPages doc = read(g->t, text, false, "评价: ☆☆☆>|");
         ASSERT_GE(doc.pages.size(), 3u);
-        for (size_t p = 0; p < doc.pages.size(); ++p) {
-            const auto& words = doc.pages[p];
-            // Answer lines stand closer (18 points) than the full box height
-            // of their 13-point font: there only words of one line can meet.
-            const bool answers = doc.pageText(p).rfind("****", 0) == 0;
-            for (size_t i = 0; i < words.size(); ++i) {
-                const Word& a = words[i];
-                EXPECT_GE(a.x0, 0) << a.text;
-                EXPECT_LE(a.x1, 595.28) << a.text;
-                EXPECT_GE(a.y0, 0) << a.text;
-                EXPECT_LE(a.y1, 841.89) << a.text;
-                // Above the footer, a practice page's words lie inside the grid.
-                const bool furniture = a.y0 > kY0 + 740 - 15;
-                if (!furniture && !answers) {
-                    EXPECT_LT(a.y1, kY0 + g->rowPitch * g->rows) << a.text;
-                }
-                for (size_t j = i + 1; j < words.size(); ++j) {
-                    const Word& b = words[j];
-                    EXPECT_TRUE(testsupport::WordsApart(a, b, kEps, answers))
-                        << a.text << " overlaps " << b.text << " on page " << p;
-                }
-            }
-        }
+        // Above the footer, a practice page's words lie inside the grid.
+        testsupport::ExpectWordsOnThePageAndApart(doc, kY0 + 740 - 15, kY0 + g->rowPitch * g->rows, kEps);
     }
 }
 
@@ -444,8 +398,8 @@ TEST(PhoneticSheetRequests, PinyinFormReachesThePinyinTemplates) {
         EXPECT_NEAR(niao[0].cx(), columnCentre(g, 1) + g.binding, kEps);
         EXPECT_EQ(answerLines(doc, 1), std::vector<std::string>{"P1-L1: xiǎo niǎo tiān kōng"});
         // The size question counts the answer page too.
-        EXPECT_EQ(EstimateSheetSize(req).pages, 2);
-        EXPECT_EQ(EstimateSheetSize(req).characters, 4);
+        EXPECT_EQ(MeasureSheet(req).pages, 2);
+        EXPECT_EQ(MeasureSheet(req).characters, 4);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "helper/sheet.h"
 #include "helper/sheetPages.h"
 #include "helper/sheetPreview.h"
+#include "support/pdfInspect.h"
 
 using namespace rariro;
 
@@ -136,7 +137,7 @@ TEST_P(SheetSizeTest, CountsPagesAndTheCharactersThatReachTheSheet) {
     SheetRequest req = DefaultSheetRequest(c.kind);
     req.templateIndex = c.templateIndex;
     req.text = c.text;
-    const SheetSize s = EstimateSheetSize(req);
+    const SheetSize s = MeasureSheet(req);
     EXPECT_EQ(s.pages, c.pages);
     EXPECT_EQ(s.characters, c.characters);
 }
@@ -182,8 +183,12 @@ TEST(SheetSize, ArithmeticPagesAndAnswerPagesMatchTheTemplate) {
             req.pagesIndex = pagesIndex;
             req.answers = answers;
             req.seed = 7;
-            const SheetSize s = EstimateSheetSize(req);
-            EXPECT_EQ(s.pages, SheetPageCount(req));
+            const SheetSize s = MeasureSheet(req);
+            static const std::string dir = testsupport::MakeTempDir();
+            GenerateSheet(req, dir + "/math.pdf");
+            const auto written = testsupport::ReadPdfWordsFromFile(dir + "/math.pdf");
+            ASSERT_TRUE(written.ok);
+            EXPECT_EQ(s.pages, static_cast<int>(written.pages.size()));
             EXPECT_EQ(s.answerPages, answers ? MathPagesFromIndex(pagesIndex) : 0);
         }
     }

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "helper/db.h"
+#include "helper/sheetPages.h"
 #include "helper/sheetPreview.h"
 #include "helper/utilsMath.h"
+#include "support/imageCompare.h"
 #include "support/pdfInspect.h"
 
 using namespace rariro;
@@ -49,34 +51,15 @@ QImage popplerPage(const std::string& path, int page) {
     return p->renderToImage(dpi, dpi).convertToFormat(QImage::Format_RGB32);
 }
 
-// How far two renderings of a page are apart. The two rasterisers smooth
-// edges differently (Poppler draws hairlines darker, for one), so single
-// pixels are not compared: the page is cut into 6 x 6 pixel blocks (about 6
-// points at this width) and the blocks' mean colours are. Smoothing alone
-// moves a block's mean by up to about 50 of 255 on these pages; a character
-// or a stroke step missing, added or moved moves its blocks by far more.
-// Hairlines are too thin to show this way; their places and styles are
-// checked on the written content by the template tests.
-double worstBlock(const QImage& a, const QImage& b) {
-    double worst = 0;
-    const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
-    const int B = 6;
-    for (int by = 0; by + B <= h; by += B) {
-        for (int bx = 0; bx + B <= w; bx += B) {
-            double sa[3] = {0, 0, 0}, sb[3] = {0, 0, 0};
-            for (int y = by; y < by + B; ++y) {
-                const QRgb* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-                const QRgb* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-                for (int x = bx; x < bx + B; ++x) {
-                    sa[0] += qRed(ra[x]), sa[1] += qGreen(ra[x]), sa[2] += qBlue(ra[x]);
-                    sb[0] += qRed(rb[x]), sb[1] += qGreen(rb[x]), sb[2] += qBlue(rb[x]);
-                }
-            }
-            for (int k = 0; k < 3; ++k) worst = std::max(worst, std::fabs(sa[k] - sb[k]) / (B * B));
-        }
-    }
-    return worst;
-}
+// How far two renderings of a page are apart (testsupport::WorstBlock): the
+// two rasterisers smooth edges differently (Poppler draws hairlines darker,
+// for one), so single pixels are not compared but 6 x 6 pixel blocks (about
+// 6 points at this width). Smoothing alone moves a block's mean by up to
+// about 50 of 255 on these pages; a character or a stroke step missing,
+// added or moved moves its blocks by far more. Hairlines are too thin to
+// show this way; their places and styles are checked on the written
+// content by the template tests.
+double worstBlock(const QImage& a, const QImage& b) { return testsupport::WorstBlock(a, b, 6); }
 
 // The tolerance: no 6 x 6 block's mean colour more than this apart.
 constexpr double kWorstBlock = 64;
@@ -123,9 +106,7 @@ TEST_F(SheetPreviewTest, PageOnDemandIsThePageOfTheWrittenFile) {
     int n = 0;
     for (const PageCase& c : pageCases()) {
         SCOPED_TRACE(std::string(c.name) + " template " + std::to_string(c.req.templateIndex));
-        SeedMathQuiz(7);
         const std::string path = writeSheet(c.req, "sheet" + std::to_string(n++) + ".pdf");
-        SeedMathQuiz(7);
         const QImage mine = RenderSheetPage(c.req, c.page, kWidth);
         const QImage theirs = popplerPage(path, c.page);
         ASSERT_FALSE(theirs.isNull());
@@ -148,28 +129,77 @@ TEST_F(SheetPreviewTest, ComparisonCatchesADifferentPage) {
     }
 }
 
-// The page count, found without drawing, is the written file's, answer
-// pages and arithmetic pages included.
+// The one page count every caller uses (the window's question, --max-pages,
+// the progress bar, the preview's "1 / N") is the written file's, answer
+// pages included and last, for every template: at a page's edge, with
+// pieces of the text that take no place, words longer than a row, blank
+// lines between the text's lines, and the arithmetic pages.
 TEST_F(SheetPreviewTest, PageCountIsTheWrittenFiles) {
-    std::string thirty;
-    for (int i = 0; i < 5; ++i) thirty += "天地人你我他";
-    SheetRequest math = request(SheetKind::Math, 7, "");
-    math.pagesIndex = 2;
-    const std::vector<SheetRequest> cases = {
-        request(SheetKind::Hanzi, 0, thirty),
-        request(SheetKind::Hanzi, 3, "天地人你我"),
-        request(SheetKind::Terms, 1, "春天 夏天 秋天 冬天"),
-        request(SheetKind::Phonetic, 0, "春天 夏天"),
-        request(SheetKind::Article, 4, thirty + thirty),
-        request(SheetKind::English, 0, "One line.\nTwo lines."),
-        math,
+    auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
     };
+    const std::string thirty = times("天地人你我他", 5);
+    const std::string passage = times("床前明月光，疑是地上霜。举头望明月，低头思故乡。\n", 12);
+    const std::string english = times("The quick brown fox jumps over the lazy dog.\n", 30);
+    const std::string words = times("春天 夏天 秋天 冬天 老师 同学 ", 24);
+    struct Case {
+        SheetKind kind;
+        int templateIndex;
+        std::string text;
+        int blankLines = 0;
+        int pagesIndex = 0;
+        bool answers = false;
+    };
+    std::vector<Case> cases;
+    for (int t = 0; t < 4; ++t) {
+        for (const std::string& text : {thirty, times("天", 12), times("天", 13), times("天", 18), times("天", 19),
+                                        std::string("，天 地,\n人 "), std::string("😀。"), std::string("天{tian1}+地"),
+                                        std::string("王小"), std::string("天地人你我")})
+            cases.push_back({SheetKind::Hanzi, t, text});
+    }
+    for (SheetKind kind : {SheetKind::Terms, SheetKind::Phonetic}) {
+        for (int t = 0; t < 2; ++t) {
+            for (const std::string& text : {words, times(words, 4), times("天", 30), std::string(" 春天 "),
+                                            std::string("。！？"), std::string("春{chun1}+天 夏天"),
+                                            std::string("春天 夏天 秋天 冬天")})
+                cases.push_back({kind, t, text});
+        }
+    }
+    for (int t = 0; t < 6; ++t)
+        for (int blank : {0, 1, 2}) cases.push_back({SheetKind::Article, t, passage, blank});
+    for (int t = 0; t < 6; ++t) cases.push_back({SheetKind::Article, t, thirty + thirty});
+    cases.push_back({SheetKind::Article, 0, "天\n\n\n地"});
+    for (int t = 0; t < 2; ++t)
+        for (int blank : {0, 1, 2}) cases.push_back({SheetKind::English, t, english, blank});
+    cases.push_back({SheetKind::English, 0, "One line.\nTwo lines."});
+    for (int level : {0, 2, 4, 7, 8})
+        for (int pagesIndex : {0, 1, 2})
+            for (bool answers : {false, true}) cases.push_back({SheetKind::Math, level, "", 0, pagesIndex, answers});
+
     int n = 0;
-    for (const SheetRequest& req : cases) {
-        SCOPED_TRACE(std::string(SheetKindName(req.kind)) + " " + std::to_string(req.templateIndex));
+    for (const Case& c : cases) {
+        SheetRequest req = request(c.kind, c.templateIndex, c.text);
+        req.blankLines = c.blankLines;
+        req.pagesIndex = c.pagesIndex;
+        req.answers = c.answers;
+        req.seed = 7;
+        SCOPED_TRACE(std::string(SheetKindName(req.kind)) + " " + std::to_string(req.templateIndex) + " blank " +
+                     std::to_string(c.blankLines) + " pages " + std::to_string(c.pagesIndex) +
+                     (c.answers ? " answers" : "") + " [" + c.text.substr(0, 40) + "]");
         const auto written = testsupport::ReadPdfWordsFromFile(writeSheet(req, "count" + std::to_string(n++) + ".pdf"));
         ASSERT_TRUE(written.ok);
-        EXPECT_EQ(SheetPageCount(req), static_cast<int>(written.pages.size()));
+        const SheetSize size = MeasureSheet(req);
+        EXPECT_EQ(size.pages, static_cast<int>(written.pages.size()));
+        // The answer pages are the last ones: a print of them alone picks these.
+        if (size.answerPages > 0 && size.pages == static_cast<int>(written.pages.size())) {
+            const size_t first = static_cast<size_t>(size.pages - size.answerPages);
+            EXPECT_NE(written.pageText(first).find("答案"), std::string::npos);
+            if (first > 0) {
+                EXPECT_EQ(written.pageText(first - 1).find("答案"), std::string::npos);
+            }
+        }
     }
 }
 

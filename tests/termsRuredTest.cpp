@@ -14,6 +14,7 @@
 #include "helper/termsRured.h"
 #include "support/pdfInspect.h"
 #include "support/pdfLines.h"
+#include "support/sheetReadBack.h"
 
 using namespace rariro;
 using testsupport::PdfPages;
@@ -96,19 +97,10 @@ std::vector<Box> boxes(const Geometry& g, const std::string& pdf, size_t page) {
     return out;
 }
 
-// The answer lines of an answer page: its words after the header, joined
-// per line, the first column first.
+// The answer lines of an answer page, the first column (from x 43 or 30)
+// first, the second from x 298.
 std::vector<std::string> answerLines(const PdfPages& doc, size_t page) {
-    std::map<std::pair<long, long>, std::string> lines;  // (column x, baseline) -> text
-    for (const Word& w : doc.pages.at(page)) {
-        if (w.y1 < 60) continue;  // the header
-        const long column = w.x0 >= 290 ? 298 : 0;
-        std::string& l = lines[{column, std::lround(w.y1)}];
-        l += (l.empty() ? "" : " ") + w.text;
-    }
-    std::vector<std::string> out;
-    for (auto& l : lines) out.push_back(l.second);
-    return out;
+    return testsupport::AnswerLines(doc, page, {0, 290});
 }
 
 TEST_F(WordSheets, PageCountsIncludeTheAnswerPages) {
@@ -341,24 +333,8 @@ TEST_F(WordSheets, BookBindingMovesThePracticePagesOnly) {
     for (const Geometry* g : {&kTemp1, &kMini}) {
         SCOPED_TRACE(g->mini ? "Mini" : "Temp1");
         const std::string text = "银行 快乐+ 扎{za1}辫+{bian4}子";
-        const PdfPages off = read(*g, text, false, "评价: ☆☆☆>|");
-        const PdfPages on = read(*g, text, true, "评价: ☆☆☆>|");
-        ASSERT_EQ(off.pages.size(), 2u);
-        ASSERT_EQ(on.pages.size(), 2u);
-        for (size_t p = 0; p < 2; ++p) {
-            const double shift = p == 0 ? g->binding : 0;
-            ASSERT_EQ(off.pages[p].size(), on.pages[p].size());
-            for (size_t i = 0; i < off.pages[p].size(); ++i) {
-                const Word &a = off.pages[p][i], &b = on.pages[p][i];
-                ASSERT_EQ(a.text, b.text);
-                EXPECT_NEAR(b.x0 - a.x0, shift, kEps) << a.text;
-                EXPECT_NEAR(b.y0, a.y0, kEps) << a.text;
-            }
-        }
-        const auto linesOff = testsupport::StrokedSegments(testsupport::PageContent(write(*g, text, false), 0));
-        const auto linesOn = testsupport::StrokedSegments(testsupport::PageContent(write(*g, text, true), 0));
-        ASSERT_EQ(linesOff.size(), linesOn.size());
-        for (size_t i = 0; i < linesOff.size(); ++i) EXPECT_NEAR(linesOn[i].x1 - linesOff[i].x1, g->binding, kEps);
+        testsupport::ExpectBindingMovesThePracticePageOnly(write(*g, text, false, "评价: ☆☆☆>|"),
+                                                           write(*g, text, true, "评价: ☆☆☆>|"), g->binding, kEps);
     }
 }
 
@@ -370,29 +346,8 @@ TEST_F(WordSheets, NothingOverlapsOrLeavesThePage) {
         SCOPED_TRACE(g->mini ? "Mini" : "Temp1");
         const PdfPages doc = read(*g, text, false, "评价: ☆☆☆>|");
         ASSERT_GE(doc.pages.size(), 3u);
-        for (size_t p = 0; p < doc.pages.size(); ++p) {
-            const auto& words = doc.pages[p];
-            // Answer lines stand closer (18 points) than the full box height
-            // of their 13-point font: there only words of one line can meet.
-            const bool answers = doc.pageText(p).rfind("****", 0) == 0;
-            for (size_t i = 0; i < words.size(); ++i) {
-                const Word& a = words[i];
-                EXPECT_GE(a.x0, 0) << a.text;
-                EXPECT_LE(a.x1, 595.28) << a.text;
-                EXPECT_GE(a.y0, 0) << a.text;
-                EXPECT_LE(a.y1, 841.89) << a.text;
-                // Above the footer, a practice page's words lie in its rows.
-                const bool furniture = a.y0 > g->y0 + 760 - 15;
-                if (!furniture && !answers) {
-                    EXPECT_LT(a.y1, squareTop(*g, g->rows - 1) + g->cell) << a.text;
-                }
-                for (size_t j = i + 1; j < words.size(); ++j) {
-                    const Word& b = words[j];
-                    EXPECT_TRUE(testsupport::WordsApart(a, b, kEps, answers))
-                        << a.text << " overlaps " << b.text << " on page " << p;
-                }
-            }
-        }
+        // Above the footer, a practice page's words lie in its rows.
+        testsupport::ExpectWordsOnThePageAndApart(doc, g->y0 + 760 - 15, squareTop(*g, g->rows - 1) + g->cell, kEps);
     }
 }
 
@@ -415,8 +370,8 @@ TEST(WordSheetRequests, WordFormReachesTheWordTemplates) {
         ASSERT_EQ(niao.size(), 1u);
         EXPECT_NEAR(niao[0].cx(), cellCentre(*g, 1) + g->binding, kEps);
         EXPECT_EQ(answerLines(doc, 1), std::vector<std::string>{"P1-L1: 小鸟 天空"});
-        EXPECT_EQ(EstimateSheetSize(req).pages, 2);
-        EXPECT_EQ(EstimateSheetSize(req).characters, 4);
+        EXPECT_EQ(MeasureSheet(req).pages, 2);
+        EXPECT_EQ(MeasureSheet(req).characters, 4);
     }
 }
 

@@ -16,7 +16,7 @@ using namespace rariro;
 
 namespace {
 
-using LevelFn = MathFormula (*)(bool);
+using LevelFn = MathFormula (*)(QuizRandom&, bool);
 
 using testsupport::Worked;
 
@@ -67,18 +67,18 @@ const LevelCase kLevels[] = {
 
 constexpr int kDraws = 20000;
 
-std::vector<MathFormula> drawMany(LevelFn gen, int n, bool withOptions) {
+std::vector<MathFormula> drawMany(QuizRandom& rng, LevelFn gen, int n, bool withOptions) {
     std::vector<MathFormula> out;
-    for (int i = 0; i < n; ++i) out.push_back(gen(withOptions));
+    for (int i = 0; i < n; ++i) out.push_back(gen(rng, withOptions));
     return out;
 }
 
 // Texts a level makes from `seed` until it has `n` different ones: what a
 // batch must hold, in whatever order.
 std::set<std::string> firstDistinct(LevelFn gen, uint64_t seed, size_t n) {
-    SeedMathQuiz(seed);
+    QuizRandom rng(seed);
     std::set<std::string> texts;
-    while (texts.size() < n) texts.insert(gen(false).Formula);
+    while (texts.size() < n) texts.insert(gen(rng, false).Formula);
     return texts;
 }
 
@@ -89,12 +89,12 @@ std::set<std::string> textsOf(const std::vector<MathFormula>& fs, size_t from, s
 }
 
 TEST(QuizLevels, TextsGiveTheirAnswersWithinTheRanges) {
-    SeedMathQuiz(20240901);
+    QuizRandom rng(20240901);
     for (const LevelCase& c : kLevels) {
         SCOPED_TRACE(c.name);
         int64_t aMin = INT64_MAX, aMax = INT64_MIN, nMin = INT64_MAX, nMax = INT64_MIN;
         int64_t fMin = INT64_MAX, fMax = INT64_MIN;
-        for (const MathFormula& f : drawMany(c.gen, kDraws, false)) {
+        for (const MathFormula& f : drawMany(rng, c.gen, kDraws, false)) {
             const Worked w = work(f, c.equals);
             ASSERT_TRUE(w.ok) << f.Formula;
             EXPECT_EQ(w.value, f.Answ) << f.Formula;
@@ -123,12 +123,12 @@ TEST(QuizLevels, TextsGiveTheirAnswersWithinTheRanges) {
 }
 
 TEST(QuizLevels, OptionsFlagDecidesTheWrongAnswer) {
-    SeedMathQuiz(7);
+    QuizRandom rng(7);
     for (const LevelCase& c : kLevels) {
         SCOPED_TRACE(c.name);
-        for (const MathFormula& f : drawMany(c.gen, 2000, false)) ASSERT_EQ(f.ErrOpti, f.Answ) << f.Formula;
+        for (const MathFormula& f : drawMany(rng, c.gen, 2000, false)) ASSERT_EQ(f.ErrOpti, f.Answ) << f.Formula;
         int64_t lo = INT64_MAX, hi = INT64_MIN;
-        for (const MathFormula& f : drawMany(c.gen, 2000, true)) {
+        for (const MathFormula& f : drawMany(rng, c.gen, 2000, true)) {
             ASSERT_NE(f.ErrOpti, f.Answ) << f.Formula;
             lo = std::min(lo, f.ErrOpti);
             hi = std::max(hi, f.ErrOpti);
@@ -140,13 +140,13 @@ TEST(QuizLevels, OptionsFlagDecidesTheWrongAnswer) {
 
 TEST(QuizLevels, MultiplicationIsWrittenWithTheTimesSign) {
     // The letter x reads as a letter to a pupil; no level writes it.
-    SeedMathQuiz(11);
+    QuizRandom rng(11);
     for (const LevelCase& c : kLevels) {
-        for (const MathFormula& f : drawMany(c.gen, 500, false))
+        for (const MathFormula& f : drawMany(rng, c.gen, 500, false))
             ASSERT_EQ(f.Formula.find('x'), std::string::npos) << c.name << " " << f.Formula;
     }
-    SeedMathQuiz(11);
-    const std::vector<MathFormula> table = drawMany(genLevel8, kDraws, false);
+    rng = QuizRandom(11);
+    const std::vector<MathFormula> table = drawMany(rng, genLevel8, kDraws, false);
     for (const MathFormula& f : table) ASSERT_NE(f.Formula.find("×"), std::string::npos) << f.Formula;
     EXPECT_EQ(textsOf(table, 0, kDraws).count("7×8="), 1u);
 }
@@ -157,22 +157,22 @@ TEST(QuizLevels, LevelThreeNeverCarriesOrBorrowsLevelFourDoes) {
         const int64_t a = std::stoll(text.substr(0, at)), b = std::stoll(text.substr(at + 1));
         return text[at] == '+' ? a % 10 + b % 10 > 9 : a % 10 < b % 10;
     };
-    SeedMathQuiz(3);
-    std::set<std::string> three = textsOf(drawMany(genLevel3, kDraws, false), 0, kDraws);
+    QuizRandom rng(3);
+    std::set<std::string> three = textsOf(drawMany(rng, genLevel3, kDraws, false), 0, kDraws);
     for (const std::string& t : three) EXPECT_FALSE(carriesOrBorrows(t)) << t;
     EXPECT_EQ(three.count("15+5="), 0u);
     EXPECT_EQ(three.count("12-4="), 0u);
     EXPECT_EQ(three.count("13+5="), 1u);
     EXPECT_EQ(three.count("18-5="), 1u);
 
-    std::set<std::string> four = textsOf(drawMany(genLevel4, kDraws, false), 0, kDraws);
+    std::set<std::string> four = textsOf(drawMany(rng, genLevel4, kDraws, false), 0, kDraws);
     EXPECT_EQ(four.count("15+5="), 1u);
     EXPECT_EQ(four.count("12-4="), 1u);
 }
 
 TEST(QuizLevels, LevelOneReachesZeroOperands) {
-    SeedMathQuiz(1);
-    std::set<std::string> one = textsOf(drawMany(genLevel1, kDraws, false), 0, kDraws);
+    QuizRandom rng(1);
+    std::set<std::string> one = textsOf(drawMany(rng, genLevel1, kDraws, false), 0, kDraws);
     EXPECT_EQ(one.size(), 35u);  // every pair with a result from 1 to 5
     EXPECT_EQ(one.count("0+3="), 1u);
     EXPECT_EQ(one.count("5-0="), 1u);
@@ -180,22 +180,22 @@ TEST(QuizLevels, LevelOneReachesZeroOperands) {
 }
 
 TEST(QuizLevels, LevelNineIsTheInverseOfTheTable) {
-    SeedMathQuiz(9);
-    for (const MathFormula& f : drawMany(genLevel9, 2000, false)) {
+    QuizRandom rng(9);
+    for (const MathFormula& f : drawMany(rng, genLevel9, 2000, false)) {
         const size_t at = f.Formula.find("÷");
         ASSERT_NE(at, std::string::npos) << f.Formula;
         const int64_t dividend = std::stoll(f.Formula.substr(0, at));
         const int64_t divisor = std::stoll(f.Formula.substr(at + std::string("÷").size()));
         EXPECT_EQ(dividend, f.Answ * divisor) << f.Formula;
     }
-    SeedMathQuiz(9);
-    EXPECT_EQ(textsOf(drawMany(genLevel9, kDraws, false), 0, kDraws).count("56÷8="), 1u);
+    rng = QuizRandom(9);
+    EXPECT_EQ(textsOf(drawMany(rng, genLevel9, kDraws, false), 0, kDraws).count("56÷8="), 1u);
 }
 
 TEST(QuizLevels, LevelSixteenAlwaysLeavesARemainder) {
-    SeedMathQuiz(16);
+    QuizRandom rng(16);
     std::set<std::string> seen;
-    for (const MathFormula& f : drawMany(genLevel16, kDraws, false)) {
+    for (const MathFormula& f : drawMany(rng, genLevel16, kDraws, false)) {
         const size_t at = f.Formula.find("÷");
         const int64_t dividend = std::stoll(f.Formula.substr(0, at));
         const int64_t divisor = std::stoll(f.Formula.substr(at + std::string("÷").size()));
@@ -212,11 +212,11 @@ TEST(QuizLevels, LevelSixteenAlwaysLeavesARemainder) {
 TEST(QuizBatches, CountsAndDistinctTextsPerBatch) {
     struct Case { int count; size_t size; };
     const Case cases[] = {{0, 0}, {-3, 0}, {1, 1}, {12, 12}, {13, 13}, {18, 18}, {24, 24}, {36, 36}, {60, 60}};
-    SeedMathQuiz(42);
+    QuizRandom rng(42);
     for (const LevelCase& c : kLevels) {
         if (!c.key) continue;
         for (const Case& n : cases) {
-            const std::vector<MathFormula> fs = GenMathQuiz(c.key, n.count, false);
+            const std::vector<MathFormula> fs = GenMathQuiz(rng, c.key, n.count, false);
             ASSERT_EQ(fs.size(), n.size) << c.key << " " << n.count;
             // Every batch of 12 holds 12 different texts.
             for (size_t from = 0; from < fs.size(); from += 12) {
@@ -235,18 +235,18 @@ TEST(QuizBatches, KeysSelectTheirLevelUnknownKeysLevelOne) {
     for (const char* unknown : {"", "lv0", "lv12", "lv13", "lv14", "lv15", "lv19", "LV2", "lv2 ", "2"})
         cases.push_back({unknown, genLevel1});
     for (const Case& c : cases) {
-        SeedMathQuiz(99);
-        const std::set<std::string> batch = textsOf(GenMathQuiz(c.key, 12, false), 0, 12);
+        QuizRandom rng(99);
+        const std::set<std::string> batch = textsOf(GenMathQuiz(rng, c.key, 12, false), 0, 12);
         EXPECT_EQ(batch, firstDistinct(c.gen, 99, 12)) << "key '" << c.key << "'";
     }
 }
 
 TEST(QuizBatches, SeedingRepeatsARun) {
     auto run = [](uint64_t seed) {
-        SeedMathQuiz(seed);
+        QuizRandom rng(seed);
         std::vector<std::string> texts;
         for (const char* key : {"lv1", "lv6", "lv17", "lv18"})
-            for (const MathFormula& f : GenMathQuiz(key, 36, true))
+            for (const MathFormula& f : GenMathQuiz(rng, key, 36, true))
                 texts.push_back(f.Formula + "|" + std::to_string(f.Answ) + "|" + std::to_string(f.ErrOpti));
         return texts;
     };
@@ -261,12 +261,12 @@ TEST(QuizAnswers, AnswerTextShowsTheRemainder) {
     f.Remainder = 2;
     EXPECT_EQ(MathAnswerText(f), "3……2");
     // Only level 16 and the mix that uses it leave remainders.
-    SeedMathQuiz(17);
+    QuizRandom rng(17);
     for (const LevelCase& c : kLevels) {
         const std::string name = c.name;
         const bool remainders = name == "level 16" || name == "level 17";
         bool any = false;
-        for (const MathFormula& f : drawMany(c.gen, 500, false)) any |= f.Remainder != 0;
+        for (const MathFormula& f : drawMany(rng, c.gen, 500, false)) any |= f.Remainder != 0;
         EXPECT_EQ(any, remainders) << c.name;
     }
 }
@@ -290,11 +290,11 @@ TEST(QuizPages, ProblemsRepeatOnlyWhenTheLevelRunsOut) {
     };
     for (const Case& c : cases) {
         for (uint64_t seed : {1u, 2u, 3u}) {
-            SeedMathQuiz(seed);
+            QuizRandom rng(seed);
             MathQuizPool pool;
             std::map<std::string, int> page;
             for (int b = 0; b < c.blocks; ++b) {
-                const std::vector<MathFormula> block = GenDistinctMathQuiz(c.key, c.perBlock, pool);
+                const std::vector<MathFormula> block = GenDistinctMathQuiz(rng, c.key, c.perBlock, pool);
                 ASSERT_EQ(block.size(), static_cast<size_t>(c.perBlock));
                 EXPECT_EQ(textsOf(block, 0, block.size()).size(), block.size()) << c.key << " block " << b;
                 for (const MathFormula& f : block) ++page[f.Formula];
@@ -314,11 +314,11 @@ TEST(QuizPages, ProblemsRepeatOnlyWhenTheLevelRunsOut) {
 
 TEST(QuizPages, TheSameSeedGivesTheSamePage) {
     auto page = [](uint64_t seed) {
-        SeedMathQuiz(seed);
+        QuizRandom rng(seed);
         MathQuizPool pool;
         std::vector<std::string> texts;
         for (const char* key : {"lv1", "lv9", "lv17", "lv18"})
-            for (const MathFormula& f : GenDistinctMathQuiz(key, 60, pool)) texts.push_back(f.Formula);
+            for (const MathFormula& f : GenDistinctMathQuiz(rng, key, 60, pool)) texts.push_back(f.Formula);
         return texts;
     };
     EXPECT_EQ(page(77), page(77));
@@ -336,10 +336,10 @@ TEST(QuizOptions, WrongOptionDiffersWhereItCan) {
         {3, 5, 5, false},    // empty range
         {3, 9, 2, false},    // reversed range
     };
-    SeedMathQuiz(17);
+    QuizRandom rng(17);
     for (const Case& c : cases) {
         for (int i = 0; i < 500; ++i) {
-            const int64_t v = genErrOpti(c.answer, c.low, c.high);
+            const int64_t v = genErrOpti(rng, c.answer, c.low, c.high);
             if (!c.differs) {
                 ASSERT_EQ(v, c.answer) << c.answer << " in " << c.low << ".." << c.high;
                 continue;

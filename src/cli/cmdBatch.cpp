@@ -47,13 +47,6 @@ int usageError(const std::string& why) {
     return 2;
 }
 
-// The arithmetic sheets draw from one process-wide random generator: one
-// such sheet at a time.
-std::mutex& mathLock() {
-    static std::mutex m;
-    return m;
-}
-
 struct JobResult {
     bool written = false;
     std::string error;     // the sheet was not written, or its preview failed
@@ -79,8 +72,6 @@ JobResult runJob(BatchJob job) {
         }
         r.warnings = DescribeSheetCheck(check);
         for (const std::string& note : s.notes) r.warnings = note + (r.warnings.empty() ? "" : "\n" + r.warnings);
-        std::unique_lock<std::mutex> lock(mathLock(), std::defer_lock);
-        if (s.req.kind == SheetKind::Math) lock.lock();
         GenerateSheet(s.req, s.out, progress);
         r.written = true;
         if (!s.preview.empty()) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "helper/fileUtils.h"
+#include "helper/mathQuizRured.h"
 #include "helper/pinyin/pinyin.h"
 #include "helper/sheetPages.h"
 #include "helper/textFile.h"
@@ -98,7 +99,7 @@ bool checkText(const SheetArgs& s, SheetArgsError& err) {
     const std::string tmpl = PlanSheet(req).templateName;
     if (tmpl.empty()) return usage("no such template for this kind");
     if (!TemplateAvailable(tmpl)) return usage(std::string(SheetKindName(req.kind)) + " sheets are not built yet");
-    if (const SheetSize size = EstimateSheetSize(req); size.pages > s.maxPages) {
+    if (const SheetSize size = MeasureSheet(req); size.pages > s.maxPages) {
         err = {1, "The text needs " + std::to_string(size.pages) + " pages, more than the limit of " +
                       std::to_string(s.maxPages) + "; make the text shorter or allow more with --max-pages " +
                       std::to_string(size.pages) + "."};
@@ -294,6 +295,9 @@ bool ParseSheetArgs(const CliArgs& args, const SheetArgsOptions& options, SheetA
             return false;
         }
     }
+    // A sheet without a seed gets one here, once: its preview and its file
+    // then hold the same problems.
+    if (req.kind == SheetKind::Math && req.seed == 0) req.seed = RandomQuizSeed();
     SheetArgs parsed{req, out, preview, notes, inputs, deferredTextFile, maxPages};
     if (deferredTextFile.empty() && !checkText(parsed, err)) return false;
     result = std::move(parsed);

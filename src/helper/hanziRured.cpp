@@ -122,7 +122,7 @@ void saveSheet(RuredGenerator& g, const FrameValues& frame, const std::vector<st
     g.gridColor = grid;
     g.strokeColor = stroke;
     // A list of characters: each in its full tone.
-    const std::vector<TermBlock> blocks = splitTermsByPage(parserTerms(text, true), 1, rowsPerPage, 0.5);
+    const std::vector<TermBlock> blocks = LayOutCharacters(parserTerms(text, true), rowsPerPage);
     const int pages = pageCountOf(blocks);
     for (int p = 0; p < pages && g.pdf->Ok(); ++p) {
         if (g.pdf->WantsPage(p)) drawPage(blocks, p, pages);
@@ -132,6 +132,18 @@ void saveSheet(RuredGenerator& g, const FrameValues& frame, const std::vector<st
 }
 
 }  // namespace
+
+// One character a row; the gap only ends the row.
+constexpr int kCharacterCells = 1;
+constexpr double kCharacterGap = 0.5;
+
+std::vector<TermBlock> LayOutCharacters(const std::vector<Term>& terms, int rowsPerPage) {
+    return splitTermsByPage(terms, kCharacterCells, rowsPerPage, kCharacterGap);
+}
+
+int CharacterPageCount(const std::vector<size_t>& termLengths, int rowsPerPage) {
+    return measureTermsByPage(termLengths, kCharacterCells, rowsPerPage, kCharacterGap).pages;
+}
 
 // ---- row templates ----
 
@@ -317,7 +329,7 @@ void RuredGeneratorHanziTemp4::SaveAdv(const std::string& title, const std::stri
     readings_.clear();
     for (const Term& t : parserTerms(text))
         for (size_t i = 0; i < t.chars.size(); ++i) readings_.push_back(NameSheetReadings(t, i));
-    saveSheet(*this, kTemp4Frame, kTemp4Fonts, title, text, bookBinding, grid, stroke, 2,
+    saveSheet(*this, kTemp4Frame, kTemp4Fonts, title, text, bookBinding, grid, stroke, slotsPerPage,
               [this](const std::vector<TermBlock>& b, int p, int n) { drawAPage(b, p, n); });
 }
 

@@ -29,6 +29,13 @@ struct HanziRowLayout {
     bool twoColumns;  // rows 9..17 in a second column 268 points right
 };
 
+// The characters of `terms` one a row (or slot), `rowsPerPage` a page: what
+// the character sheets draw, page by page. Never fails.
+std::vector<TermBlock> LayOutCharacters(const std::vector<Term>& terms, int rowsPerPage);
+// The pages of LayOutCharacters for terms of these lengths (TermLengths),
+// without making the blocks. Never fails.
+int CharacterPageCount(const std::vector<size_t>& termLengths, int rowsPerPage);
+
 // The row templates share everything but their layout.
 class RuredGeneratorHanziRows : public RuredGenerator {
 public:
@@ -76,6 +83,7 @@ std::vector<std::string> NameSheetReadings(const Term& name, size_t i);
 // "姓名字帖": two large slots a page.
 class RuredGeneratorHanziTemp4 : public RuredGenerator {
 public:
+    static constexpr int slotsPerPage = 2;
     void SaveAdv(const std::string& title, const std::string& text, bool bookBinding, const RGB& grid,
                  const RGB& stroke);
     void drawAPage(const std::vector<TermBlock>& blocks, int pageIndex, int pageCount);

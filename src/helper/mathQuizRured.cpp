@@ -68,13 +68,13 @@ const std::string kRemainderMark = "……";
 // line down.
 constexpr double kAnswerLineDrop = 22;
 
-// Document set-up shared by all four templates; seeds the problems.
-int startDocument(RuredGenerator& g, const FrameValues& frame, const std::string& title, int pages,
-                  bool bookBinding, const MathQuizOptions& options) {
+// Document set-up shared by all four templates; seeds the sheet's draws.
+int startDocument(RuredGenerator& g, QuizRandom& rng, const FrameValues& frame, const std::string& title,
+                  int pages, bool bookBinding, const MathQuizOptions& options) {
     NewDocument(g, kFonts);
     SetSheetCorner(g, frame, bookBinding);
     g.title = filterChars(title, frame.titleMax);
-    SeedMathQuiz(options.seed != 0 ? options.seed : RandomQuizSeed());
+    rng = QuizRandom(options.seed != 0 ? options.seed : RandomQuizSeed());
     return MathQuizPageCount(pages);
 }
 
@@ -133,7 +133,7 @@ RuredGeneratorMathQuizTemp3::RuredGeneratorMathQuizTemp3() : RuredGeneratorMathQ
 
 void RuredGeneratorMathQuizBlocks::SaveAdv(const std::string& titleText, const std::string& levelKey, int pages,
                                            bool bookBinding, const MathQuizOptions& options) {
-    const int pageCount = startDocument(*this, kBlockFrame, titleText, pages, bookBinding, options);
+    const int pageCount = startDocument(*this, rng_, kBlockFrame, titleText, pages, bookBinding, options);
     drawn_.clear();
     problemTitle_ = title;
     // Every page is drawn, wanted or not: the exercises are drawn at random
@@ -171,7 +171,7 @@ void RuredGeneratorMathQuizBlocks::drawAPage(const std::string& levelKey, int pa
         p.Text(x0, y, "练习" + std::to_string(exercise) + ":");
         p.Text(x0 + kTimeFieldRight - timeWidth, y, kTimeField);
 
-        std::vector<MathFormula> formulas = GenDistinctMathQuiz(levelKey, layout_.formulasPerBlock, pool);
+        std::vector<MathFormula> formulas = GenDistinctMathQuiz(rng_, levelKey, layout_.formulasPerBlock, pool);
         p.SetFont("numbers", kFormulaSize);
         for (size_t i = 0; i < formulas.size(); ++i) {
             const int column = static_cast<int>(i) % kColumns;
@@ -223,7 +223,7 @@ void RuredGeneratorMathQuizBlocks::drawAnswerPage(int pageIndex, int pageCount) 
 void RuredGeneratorMathQuizTemp4::SaveAdv(const std::string& titleText, const std::string& subtitle,
                                           const std::string& levelKey, int pages, bool bookBinding,
                                           const MathQuizOptions& options) {
-    const int pageCount = startDocument(*this, kNumberedFrame, titleText, pages, bookBinding, options);
+    const int pageCount = startDocument(*this, rng_, kNumberedFrame, titleText, pages, bookBinding, options);
     const std::string sub = filterChars(subtitle, subtitleMaxChars);
     drawn_.clear();
     problemTitle_ = title;
@@ -250,7 +250,7 @@ void RuredGeneratorMathQuizTemp4::drawAPage(const std::string& levelKey, const s
 
     p.SetTextColor(0, 0, 0);
     MathQuizPool pool;
-    std::vector<MathFormula> formulas = GenDistinctMathQuiz(levelKey, kNumberedCount, pool);
+    std::vector<MathFormula> formulas = GenDistinctMathQuiz(rng_, levelKey, kNumberedCount, pool);
     p.SetFont("numbers", kFormulaSize);
     for (size_t i = 0; i < formulas.size(); ++i) {
         const int column = static_cast<int>(i) % kNumberedColumns;

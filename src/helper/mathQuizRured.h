@@ -56,6 +56,7 @@ public:
 
 private:
     const MathQuizBlockLayout& layout_;
+    QuizRandom rng_{RandomQuizSeed()};  // this sheet's draws, seeded by SaveAdv
     std::string problemTitle_;
     std::vector<std::vector<std::vector<MathFormula>>> drawn_;  // page, block, problems
 };
@@ -93,6 +94,7 @@ public:
     void drawAnswerPage(const std::string& subtitle, int pageIndex, int pageCount);
 
 private:
+    QuizRandom rng_{RandomQuizSeed()};  // this sheet's draws, seeded by SaveAdv
     std::string problemTitle_;
     std::vector<std::vector<MathFormula>> drawn_;  // page, problems
 };

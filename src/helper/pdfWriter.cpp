@@ -301,7 +301,6 @@ bool PdfWriter::WantsPage(int pageIndex) const {
     switch (mode_) {
         case PdfTarget::Mode::File: return true;
         case PdfTarget::Mode::Image: return pageIndex == target_->imagePage;
-        case PdfTarget::Mode::Count: return false;
     }
     return true;
 }
@@ -413,8 +412,6 @@ void PdfWriter::AddPage() {
             endImagePage();
             if (pages_ == target_->imagePage) startImagePage();
             break;
-        case PdfTarget::Mode::Count:
-            break;
     }
     ++pages_;
 }
@@ -481,7 +478,6 @@ int PdfWriter::AddFigure(const std::string& key, PdfFigure figure) {
             if (figures_->glyphs.back().failed) SetError("PDF writing failed: cannot compress a figure");
             break;
         case PdfTarget::Mode::Image: figures_->list.push_back(std::move(figure)); break;
-        case PdfTarget::Mode::Count: break;
     }
     return id;
 }

@@ -33,9 +33,8 @@ struct RGB {
 //    `imageWidthPx` wide; nothing is written. Every other page costs only
 //    its drawing calls turning into nothing (and WantsPage lets a template
 //    skip them altogether).
-//  - Count: nothing is drawn; the pages are only counted.
 struct PdfTarget {
-    enum class Mode { File, Image, Count };
+    enum class Mode { File, Image };
     Mode mode = Mode::File;
     int imagePage = 0;
     int imageWidthPx = 1200;

@@ -15,7 +15,6 @@ const PhoneticLayout kTemp1Layout{
 const PhoneticLayout kTemp2Layout{
     {{60, 82}, {43, 82}, 28, 504, 504, 740, 30, kNameBaseline}, 12, 11, 42, 0, 63, 21, 13, 13.5, 53, true, true};
 
-const std::vector<std::string> kFonts{"puhuiti", "kaiti", "pinyin"};
 constexpr double kGap = 1;
 constexpr double kSquare = 42;
 constexpr double kCharSize = 29;
@@ -40,9 +39,12 @@ void lineStyle(PdfWriter& pdf, LineStyle s, const RGB& grid) {
 }
 
 
-
-// The blocks of one page: blocks come in placement order, so by page.
 }  // namespace
+
+RuredGeneratorPhoneticSheet::RuredGeneratorPhoneticSheet(const PhoneticLayout& layout)
+    : RuredGeneratorWordSheet({layout.frame, layout.cellsPerRow, layout.rowsPerPage, kGap, layout.frame.W,
+                               kAnswerLayout, PinyinAnswerText}),
+      layout_(layout) {}
 
 RuredGeneratorPhoneticTemp1::RuredGeneratorPhoneticTemp1() : RuredGeneratorPhoneticSheet(kTemp1Layout) {}
 RuredGeneratorPhoneticTemp2::RuredGeneratorPhoneticTemp2() : RuredGeneratorPhoneticSheet(kTemp2Layout) {}
@@ -50,46 +52,6 @@ RuredGeneratorPhoneticTemp2::RuredGeneratorPhoneticTemp2() : RuredGeneratorPhone
 void RuredGeneratorPhoneticSheet::Save(const std::string& titleText, const std::string& subtitle,
                                        const std::string& text) {
     SaveAdv(titleText, subtitle, text, layout_.saveBookBinding, gridColorBlue);
-}
-
-std::vector<TermBlock> RuredGeneratorPhoneticSheet::layOut(const std::vector<Term>& terms) const {
-    return LayOutWords(terms, layout_.cellsPerRow, layout_.rowsPerPage, kGap);
-}
-
-PagesWithAnswers RuredGeneratorPhoneticSheet::Pages(const std::vector<Term>& terms) const {
-    const std::vector<TermBlock> blocks = layOut(terms);
-    const auto lines = AnswerLines(blocks, [](const Term&) { return std::string(); });
-    return {pageCountOf(blocks), AnswerPageCount(lines.size(), kAnswerLayout)};
-}
-
-void RuredGeneratorPhoneticSheet::SaveAdv(const std::string& titleText, const std::string& subtitle,
-                                          const std::string& text, bool bookBinding, const RGB& grid) {
-    NewDocument(*this, kFonts);
-    SetSheetCorner(*this, layout_.frame, bookBinding);
-    title = filterChars(titleText, layout_.frame.titleMax);
-    const std::string sub = filterChars(subtitle, subtitleMaxChars);
-    gridColor = grid;
-
-    const std::vector<TermBlock> blocks = layOut(parserTerms(text));
-    const int pages = pageCountOf(blocks);
-    for (int p = 0; p < pages && pdf->Ok(); ++p) {
-        if (pdf->WantsPage(p)) drawAPage(sub, blocks, p, pages);
-        else pdf->AddPage();
-    }
-    drawAnswerPages(*this, AnswerLines(blocks, PinyinAnswerText), kAnswerLayout);
-    WriteDocument(*this);
-}
-
-void RuredGeneratorPhoneticSheet::drawAPage(const std::string& subtitle, const std::vector<TermBlock>& blocks,
-                                            int pageIndex, int pageCount) {
-    drawPageFurniture(*this, pageIndex, pageCount, layout_.frame, subtitle, layout_.frame.W);
-    const auto [first, last] = BlocksOfPage(blocks, pageIndex);
-    for (auto b = first; b != last; ++b) {
-        drawBlock(*b);
-        ResetPdfStyles(*pdf);
-    }
-    drawGrid();
-    ResetPdfStyles(*pdf);
 }
 
 // Flagged characters get their pinyin on the staff; every character is
@@ -124,7 +86,7 @@ void RuredGeneratorPhoneticSheet::drawBlock(const TermBlock& block) {
 // The whole grid, every row, filled or not: all frame lines, then all
 // guide lines (every line has the grid colour, so only the styles' order
 // shows).
-void RuredGeneratorPhoneticSheet::drawGrid() {
+void RuredGeneratorPhoneticSheet::drawPageGrid() {
     PdfWriter& p = *pdf;
     const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y;
     const double W = layout_.frame.W, P = layout_.columnPitch, R = layout_.rowPitch, S = layout_.staffHeight;
@@ -164,6 +126,7 @@ void RuredGeneratorPhoneticSheet::drawGrid() {
             p.Line(x, rowTop(t) + S, x, rowTop(t) + R);
         }
     }
+    ResetPdfStyles(p);
 }
 
 }  // namespace rariro

@@ -30,29 +30,18 @@ struct PhoneticLayout {
     bool saveBookBinding;   // what Save uses
 };
 
-// The two pinyin templates share everything but their layout.
-class RuredGeneratorPhoneticSheet : public RuredGenerator {
+// The two pinyin templates share everything but their layout. A practice
+// page has its blocks, then the grid over them.
+class RuredGeneratorPhoneticSheet : public RuredGeneratorWordSheet {
 public:
-    explicit RuredGeneratorPhoneticSheet(const PhoneticLayout& layout) : layout_(layout) {}
-    // Writes the practice pages and the answer pages to OutputFileName.
-    // Title at most 28, subtitle at most 58 characters. Throws SheetError
-    // (a font that cannot be loaded, a failed write).
-    void SaveAdv(const std::string& title, const std::string& subtitle, const std::string& text, bool bookBinding,
-                 const RGB& grid);
-    // One practice page: furniture with the subtitle, the blocks of this
-    // page (blocks in placement order, as splitTermsByPage gives them), then
-    // the grid over them.
-    void drawAPage(const std::string& subtitle, const std::vector<TermBlock>& blocks, int pageIndex, int pageCount);
+    explicit RuredGeneratorPhoneticSheet(const PhoneticLayout& layout);
     // SaveAdv with this template's book binding and the default grid colour.
     void Save(const std::string& title, const std::string& subtitle, const std::string& text);
-    // Pages the sheet of these terms will have. Never fails.
-    PagesWithAnswers Pages(const std::vector<Term>& terms) const;
     const PhoneticLayout& layout() const { return layout_; }
 
 private:
-    std::vector<TermBlock> layOut(const std::vector<Term>& terms) const;
-    void drawBlock(const TermBlock& block);
-    void drawGrid();
+    void drawBlock(const TermBlock& block) override;
+    void drawPageGrid() override;
     const PhoneticLayout& layout_;
 };
 

@@ -14,20 +14,20 @@ namespace rariro {
 namespace {
 
 // Rows a page of each character template holds; the large-character
-// template has two slots a page.
+// template has slots instead.
 int hanziRowsPerPage(int templateIndex) {
     switch (templateIndex) {
         case 0: return RuredGeneratorHanziTemp1().layout().rowsPerPage;
         case 1: return RuredGeneratorHanziTemp2().layout().rowsPerPage;
         case 2: return RuredGeneratorHanziTemp3().layout().rowsPerPage;
-        case 3: return 2;
+        case 3: return RuredGeneratorHanziTemp4::slotsPerPage;
         default: return 0;
     }
 }
 
 // Practice and answer pages of a word or pinyin sheet; -1 for an index
 // outside the form's list.
-PagesWithAnswers wordSheetPages(SheetKind kind, int templateIndex, const std::vector<Term>& terms) {
+PagesWithAnswers wordSheetPages(SheetKind kind, int templateIndex, const std::vector<size_t>& terms) {
     if (kind == SheetKind::Terms && templateIndex == 0) return RuredGeneratorTermsTemp1().Pages(terms);
     if (kind == SheetKind::Terms && templateIndex == 1) return RuredGeneratorTermsTemp1Mini().Pages(terms);
     if (kind == SheetKind::Phonetic && templateIndex == 0) return RuredGeneratorPhoneticTemp1().Pages(terms);
@@ -62,21 +62,20 @@ SheetSize textSheetSize(const SheetRequest& req) {
             const std::vector<std::string> lines = t.Lines(req.text);
             size.characters = shownCharacters(lines, true);
             size.pages = t.PageCount(lines.size(), req.blankLines);
-        } catch (const SheetError&) {
-            // The font cannot be loaded: the save will say so.
+        } catch (const SheetError& e) {
+            // The font cannot be loaded.
+            size.error = e.what();
         }
     }
     return size;
 }
 
-}  // namespace
-
-SheetSize EstimateSheetSize(const SheetRequest& req) {
+SheetSize measure(const SheetRequest& req) {
     SheetSize size;
     if (req.kind == SheetKind::Terms || req.kind == SheetKind::Phonetic) {
         if (req.templateIndex < 0 || req.templateIndex > 1) return size;
-        const std::vector<Term> terms = parserTerms(req.text);
-        for (const Term& t : terms) size.characters += static_cast<long>(t.chars.size());
+        const std::vector<size_t> terms = TermLengths(req.text);
+        for (size_t n : terms) size.characters += static_cast<long>(n);
         const PagesWithAnswers pages = wordSheetPages(req.kind, req.templateIndex, terms);
         size.pages = pages.total();
         size.answerPages = pages.answers;
@@ -95,9 +94,17 @@ SheetSize EstimateSheetSize(const SheetRequest& req) {
     if (req.kind != SheetKind::Hanzi) return size;
     const int rows = hanziRowsPerPage(req.templateIndex);
     if (rows <= 0) return size;
-    const std::vector<Term> terms = parserTerms(req.text);
-    for (const Term& t : terms) size.characters += static_cast<long>(t.chars.size());
-    size.pages = pageCountOf(splitTermsByPage(terms, 1, rows, 0.5));
+    const std::vector<size_t> terms = TermLengths(req.text);
+    for (size_t n : terms) size.characters += static_cast<long>(n);
+    size.pages = CharacterPageCount(terms, rows);
+    return size;
+}
+
+}  // namespace
+
+SheetSize MeasureSheet(const SheetRequest& req) {
+    SheetSize size = measure(req);
+    if (size.pages < 0 && size.error.empty()) size.error = "No such template";
     return size;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "helper/previewPng.h"
+#include "helper/sheetPages.h"
 
 namespace rariro {
 
@@ -58,7 +59,7 @@ void whiteUnder(cairo_surface_t* s) {
 void GenerateSheet(const SheetRequest& req, const std::string& path, const SheetProgress& progress) {
     throwIfCancelled(progress.cancel);
     const std::atomic<bool>* cancel = progress.cancel;
-    const int total = progress.onPage ? SheetPageCount(req) : 0;
+    const int total = progress.onPage ? MeasureSheet(req).pages : 0;
     PdfTarget target;
     target.onPage = [&progress, cancel, total](int done) {
         if (cancel && cancel->load()) return false;
@@ -66,13 +67,6 @@ void GenerateSheet(const SheetRequest& req, const std::string& path, const Sheet
         return true;
     };
     runSheet(req, path, target);
-}
-
-int SheetPageCount(const SheetRequest& req) {
-    PdfTarget target;
-    target.mode = PdfTarget::Mode::Count;
-    runSheet(req, std::string(), target);
-    return target.pages;
 }
 
 SheetPageImage DrawSheetPage(const SheetRequest& req, int pageIndex, int widthPx, PageBackground background,

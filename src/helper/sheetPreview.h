@@ -33,11 +33,6 @@ struct SheetProgress {
 // stopping when asked (between pages). Throws SheetError, or SheetCancelled.
 void GenerateSheet(const SheetRequest& req, const std::string& path, const SheetProgress& progress);
 
-// The number of pages the sheet will have, answer pages included: the
-// template lays the sheet out without drawing any page. Throws SheetError
-// as GenerateSheet does.
-int SheetPageCount(const SheetRequest& req);
-
 // Page `pageIndex` (from 0) of the sheet drawn onto a cairo image surface
 // (ARGB32, premultiplied), `widthPx` pixels wide (height from the page's
 // proportions, truncated: A4 at 1200 is 1697). Only that page is drawn, with

@@ -110,9 +110,11 @@ std::string parserPinyin(const std::string& typed) {
     return toUtf8(base);
 }
 
-std::vector<Term> parserTerms(const std::string& text, bool characterList) {
-    const std::vector<char32_t> cps = DecodeUtf8(text);
-    // Split into pieces at separator runs, empty pieces at both ends kept.
+namespace {
+
+// The pieces of the text between separator runs, as [from, to) of `cps`;
+// empty pieces at both ends kept.
+std::vector<std::pair<size_t, size_t>> splitPieces(const std::vector<char32_t>& cps) {
     std::vector<std::pair<size_t, size_t>> pieces;
     size_t start = 0;
     size_t i = 0;
@@ -126,7 +128,17 @@ std::vector<Term> parserTerms(const std::string& text, bool characterList) {
         }
     }
     pieces.emplace_back(start, cps.size());
+    return pieces;
+}
 
+// Whether a code point becomes a character of its term.
+bool isTermCharacter(char32_t c) { return builtinHanzi().count(EncodeUtf8(c)) != 0; }
+
+}  // namespace
+
+std::vector<Term> parserTerms(const std::string& text, bool characterList) {
+    const std::vector<char32_t> cps = DecodeUtf8(text);
+    const std::vector<std::pair<size_t, size_t>> pieces = splitPieces(cps);
     std::vector<Term> terms;
     terms.reserve(pieces.size());
     for (const auto& [from, to] : pieces) {
@@ -135,7 +147,7 @@ std::vector<Term> parserTerms(const std::string& text, bool characterList) {
         std::string braceText;
         for (size_t k = from; k < to; ++k) {
             const char32_t c = cps[k];
-            if (builtinHanzi().count(EncodeUtf8(c)) != 0) {
+            if (isTermCharacter(c)) {
                 t.chars.push_back(c);
                 t.pinyins.emplace_back();
                 t.printFlag.push_back(false);
@@ -175,6 +187,25 @@ std::vector<Term> parserTerms(const std::string& text, bool characterList) {
     return terms;
 }
 
+std::vector<size_t> TermLengths(const std::string& text) {
+    const std::vector<char32_t> cps = DecodeUtf8(text);
+    const std::vector<std::pair<size_t, size_t>> pieces = splitPieces(cps);
+    std::vector<size_t> lengths;
+    lengths.reserve(pieces.size());
+    for (const auto& [from, to] : pieces)
+        lengths.push_back(static_cast<size_t>(std::count_if(cps.begin() + static_cast<std::ptrdiff_t>(from),
+                                                            cps.begin() + static_cast<std::ptrdiff_t>(to),
+                                                            isTermCharacter)));
+    return lengths;
+}
+
+std::vector<size_t> TermLengths(const std::vector<Term>& terms) {
+    std::vector<size_t> lengths;
+    lengths.reserve(terms.size());
+    for (const Term& t : terms) lengths.push_back(t.chars.size());
+    return lengths;
+}
+
 namespace {
 
 Term slice(const Term& t, size_t from, size_t count) {
@@ -190,10 +221,15 @@ Term slice(const Term& t, size_t from, size_t count) {
     return s;
 }
 
-}  // namespace
+size_t lengthOf(const Term& t) { return t.chars.size(); }
+size_t lengthOf(size_t length) { return length; }
 
-std::vector<TermBlock> splitTermsByPage(const std::vector<Term>& terms, int cellsPerRow, int rowsPerPage,
-                                        double gap) {
+// The placement itself, shared by the blocks and their measure: calls
+// place(term, from, count, whole, page, row, column) for every piece in
+// placement order (`whole`: the piece is the whole term). Only the terms'
+// lengths count, so `terms` may be terms or their lengths.
+template <typename Item, typename Place>
+void placeTerms(const std::vector<Item>& terms, int cellsPerRow, int rowsPerPage, double gap, Place place) {
     const int a = std::max(1, cellsPerRow);
     const int b = std::max(1, rowsPerPage);
     // A negative gap would move the cursor left of the row's start and cut
@@ -209,31 +245,23 @@ std::vector<TermBlock> splitTermsByPage(const std::vector<Term>& terms, int cell
         }
         col = 0;
     };
-    auto place = [&](std::vector<TermBlock>& out, Term piece) {
-        TermBlock blk;
-        blk.cursor = {page, row, col};
-        blk.term = std::move(piece);
-        out.push_back(std::move(blk));
-    };
 
     // Empty terms (a separator at either end of the text, a word of no
     // known character) take no place on any sheet: a trailing line break
     // never adds a row or a page. A text of nothing but empty terms keeps
     // one, so that its sheet still has its first row and answer line.
-    const bool anyChars = std::any_of(terms.begin(), terms.end(), [](const Term& t) { return !t.chars.empty(); });
+    const bool anyChars = std::any_of(terms.begin(), terms.end(), [](const Item& t) { return lengthOf(t) > 0; });
     bool keptEmpty = anyChars;
 
-    std::vector<TermBlock> blocks;
-    blocks.reserve(terms.size());
-    for (const Term& t : terms) {
-        const size_t u = t.chars.size();
+    for (const Item& t : terms) {
+        const size_t u = lengthOf(t);
         if (u == 0) {
             if (keptEmpty) continue;
             keptEmpty = true;
         }
         if (u <= static_cast<size_t>(a)) {
             if (a - std::ceil(col) < static_cast<double>(u)) nextRow();
-            place(blocks, t);
+            place(t, 0, u, true, page, row, col);
             const double c = col + static_cast<double>(u) + gap;
             if (std::ceil(c) == a) nextRow();
             else col = c;
@@ -244,23 +272,52 @@ std::vector<TermBlock> splitTermsByPage(const std::vector<Term>& terms, int cell
                 nextRow();
             }
             size_t done = static_cast<size_t>(room);
-            place(blocks, slice(t, 0, done));
+            place(t, 0, done, false, page, row, col);
             nextRow();
             while (u - done >= static_cast<size_t>(a)) {
-                place(blocks, slice(t, done, static_cast<size_t>(a)));
+                place(t, done, static_cast<size_t>(a), false, page, row, col);
                 done += static_cast<size_t>(a);
                 nextRow();
             }
             const size_t r = u - done;
             if (r > 0) {
-                place(blocks, slice(t, done, r));
+                place(t, done, r, false, page, row, col);
                 const double c = static_cast<double>(r) + gap;
                 if (std::ceil(c) == a) nextRow();
                 else col = c;
             }
         }
     }
+}
+
+}  // namespace
+
+std::vector<TermBlock> splitTermsByPage(const std::vector<Term>& terms, int cellsPerRow, int rowsPerPage,
+                                        double gap) {
+    std::vector<TermBlock> blocks;
+    blocks.reserve(terms.size());
+    placeTerms(terms, cellsPerRow, rowsPerPage, gap,
+               [&blocks](const Term& t, size_t from, size_t count, bool whole, double page, double row, double col) {
+                   TermBlock blk;
+                   blk.cursor = {page, row, col};
+                   blk.term = whole ? t : slice(t, from, count);
+                   blocks.push_back(std::move(blk));
+               });
     return blocks;
+}
+
+TermsLayoutSize measureTermsByPage(const std::vector<size_t>& termLengths, int cellsPerRow, int rowsPerPage,
+                                   double gap) {
+    TermsLayoutSize size;
+    double lastPage = -1, lastRow = -1;
+    placeTerms(termLengths, cellsPerRow, rowsPerPage, gap,
+               [&](size_t, size_t, size_t, bool, double page, double row, double) {
+                   if (page != lastPage || row != lastRow) ++size.filledRows;
+                   lastPage = page;
+                   lastRow = row;
+               });
+    size.pages = lastPage < 0 ? 1 : static_cast<int>(lastPage) + 1;
+    return size;
 }
 
 std::pair<std::vector<TermBlock>::const_iterator, std::vector<TermBlock>::const_iterator> BlocksOfPage(

@@ -45,6 +45,13 @@ const std::array<std::string, 5>& toneMarks(const std::string& vowel);
 // the words are read as words (眼睛 yǎn jing on a dictation sheet).
 std::vector<Term> parserTerms(const std::string& text, bool characterList = false);
 
+// The number of characters of each term parserTerms makes of `text`,
+// without making the terms or looking up pinyin: all that a layout depends
+// on, at a small part of the cost. Never fails.
+std::vector<size_t> TermLengths(const std::string& text);
+// The number of characters of each of `terms`.
+std::vector<size_t> TermLengths(const std::vector<Term>& terms);
+
 // Typed pinyin ("hang2", "lv4", "hǎo") to pinyin with a tone mark; a single
 // blank for an empty text.
 std::string parserPinyin(const std::string& typed);
@@ -59,6 +66,16 @@ std::vector<TermBlock> splitTermsByPage(const std::vector<Term>& terms, int cell
 
 // Pages needed for the blocks: the last block's page + 1, at least 1.
 int pageCountOf(const std::vector<TermBlock>& blocks);
+
+// What splitTermsByPage comes to for terms of these lengths (TermLengths),
+// found by the same placement without making the blocks: the pages
+// (pageCountOf of the blocks) and the rows that hold at least one block.
+struct TermsLayoutSize {
+    int pages = 1;
+    size_t filledRows = 0;
+};
+TermsLayoutSize measureTermsByPage(const std::vector<size_t>& termLengths, int cellsPerRow, int rowsPerPage,
+                                   double gap);
 
 // The blocks placed on `page`: one run, since blocks come in placement
 // order (found by binary search, so drawing every page of a long sheet

@@ -15,7 +15,6 @@ const TermsLayout kTemp1Layout{
 const TermsLayout kTemp1MiniLayout{
     {{60, 60}, {42, 60}, 28, 510, 510, 760, 30, kNameBaseline}, 17, 14, 30, 52, 10, 26, 20, 53, 2.71, 510, {{30, 298}}};
 
-const std::vector<std::string> kFonts{"puhuiti", "kaiti", "pinyin"};
 constexpr double kGap = 0.5;
 constexpr double kSquareTop = 31;  // below the row top
 // Neighbouring syllables stay clearly apart: at least a third of the font
@@ -39,6 +38,11 @@ void guideStyle(PdfWriter& pdf, const RGB& grid, double dash) {
 
 }  // namespace
 
+RuredGeneratorTermsSheet::RuredGeneratorTermsSheet(const TermsLayout& layout)
+    : RuredGeneratorWordSheet({layout.frame, layout.cellsPerRow, layout.rowsPerPage, kGap, layout.subtitleWidth,
+                               layout.answers, CharactersAnswerText}),
+      layout_(layout) {}
+
 RuredGeneratorTermsTemp1::RuredGeneratorTermsTemp1() : RuredGeneratorTermsSheet(kTemp1Layout) {}
 RuredGeneratorTermsTemp1Mini::RuredGeneratorTermsTemp1Mini() : RuredGeneratorTermsSheet(kTemp1MiniLayout) {}
 
@@ -47,44 +51,10 @@ void RuredGeneratorTermsSheet::Save(const std::string& titleText, const std::str
     SaveAdv(titleText, subtitle, text, false, gridColorBlue);
 }
 
-std::vector<TermBlock> RuredGeneratorTermsSheet::layOut(const std::vector<Term>& terms) const {
-    return LayOutWords(terms, layout_.cellsPerRow, layout_.rowsPerPage, kGap);
-}
-
-PagesWithAnswers RuredGeneratorTermsSheet::Pages(const std::vector<Term>& terms) const {
-    const std::vector<TermBlock> blocks = layOut(terms);
-    const auto lines = AnswerLines(blocks, [](const Term&) { return std::string(); });
-    return {pageCountOf(blocks), AnswerPageCount(lines.size(), layout_.answers)};
-}
-
-void RuredGeneratorTermsSheet::SaveAdv(const std::string& titleText, const std::string& subtitle,
-                                       const std::string& text, bool bookBinding, const RGB& grid) {
-    NewDocument(*this, kFonts);
-    SetSheetCorner(*this, layout_.frame, bookBinding);
-    title = filterChars(titleText, layout_.frame.titleMax);
-    const std::string sub = filterChars(subtitle, subtitleMaxChars);
-    gridColor = grid;
-
-    const std::vector<TermBlock> blocks = layOut(parserTerms(text));
-    const int pages = pageCountOf(blocks);
-    for (int p = 0; p < pages && pdf->Ok(); ++p) {
-        if (pdf->WantsPage(p)) drawAPage(sub, blocks, p, pages);
-        else pdf->AddPage();
-    }
-    drawAnswerPages(*this, AnswerLines(blocks, CharactersAnswerText), layout_.answers);
-    WriteDocument(*this);
-}
-
-void RuredGeneratorTermsSheet::drawAPage(const std::string& subtitle, const std::vector<TermBlock>& blocks,
-                                         int pageIndex, int pageCount) {
-    drawPageFurniture(*this, pageIndex, pageCount, layout_.frame, subtitle, layout_.subtitleWidth);
-    const auto [first, last] = BlocksOfPage(blocks, pageIndex);
-    for (auto b = first; b != last; ++b) {
-        drawBlockText(*b);
-        // The box goes over its own word's text.
-        drawBox(*b);
-        ResetPdfStyles(*pdf);
-    }
+void RuredGeneratorTermsSheet::drawBlock(const TermBlock& block) {
+    drawBlockText(block);
+    // The box goes over its own word's text.
+    drawBox(block);
 }
 
 // Every character's pinyin above its square; flagged characters printed in

@@ -30,27 +30,17 @@ struct TermsLayout {
     AnswerPageLayout answers;
 };
 
-// The two word templates share everything but their layout.
-class RuredGeneratorTermsSheet : public RuredGenerator {
+// The two word templates share everything but their layout. A practice
+// page's blocks each get their box right after their text.
+class RuredGeneratorTermsSheet : public RuredGeneratorWordSheet {
 public:
-    explicit RuredGeneratorTermsSheet(const TermsLayout& layout) : layout_(layout) {}
-    // Writes the practice pages and the answer pages to OutputFileName.
-    // Title at most 28, subtitle at most 58 characters. Throws SheetError
-    // (a font that cannot be loaded, a failed write).
-    void SaveAdv(const std::string& title, const std::string& subtitle, const std::string& text, bool bookBinding,
-                 const RGB& grid);
-    // One practice page: furniture with the subtitle, then every block of
-    // this page (blocks in placement order, as splitTermsByPage gives them)
-    // with its box drawn right after its text.
-    void drawAPage(const std::string& subtitle, const std::vector<TermBlock>& blocks, int pageIndex, int pageCount);
+    explicit RuredGeneratorTermsSheet(const TermsLayout& layout);
     // SaveAdv without book binding and with the default grid colour.
     void Save(const std::string& title, const std::string& subtitle, const std::string& text);
-    // Pages the sheet of these terms will have. Never fails.
-    PagesWithAnswers Pages(const std::vector<Term>& terms) const;
     const TermsLayout& layout() const { return layout_; }
 
 private:
-    std::vector<TermBlock> layOut(const std::vector<Term>& terms) const;
+    void drawBlock(const TermBlock& block) override;
     void drawBlockText(const TermBlock& block);
     void drawBox(const TermBlock& block);
     const TermsLayout& layout_;

@@ -1,7 +1,5 @@
 #include "helper/utilsMath.h"
 
-#include <chrono>
-#include <random>
 #include <unordered_map>
 
 namespace rariro {
@@ -23,30 +21,12 @@ constexpr int kMaxMisses = 2000;
 const std::string kTimes = "×";
 const std::string kDivide = "÷";
 
-// The process-wide generator. Seeded once (from the clock, or by
-// SeedMathQuiz) and never reseeded between attempts: reseeding from the
-// clock on every attempt would repeat the same draws within one clock tick.
-struct QuizRandom {
-    std::mt19937_64 engine;
-    bool seeded = false;
-};
 
-QuizRandom& quizRandom() {
-    static QuizRandom r;
-    if (!r.seeded) {
-        const auto now = std::chrono::system_clock::now().time_since_epoch();
-        r.engine.seed(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-        r.seeded = true;
-    }
-    return r;
-}
-
-int64_t draw(int64_t n) { return QuizDraw(n); }
 
 std::string num(int64_t v) { return std::to_string(v); }
 
 // "+" or "-" with equal chance.
-std::string pickOperator() { return std::string(1, kOperatorChars[draw(2)]); }
+std::string pickOperator(QuizRandom& rng) { return std::string(1, kOperatorChars[rng.Draw(2)]); }
 
 int64_t apply(const std::string& op, int64_t a, int64_t b) { return quizOperators().at(op)(a, b); }
 
@@ -54,26 +34,26 @@ bool within(int64_t v, int64_t lo, int64_t hi) { return lo <= v && v <= hi; }
 
 // The formula with its wrong option drawn from lo..hi (inclusive) when
 // options are asked for.
-MathFormula finish(int64_t answer, std::string text, bool withOptions, int64_t lo, int64_t hi) {
+MathFormula finish(QuizRandom& rng, int64_t answer, std::string text, bool withOptions, int64_t lo, int64_t hi) {
     MathFormula f;
     f.Answ = answer;
     f.Formula = std::move(text);
-    f.ErrOpti = withOptions ? genErrOpti(answer, lo, hi + 1) : answer;
+    f.ErrOpti = withOptions ? genErrOpti(rng, answer, lo, hi + 1) : answer;
     return f;
 }
 
 // a op b = with a from aLo..aLo+aSpan-1, b from bLo..bLo+bSpan-1; accepted
 // when the result lies in rLo..rHi and `extra` agrees.
 template <typename Extra>
-MathFormula twoNumbers(bool withOptions, int64_t aLo, int64_t aSpan, int64_t bLo, int64_t bSpan, int64_t rLo,
+MathFormula twoNumbers(QuizRandom& rng, bool withOptions, int64_t aLo, int64_t aSpan, int64_t bLo, int64_t bSpan, int64_t rLo,
                        int64_t rHi, int64_t errLo, int64_t errHi, Extra extra) {
     for (;;) {
-        const int64_t a = aLo + draw(aSpan);
-        const int64_t b = bLo + draw(bSpan);
-        const std::string op = pickOperator();
+        const int64_t a = aLo + rng.Draw(aSpan);
+        const int64_t b = bLo + rng.Draw(bSpan);
+        const std::string op = pickOperator(rng);
         const int64_t r = apply(op, a, b);
         if (!within(r, rLo, rHi) || !extra(op, a, b)) continue;
-        return finish(r, num(a) + op + num(b) + "=", withOptions, errLo, errHi);
+        return finish(rng, r, num(a) + op + num(b) + "=", withOptions, errLo, errHi);
     }
 }
 
@@ -82,7 +62,7 @@ bool always(const std::string&, int64_t, int64_t) { return true; }
 // No carry in the units when adding, no borrow when subtracting.
 bool unitsStayInTen(const std::string& op, int64_t a, int64_t b) { return within(apply(op, a % 10, b % 10), 0, 9); }
 
-using LevelFn = MathFormula (*)(bool);
+using LevelFn = MathFormula (*)(QuizRandom&, bool);
 
 }  // namespace
 
@@ -95,32 +75,26 @@ const std::map<std::string, QuizOperation>& quizOperators() {
     return table;
 }
 
-void SeedMathQuiz(uint64_t seed) {
-    QuizRandom& r = quizRandom();
-    r.engine.seed(seed);
-}
-
-int64_t QuizDraw(int64_t n) {
+int64_t QuizRandom::Draw(int64_t n) {
     if (n <= 1) return 0;
     // Unbiased: reject the few raw values below 2^64 mod n, so the result
     // does not depend on the standard library's distribution code and a seed
     // gives the same formulas everywhere.
     const uint64_t range = static_cast<uint64_t>(n);
     const uint64_t threshold = (0 - range) % range;
-    std::mt19937_64& e = quizRandom().engine;
     uint64_t x;
     do {
-        x = e();
+        x = engine_();
     } while (x < threshold);
     return static_cast<int64_t>(x % range);
 }
 
-int64_t genErrOpti(int64_t answer, int64_t low, int64_t high) {
+int64_t genErrOpti(QuizRandom& rng, int64_t answer, int64_t low, int64_t high) {
     if (high - low < 1) return answer;
     if (high - low == 1 && low == answer) return answer;
     int64_t v = answer;
     for (int i = 0; i < kErrOptiDraws; ++i) {
-        v = low + draw(high - low);
+        v = low + rng.Draw(high - low);
         if (v != answer) break;
     }
     return v;
@@ -128,42 +102,42 @@ int64_t genErrOpti(int64_t answer, int64_t low, int64_t high) {
 
 // ---- the levels ----
 
-MathFormula genLevel1(bool withOptions) {
-    return twoNumbers(withOptions, 0, 6, 0, 6, 1, 5, 0, 5, always);
+MathFormula genLevel1(QuizRandom& rng, bool withOptions) {
+    return twoNumbers(rng, withOptions, 0, 6, 0, 6, 1, 5, 0, 5, always);
 }
 
-MathFormula genLevel2(bool withOptions) {
-    return twoNumbers(withOptions, 1, 10, 1, 10, 2, 10, 0, 10, always);
+MathFormula genLevel2(QuizRandom& rng, bool withOptions) {
+    return twoNumbers(rng, withOptions, 1, 10, 1, 10, 2, 10, 0, 10, always);
 }
 
-MathFormula genLevel3(bool withOptions) {
-    return twoNumbers(withOptions, 7, 14, 1, 20, 2, 20, 0, 20, unitsStayInTen);
+MathFormula genLevel3(QuizRandom& rng, bool withOptions) {
+    return twoNumbers(rng, withOptions, 7, 14, 1, 20, 2, 20, 0, 20, unitsStayInTen);
 }
 
-MathFormula genLevel4(bool withOptions) {
-    return twoNumbers(withOptions, 7, 14, 1, 20, 2, 20, 0, 20, always);
+MathFormula genLevel4(QuizRandom& rng, bool withOptions) {
+    return twoNumbers(rng, withOptions, 7, 14, 1, 20, 2, 20, 0, 20, always);
 }
 
-MathFormula genLevel5(bool withOptions) {
+MathFormula genLevel5(QuizRandom& rng, bool withOptions) {
     for (;;) {
-        const int64_t a = 7 + draw(14), b = 1 + draw(20), c = 1 + draw(20);
-        const std::string op1 = pickOperator(), op2 = pickOperator();
+        const int64_t a = 7 + rng.Draw(14), b = 1 + rng.Draw(20), c = 1 + rng.Draw(20);
+        const std::string op1 = pickOperator(rng), op2 = pickOperator(rng);
         const int64_t inner = apply(op1, a, b);
         const int64_t r = apply(op2, inner, c);
         if (!within(inner, 2, 20) || !within(r, 2, 20)) continue;
-        return finish(r, num(a) + op1 + num(b) + op2 + num(c) + "=", withOptions, 0, 20);
+        return finish(rng, r, num(a) + op1 + num(b) + op2 + num(c) + "=", withOptions, 0, 20);
     }
 }
 
-MathFormula genLevel6(bool withOptions) {
-    return twoNumbers(withOptions, 7, 94, 1, 100, 2, 100, 0, 100, always);
+MathFormula genLevel6(QuizRandom& rng, bool withOptions) {
+    return twoNumbers(rng, withOptions, 7, 94, 1, 100, 2, 100, 0, 100, always);
 }
 
-MathFormula genLevel7(bool withOptions) {
+MathFormula genLevel7(QuizRandom& rng, bool withOptions) {
     for (;;) {
-        const int64_t a = 7 + draw(14), b = 1 + draw(20), c = 1 + draw(20);
-        const std::string op1 = pickOperator(), op2 = pickOperator();
-        const bool brackets = draw(2) == 1;
+        const int64_t a = 7 + rng.Draw(14), b = 1 + rng.Draw(20), c = 1 + rng.Draw(20);
+        const std::string op1 = pickOperator(rng), op2 = pickOperator(rng);
+        const bool brackets = rng.Draw(2) == 1;
         int64_t inner, r;
         std::string text;
         if (!brackets) {
@@ -176,48 +150,48 @@ MathFormula genLevel7(bool withOptions) {
             text = num(a) + op1 + "(" + num(b) + op2 + num(c) + ")=";
         }
         if (!within(inner, 2, 100) || !within(r, 2, 100)) continue;
-        return finish(r, text, withOptions, 0, 100);
+        return finish(rng, r, text, withOptions, 0, 100);
     }
 }
 
-MathFormula genLevel8(bool withOptions) {
-    const int64_t a = 1 + draw(9), b = 1 + draw(9);
-    return finish(a * b, num(a) + kTimes + num(b) + "=", withOptions, 1, 81);
+MathFormula genLevel8(QuizRandom& rng, bool withOptions) {
+    const int64_t a = 1 + rng.Draw(9), b = 1 + rng.Draw(9);
+    return finish(rng, a * b, num(a) + kTimes + num(b) + "=", withOptions, 1, 81);
 }
 
-MathFormula genLevel9(bool withOptions) {
-    const int64_t a = 1 + draw(9), b = 1 + draw(9);
-    return finish(a, num(a * b) + kDivide + num(b) + "=", withOptions, 1, 81);
+MathFormula genLevel9(QuizRandom& rng, bool withOptions) {
+    const int64_t a = 1 + rng.Draw(9), b = 1 + rng.Draw(9);
+    return finish(rng, a, num(a * b) + kDivide + num(b) + "=", withOptions, 1, 81);
 }
 
-MathFormula genLevel10(bool withOptions) {
-    const int64_t a = 7 + draw(13), b = 1 + draw(19);
-    return finish(a * b, num(a) + kTimes + num(b) + "=", withOptions, 7, 361);
+MathFormula genLevel10(QuizRandom& rng, bool withOptions) {
+    const int64_t a = 7 + rng.Draw(13), b = 1 + rng.Draw(19);
+    return finish(rng, a * b, num(a) + kTimes + num(b) + "=", withOptions, 7, 361);
 }
 
-MathFormula genLevel11(bool withOptions) {
-    const int64_t k = draw(10);
-    if (k <= 3) return genLevel7(withOptions);
-    if (k <= 5) return genLevel8(withOptions);
-    if (k <= 7) return genLevel9(withOptions);
-    return genLevel6(withOptions);
+MathFormula genLevel11(QuizRandom& rng, bool withOptions) {
+    const int64_t k = rng.Draw(10);
+    if (k <= 3) return genLevel7(rng, withOptions);
+    if (k <= 5) return genLevel8(rng, withOptions);
+    if (k <= 7) return genLevel9(rng, withOptions);
+    return genLevel6(rng, withOptions);
 }
 
-MathFormula genLevel12(bool withOptions) {
+MathFormula genLevel12(QuizRandom& rng, bool withOptions) {
     for (;;) {
-        const int64_t b = 2 + draw(3), c = 2 + draw(3), d = 2 + draw(8);
-        const int64_t e = draw(2), f = draw(2);
+        const int64_t b = 2 + rng.Draw(3), c = 2 + rng.Draw(3), d = 2 + rng.Draw(8);
+        const int64_t e = rng.Draw(2), f = rng.Draw(2);
         if (!within(b * c, 2, 9)) continue;
         const int64_t P = b * c * d;
-        if (e == 1) return finish(P, num(b) + kTimes + num(c) + kTimes + num(d) + "=", withOptions, 2, 100);
+        if (e == 1) return finish(rng, P, num(b) + kTimes + num(c) + kTimes + num(d) + "=", withOptions, 2, 100);
         if (f == 1)
-            return finish(d, num(P) + kDivide + "(" + num(b) + kTimes + num(c) + ")=", withOptions, 2, 100);
-        return finish(b, num(P) + kDivide + num(d) + kDivide + num(c) + "=", withOptions, 2, 100);
+            return finish(rng, d, num(P) + kDivide + "(" + num(b) + kTimes + num(c) + ")=", withOptions, 2, 100);
+        return finish(rng, b, num(P) + kDivide + num(d) + kDivide + num(c) + "=", withOptions, 2, 100);
     }
 }
 
-MathFormula genLevel13(bool withOptions) {
-    const int64_t d = 2 + draw(4), q = 2 + draw(7), c = 2 + draw(8);
+MathFormula genLevel13(QuizRandom& rng, bool withOptions) {
+    const int64_t d = 2 + rng.Draw(4), q = 2 + rng.Draw(7), c = 2 + rng.Draw(8);
     const int64_t m = q * d;
     std::string text;
     if (m <= 9) {
@@ -227,45 +201,45 @@ MathFormula genLevel13(bool withOptions) {
     } else {
         text = num(m) + kDivide + num(d) + kTimes + num(c) + "=";
     }
-    return finish(q * c, text, withOptions, 2, 100);
+    return finish(rng, q * c, text, withOptions, 2, 100);
 }
 
-MathFormula genLevel14(bool withOptions) {
+MathFormula genLevel14(QuizRandom& rng, bool withOptions) {
     for (;;) {
-        const int64_t p = 2 + draw(8), q = 2 + draw(8), s = 1 + draw(90);
-        const int64_t E = draw(3), F = draw(2);
+        const int64_t p = 2 + rng.Draw(8), q = 2 + rng.Draw(8), s = 1 + rng.Draw(90);
+        const int64_t E = rng.Draw(3), F = rng.Draw(2);
         if (E == 2 && F == 1) {
-            const int64_t t = 1 + draw(9);
+            const int64_t t = 1 + rng.Draw(9);
             const int64_t g = q - t;
             const int64_t r = p * q;
             if (g < 2 || !within(r, 2, 100)) continue;
-            const std::string text = draw(2) == 1 ? num(p) + kTimes + "(" + num(g) + "+" + num(t) + ")="
+            const std::string text = rng.Draw(2) == 1 ? num(p) + kTimes + "(" + num(g) + "+" + num(t) + ")="
                                                   : "(" + num(g) + "+" + num(t) + ")" + kTimes + num(p) + "=";
-            return finish(r, text, withOptions, 0, 100);
+            return finish(rng, r, text, withOptions, 0, 100);
         }
         if (E == 2) {
             const int64_t r = s + q * p;
             if (!within(r, 2, 100)) continue;
-            return finish(r, num(s) + "+" + num(q) + kTimes + num(p) + "=", withOptions, 0, 100);
+            return finish(rng, r, num(s) + "+" + num(q) + kTimes + num(p) + "=", withOptions, 0, 100);
         }
         if (F == 1) {
             const int64_t g = s + q;
             const int64_t r = p * q;
             if (!within(r, 2, 100)) continue;
-            const std::string text = draw(2) == 1 ? num(p) + kTimes + "(" + num(g) + "-" + num(s) + ")="
+            const std::string text = rng.Draw(2) == 1 ? num(p) + kTimes + "(" + num(g) + "-" + num(s) + ")="
                                                   : "(" + num(g) + "-" + num(s) + ")" + kTimes + num(p) + "=";
-            return finish(r, text, withOptions, 0, 100);
+            return finish(rng, r, text, withOptions, 0, 100);
         }
         const int64_t r = s - q * p;
         if (!within(r, 2, 100)) continue;
-        return finish(r, num(s) + "-" + num(q) + kTimes + num(p) + "=", withOptions, 0, 100);
+        return finish(rng, r, num(s) + "-" + num(q) + kTimes + num(p) + "=", withOptions, 0, 100);
     }
 }
 
-MathFormula genLevel15(bool withOptions) {
+MathFormula genLevel15(QuizRandom& rng, bool withOptions) {
     for (;;) {
-        const int64_t p = 2 + draw(8), q = 2 + draw(8), s = 1 + draw(90);
-        const int64_t E = draw(2), F = draw(2);
+        const int64_t p = 2 + rng.Draw(8), q = 2 + rng.Draw(8), s = 1 + rng.Draw(90);
+        const int64_t E = rng.Draw(2), F = rng.Draw(2);
         int64_t g, r;
         std::string text;
         if (E == 1 && F == 1) {
@@ -286,34 +260,34 @@ MathFormula genLevel15(bool withOptions) {
             text = num(s) + "-" + num(g) + kDivide + num(p) + "=";
         }
         if (!within(g, 2, 100) || !within(r, 2, 100)) continue;
-        return finish(r, text, withOptions, 0, 100);
+        return finish(rng, r, text, withOptions, 0, 100);
     }
 }
 
-MathFormula genLevel16(bool withOptions) {
-    const int64_t q = 2 + draw(8);
-    const int64_t k = draw(8);
+MathFormula genLevel16(QuizRandom& rng, bool withOptions) {
+    const int64_t q = 2 + rng.Draw(8);
+    const int64_t k = rng.Draw(8);
     const int64_t d = k + 2;
-    const int64_t m = 1 + draw(k + 1);
-    MathFormula f = finish(q, num(q * d + m) + kDivide + num(d) + "=", withOptions, 1, 99);
+    const int64_t m = 1 + rng.Draw(k + 1);
+    MathFormula f = finish(rng, q, num(q * d + m) + kDivide + num(d) + "=", withOptions, 1, 99);
     f.Remainder = m;
     return f;
 }
 
-MathFormula genLevel17(bool withOptions) {
-    const int64_t k = draw(10);
-    if (k <= 4) return genLevel16(withOptions);
-    if (k <= 7) return genLevel9(withOptions);
-    return genLevel6(withOptions);
+MathFormula genLevel17(QuizRandom& rng, bool withOptions) {
+    const int64_t k = rng.Draw(10);
+    if (k <= 4) return genLevel16(rng, withOptions);
+    if (k <= 7) return genLevel9(rng, withOptions);
+    return genLevel6(rng, withOptions);
 }
 
-MathFormula genLevel18(bool withOptions) {
-    const int64_t k = draw(10);
-    MathFormula f = k <= 1   ? genLevel12(withOptions)
-                    : k <= 3 ? genLevel13(withOptions)
-                    : k <= 5 ? genLevel14(withOptions)
-                    : k <= 7 ? genLevel15(withOptions)
-                             : genLevel7(withOptions);
+MathFormula genLevel18(QuizRandom& rng, bool withOptions) {
+    const int64_t k = rng.Draw(10);
+    MathFormula f = k <= 1   ? genLevel12(rng, withOptions)
+                    : k <= 3 ? genLevel13(rng, withOptions)
+                    : k <= 5 ? genLevel14(rng, withOptions)
+                    : k <= 7 ? genLevel15(rng, withOptions)
+                             : genLevel7(rng, withOptions);
     // Worked out in steps below the formula, so no "=" to write after.
     f.Formula.pop_back();
     return f;
@@ -455,7 +429,7 @@ std::string MathAnswerText(const MathFormula& f) {
     return s;
 }
 
-std::vector<MathFormula> GenMathQuiz(const std::string& levelKey, int count, bool withOptions) {
+std::vector<MathFormula> GenMathQuiz(QuizRandom& rng, const std::string& levelKey, int count, bool withOptions) {
     const LevelFn gen = levelOf(levelKey);
     std::vector<MathFormula> out;
     if (count < 1) return out;
@@ -467,7 +441,7 @@ std::vector<MathFormula> GenMathQuiz(const std::string& levelKey, int count, boo
         batch.clear();
         byText.clear();
         while (static_cast<int>(batch.size()) < kBatchSize) {
-            MathFormula f = gen(withOptions);
+            MathFormula f = gen(rng, withOptions);
             auto [pos, fresh] = byText.emplace(f.Formula, batch.size());
             if (fresh)
                 batch.push_back(std::move(f));
@@ -480,7 +454,7 @@ std::vector<MathFormula> GenMathQuiz(const std::string& levelKey, int count, boo
     return out;
 }
 
-std::vector<MathFormula> GenDistinctMathQuiz(const std::string& levelKey, int count, MathQuizPool& pool) {
+std::vector<MathFormula> GenDistinctMathQuiz(QuizRandom& rng, const std::string& levelKey, int count, MathQuizPool& pool) {
     const LevelFn gen = levelOf(levelKey);
     std::vector<MathFormula> out;
     if (count < 1) return out;
@@ -490,7 +464,7 @@ std::vector<MathFormula> GenDistinctMathQuiz(const std::string& levelKey, int co
     bool acceptedThisRound = true;  // something was taken since the last round began
     bool repeatsInResult = false;
     while (static_cast<int>(out.size()) < count) {
-        MathFormula f = gen(false);
+        MathFormula f = gen(rng, false);
         const auto used = pool.uses.find(f.Formula);
         const int times = used == pool.uses.end() ? 0 : used->second;
         if (times < pool.round && (repeatsInResult || mine.count(f.Formula) == 0)) {

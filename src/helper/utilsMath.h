@@ -2,15 +2,16 @@
 // a small generator with its own operand ranges, operators, acceptance rules
 // and text pattern, and the batch rule that keeps the texts of a batch apart.
 //
-// All draws come from one process-wide pseudo-random generator. It is seeded
-// once from the wall clock on first use; SeedMathQuiz makes a run repeatable
-// (draws use their own mapping from the 64-bit Mersenne Twister, so a seed
-// gives the same formulas with any standard library).
-// Not thread-safe: generation runs on one thread at a time.
+// Every draw comes from a QuizRandom that the caller owns (one per sheet),
+// so a seed gives the same formulas whatever else the process has made or is
+// making on other threads (draws use their own mapping from the 64-bit
+// Mersenne Twister, so a seed gives the same formulas with any standard
+// library). Nothing here is shared between threads.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,18 +45,22 @@ using QuizOperation = int64_t (*)(int64_t, int64_t);
 // "+" adds, "-" subtracts, "*" multiplies. Built once, never changed.
 const std::map<std::string, QuizOperation>& quizOperators();
 
-// Seeds the process-wide generator: the same seed gives the same formulas.
-void SeedMathQuiz(uint64_t seed);
+// The random draws of one sheet: the same seed gives the same draws.
+class QuizRandom {
+public:
+    explicit QuizRandom(uint64_t seed) : engine_(seed) {}
+    // Uniform integer from 0 to n - 1 (0 for n <= 1).
+    int64_t Draw(int64_t n);
 
-// Uniform integer from 0 to n - 1 from the process-wide generator (0 for
-// n <= 1). Exposed for the levels and for tests of the draw order.
-int64_t QuizDraw(int64_t n);
+private:
+    std::mt19937_64 engine_;
+};
 
 // `count` formulas of the level named by `levelKey` ("lv1" … "lv11", "lv16",
 // "lv17", "lv18"; any other key gives level 1), made in batches of 12
 // different texts. A count below 1 gives an empty list. With `withOptions`
 // every ErrOpti is a wrong answer, otherwise it equals Answ. Never fails.
-std::vector<MathFormula> GenMathQuiz(const std::string& levelKey, int count, bool withOptions);
+std::vector<MathFormula> GenMathQuiz(QuizRandom& rng, const std::string& levelKey, int count, bool withOptions);
 
 // The texts a sheet page has used so far, so that the page's problems do
 // not repeat. Empty at the start of every page.
@@ -70,34 +75,33 @@ struct MathQuizPool {
 // a text come back, and then each as rarely as possible: a second time only
 // after every text it found had been used once, and so on. Texts also
 // repeat within the result only when the level knows fewer texts than
-// `count`. Draws from the process-wide generator, so SeedMathQuiz makes the
-// result repeatable.
-std::vector<MathFormula> GenDistinctMathQuiz(const std::string& levelKey, int count, MathQuizPool& pool);
+// `count`. The same draws give the same result.
+std::vector<MathFormula> GenDistinctMathQuiz(QuizRandom& rng, const std::string& levelKey, int count, MathQuizPool& pool);
 
 // A value from low to high - 1 that differs from `answer`, drawn at most 102
 // times. When the range holds no other value (high - low <= 1 with the
 // answer in it, or an empty range) the answer itself comes back.
-int64_t genErrOpti(int64_t answer, int64_t low, int64_t high);
+int64_t genErrOpti(QuizRandom& rng, int64_t answer, int64_t low, int64_t high);
 
 // One formula of each level. Levels 11, 17 and 18 pick another level and
 // pass `withOptions` on; levels 12 to 15 are reached only through level 18.
-MathFormula genLevel1(bool withOptions);   // + and - within 5
-MathFormula genLevel2(bool withOptions);   // + and - within 10
-MathFormula genLevel3(bool withOptions);   // within 20, no carry or borrow in the units
-MathFormula genLevel4(bool withOptions);   // within 20
-MathFormula genLevel5(bool withOptions);   // three numbers within 20, left to right
-MathFormula genLevel6(bool withOptions);   // + and - within 100
-MathFormula genLevel7(bool withOptions);   // three numbers, with or without brackets
-MathFormula genLevel8(bool withOptions);   // multiplication table
-MathFormula genLevel9(bool withOptions);   // division facts of the table
-MathFormula genLevel10(bool withOptions);  // products up to 19 x 19
-MathFormula genLevel11(bool withOptions);  // mix of levels 7, 8, 9, 6
-MathFormula genLevel12(bool withOptions);  // three numbers with x and ÷
-MathFormula genLevel13(bool withOptions);  // x and ÷ in two steps
-MathFormula genLevel14(bool withOptions);  // x with + or -
-MathFormula genLevel15(bool withOptions);  // ÷ with + or -
-MathFormula genLevel16(bool withOptions);  // division with a remainder
-MathFormula genLevel17(bool withOptions);  // mix of levels 16, 9, 6
-MathFormula genLevel18(bool withOptions);  // mix of levels 12-15 and 7, without "="
+MathFormula genLevel1(QuizRandom& rng, bool withOptions);   // + and - within 5
+MathFormula genLevel2(QuizRandom& rng, bool withOptions);   // + and - within 10
+MathFormula genLevel3(QuizRandom& rng, bool withOptions);   // within 20, no carry or borrow in the units
+MathFormula genLevel4(QuizRandom& rng, bool withOptions);   // within 20
+MathFormula genLevel5(QuizRandom& rng, bool withOptions);   // three numbers within 20, left to right
+MathFormula genLevel6(QuizRandom& rng, bool withOptions);   // + and - within 100
+MathFormula genLevel7(QuizRandom& rng, bool withOptions);   // three numbers, with or without brackets
+MathFormula genLevel8(QuizRandom& rng, bool withOptions);   // multiplication table
+MathFormula genLevel9(QuizRandom& rng, bool withOptions);   // division facts of the table
+MathFormula genLevel10(QuizRandom& rng, bool withOptions);  // products up to 19 x 19
+MathFormula genLevel11(QuizRandom& rng, bool withOptions);  // mix of levels 7, 8, 9, 6
+MathFormula genLevel12(QuizRandom& rng, bool withOptions);  // three numbers with x and ÷
+MathFormula genLevel13(QuizRandom& rng, bool withOptions);  // x and ÷ in two steps
+MathFormula genLevel14(QuizRandom& rng, bool withOptions);  // x with + or -
+MathFormula genLevel15(QuizRandom& rng, bool withOptions);  // ÷ with + or -
+MathFormula genLevel16(QuizRandom& rng, bool withOptions);  // division with a remainder
+MathFormula genLevel17(QuizRandom& rng, bool withOptions);  // mix of levels 16, 9, 6
+MathFormula genLevel18(QuizRandom& rng, bool withOptions);  // mix of levels 12-15 and 7, without "="
 
 }  // namespace rariro

@@ -18,6 +18,8 @@ constexpr double kLinePitch = 18;
 // Clear space kept between a line and the next column.
 constexpr double kColumnGutter = 8;
 
+const std::vector<std::string> kFonts{"puhuiti", "kaiti", "pinyin"};
+
 std::string rowLabel(int page, int row) {
     return "P" + std::to_string(page + 1) + "-L" + std::to_string(row + 1) + ":";
 }
@@ -33,14 +35,15 @@ double columnRoom(const AnswerPageLayout& layout, size_t c) {
 }  // namespace
 
 std::vector<TermBlock> LayOutWords(const std::vector<Term>& terms, int cellsPerRow, int rowsPerPage, double gap) {
-    std::vector<Term> words;
-    words.reserve(terms.size());
-    for (const Term& t : terms)
-        if (!t.chars.empty()) words.push_back(t);
-    // An empty piece would leave a gap or, after the last word, start a
-    // further row or even page; only a text without words keeps one.
-    if (words.empty() && !terms.empty()) words.push_back(terms.front());
-    return splitTermsByPage(words, cellsPerRow, rowsPerPage, gap);
+    // The placement itself leaves out the empty pieces.
+    return splitTermsByPage(terms, cellsPerRow, rowsPerPage, gap);
+}
+
+PagesWithAnswers WordSheetPages(const std::vector<size_t>& termLengths, int cellsPerRow, int rowsPerPage,
+                                double gap, const AnswerPageLayout& answers) {
+    // One answer line for each row that holds a word (AnswerLines).
+    const TermsLayoutSize size = measureTermsByPage(termLengths, cellsPerRow, rowsPerPage, gap);
+    return {size.pages, AnswerPageCount(size.filledRows, answers)};
 }
 
 WordPinyin PlaceWordPinyin(PdfWriter& pdf, const Term& t, const std::vector<bool>& shown, double pitch,
@@ -96,6 +99,40 @@ std::vector<std::string> AnswerLines(const std::vector<TermBlock>& blocks, Answe
     }
     if (current.back() != ':') lines.push_back(std::move(current));
     return lines;
+}
+
+void RuredGeneratorWordSheet::SaveAdv(const std::string& titleText, const std::string& subtitle,
+                                      const std::string& text, bool bookBinding, const RGB& grid) {
+    NewDocument(*this, kFonts);
+    SetSheetCorner(*this, shape_.frame, bookBinding);
+    title = filterChars(titleText, shape_.frame.titleMax);
+    const std::string sub = filterChars(subtitle, subtitleMaxChars);
+    gridColor = grid;
+
+    const std::vector<TermBlock> blocks =
+        LayOutWords(parserTerms(text), shape_.cellsPerRow, shape_.rowsPerPage, shape_.gap);
+    const int pages = pageCountOf(blocks);
+    for (int p = 0; p < pages && pdf->Ok(); ++p) {
+        if (pdf->WantsPage(p)) drawAPage(sub, blocks, p, pages);
+        else pdf->AddPage();
+    }
+    drawAnswerPages(*this, AnswerLines(blocks, shape_.answerText), shape_.answers);
+    WriteDocument(*this);
+}
+
+void RuredGeneratorWordSheet::drawAPage(const std::string& subtitle, const std::vector<TermBlock>& blocks,
+                                        int pageIndex, int pageCount) {
+    drawPageFurniture(*this, pageIndex, pageCount, shape_.frame, subtitle, shape_.subtitleWidth);
+    const auto [first, last] = BlocksOfPage(blocks, pageIndex);
+    for (auto b = first; b != last; ++b) {
+        drawBlock(*b);
+        ResetPdfStyles(*pdf);
+    }
+    drawPageGrid();
+}
+
+PagesWithAnswers RuredGeneratorWordSheet::Pages(const std::vector<size_t>& termLengths) const {
+    return WordSheetPages(termLengths, shape_.cellsPerRow, shape_.rowsPerPage, shape_.gap, shape_.answers);
 }
 
 int AnswerPageCount(size_t lines, const AnswerPageLayout& layout) {

@@ -1,7 +1,8 @@
-// What the pinyin and word sheets share: the words of the text laid out
-// over the practice pages, and the answer pages that close the sheet, one
-// line per row of the practice pages ("P2-L5: ..."), under a header saying
-// that they need not be printed.
+// What the pinyin and word sheets share: the page flow of the sheet (the
+// words of the text laid out over the practice pages, then the answer pages
+// that close the sheet, one line per row of the practice pages
+// ("P2-L5: ..."), under a header saying that they need not be printed);
+// the templates draw only their blocks and grids.
 #pragma once
 
 #include <string>
@@ -71,6 +72,51 @@ struct PagesWithAnswers {
 
 // Answer pages needed for `lines` lines (0 for none).
 int AnswerPageCount(size_t lines, const AnswerPageLayout& layout);
+
+// The pages of a sheet whose words LayOutWords places and whose answer
+// lines (AnswerLines) go on answer pages of `answers`, for terms of these
+// lengths (TermLengths), found without making the blocks. Never fails.
+PagesWithAnswers WordSheetPages(const std::vector<size_t>& termLengths, int cellsPerRow, int rowsPerPage,
+                                double gap, const AnswerPageLayout& answers);
+
+// What a word or pinyin template tells the shared page flow.
+struct WordSheetShape {
+    const FrameValues& frame;
+    int cellsPerRow;
+    int rowsPerPage;
+    double gap;                       // cells between neighbouring words
+    double subtitleWidth;             // the subtitle is centred on it or ends at it
+    const AnswerPageLayout& answers;  // where the answer lines go
+    AnswerText answerText;            // what a word contributes to its answer line
+};
+
+// The word and pinyin templates: one page flow, the drawing of a page's
+// blocks (and grid) left to each.
+class RuredGeneratorWordSheet : public RuredGenerator {
+public:
+    // Writes the practice pages and the answer pages to OutputFileName.
+    // Title at most 28, subtitle at most 58 characters. Throws SheetError
+    // (a font that cannot be loaded, a failed write).
+    void SaveAdv(const std::string& title, const std::string& subtitle, const std::string& text, bool bookBinding,
+                 const RGB& grid);
+    // One practice page: furniture with the subtitle, then every block of
+    // this page (blocks in placement order, as splitTermsByPage gives them),
+    // then the page's grid.
+    void drawAPage(const std::string& subtitle, const std::vector<TermBlock>& blocks, int pageIndex, int pageCount);
+    // Pages the sheet of terms of these lengths (TermLengths) will have.
+    // Never fails.
+    PagesWithAnswers Pages(const std::vector<size_t>& termLengths) const;
+
+protected:
+    explicit RuredGeneratorWordSheet(const WordSheetShape& shape) : shape_(shape) {}
+    // Draws one block of the page (the pen is reset after it).
+    virtual void drawBlock(const TermBlock& block) = 0;
+    // Draws what a practice page has besides its blocks, after them.
+    virtual void drawPageGrid() {}
+
+private:
+    WordSheetShape shape_;
+};
 
 // Adds the answer pages to the document: the header, then the lines in
 // "puhuiti" 13, 18 points apart from y = 82. A line too long for its column

@@ -30,7 +30,6 @@
 #include "ui/previewPanel.h"
 #include "ui/printing.h"
 #include "ui/prompts.h"
-#include "ui/sheetLock.h"
 
 namespace rariro {
 
@@ -121,7 +120,7 @@ bool startSave(RuredGeneratorUI& ui, const SheetRequest& req) {
         [req, path, writer](const JobControl& c) -> std::any {
             // The writer replaces the file only once the new one is
             // complete; stopped between pages, it leaves no file.
-            WithSheetLock(req, [&] { writer(req, path, SheetProgress{c.progress, c.cancel}); });
+            writer(req, path, SheetProgress{c.progress, c.cancel});
             return {};
         },
         [u, what](int done, int total) { showProgress(*u, what, done, total); },
@@ -156,17 +155,6 @@ void startPreview(RuredGeneratorUI& ui, const SheetRequest& req, const SheetSize
     ui.work->previewSpeaks = speaks;
     if (ui.formWidget->currentIndex() != static_cast<int>(req.kind)) selectKind(ui, static_cast<int>(req.kind));
     panel->showSheet(req, size.pages);
-    if (size.pages > 0) return;
-    RuredGeneratorUI* u = &ui;
-    ui.work->count.start(
-        [req](const JobControl&) -> std::any {
-            return WithSheetLock(req, [&] { return SheetPageCount(req); });
-        },
-        nullptr,
-        [u, req](const JobOutcome& out) {
-            if (out.state != JobState::Done) return;
-            if (SameSheet(u->previewPanel->sheet(), req)) u->previewPanel->setPageCount(std::any_cast<int>(out.value));
-        });
 }
 
 // Asks for the printer and its choices and starts printing; false when
@@ -205,7 +193,11 @@ bool startPrint(RuredGeneratorUI& ui, const SheetRequest& req, int pages, int an
     ui.work->print.start(
         [printer, order](const JobControl& c) -> std::any {
             PrintOrder o = order;
-            if (o.pageCount <= 0) o.pageCount = WithSheetLock(o.req, [&] { return SheetPageCount(o.req); });
+            if (o.pageCount <= 0) {
+                const SheetSize size = MeasureSheet(o.req);
+                if (size.pages <= 0) throw SheetError(size.error);
+                o.pageCount = size.pages;
+            }
             PrintSheet(*printer, o, c);
             return {};
         },
@@ -286,7 +278,7 @@ void generate(RuredGeneratorUI& ui, SheetKind kind, Output out) {
     RuredGeneratorUI* u = &ui;
     check.start(
         [req](const JobControl&) -> std::any {
-            return Prepared{CheckSheet(req), EstimateSheetSize(req)};
+            return Prepared{CheckSheet(req), MeasureSheet(req)};
         },
         nullptr,
         [u, req, out](const JobOutcome& outcome) {
@@ -336,7 +328,7 @@ bool sheetWritingBusy(const RuredGeneratorUI& ui) { return ui.work->save.busy() 
 
 bool sheetWorkBusy(const RuredGeneratorUI& ui) {
     const SheetWork& w = *ui.work;
-    return w.checkPreview.busy() || w.checkWrite.busy() || w.save.busy() || w.count.busy() || w.print.busy() ||
+    return w.checkPreview.busy() || w.checkWrite.busy() || w.save.busy() || w.print.busy() ||
            ui.previewPanel->isDrawing();
 }
 

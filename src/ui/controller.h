@@ -90,11 +90,10 @@ QString SuggestedFileName(const SheetRequest& req, const QDate& date);
 // on `context`'s thread (the window's).
 struct SheetWork {
     explicit SheetWork(QObject* context)
-        : checkPreview(context), checkWrite(context), save(context), count(context), print(context) {}
+        : checkPreview(context), checkWrite(context), save(context), print(context) {}
     JobRunner checkPreview;  // the checks before a preview
     JobRunner checkWrite;    // the checks before a save or print (and their preview)
     JobRunner save;          // writing the file
-    JobRunner count;         // counting a preview's pages when no estimate has them
     JobRunner print;         // printing
     SheetSize previewSize;      // what the checks found for the previewed sheet
     bool previewSpeaks = true;  // the preview's pages say "字帖已生成。" (not while saving or printing it)

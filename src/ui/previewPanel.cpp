@@ -19,7 +19,6 @@
 #include <cmath>
 
 #include "helper/sheetPreview.h"
-#include "ui/sheetLock.h"
 
 namespace rariro {
 
@@ -184,8 +183,7 @@ void PreviewPanel::requestPage(int index) {
     const PageRenderer render = renderer();
     jobs_.start(
         [req, index, render](const JobControl& control) -> std::any {
-            return RenderedPage{index,
-                                WithSheetLock(req, [&] { return render(req, index, previewPageWidth, control.cancel); })};
+            return RenderedPage{index, render(req, index, previewPageWidth, control.cancel)};
         },
         nullptr,
         [this](const JobOutcome& out) {
@@ -283,7 +281,7 @@ void PreviewPanel::requestSharpPage() {
     const PageRenderer render = renderer();
     sharpJobs_.start(
         [req, index, width, render](const JobControl& control) -> std::any {
-            return WithSheetLock(req, [&] { return render(req, index, width, control.cancel); });
+            return render(req, index, width, control.cancel);
         },
         nullptr,
         [this, req, index, width](const JobOutcome& out) {

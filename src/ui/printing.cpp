@@ -19,7 +19,6 @@
 #include "helper/sheetPreview.h"
 #include "ui/controller.h"
 #include "ui/previewPanel.h"
-#include "ui/sheetLock.h"
 
 namespace rariro {
 
@@ -111,7 +110,7 @@ void stopIfCancelled(const JobControl& control) {
 // The sheet written as a save writes it (by the same writer), into `path`.
 void writeSheet(const SheetRequest& req, const std::string& path, const JobControl& control) {
     const SheetWriter writer = sheetWriter();
-    WithSheetLock(req, [&] { writer(req, path, SheetProgress{control.progress, control.cancel}); });
+    writer(req, path, SheetProgress{control.progress, control.cancel});
 }
 
 // The selected pages (and copies) of the sheet written at `source`, as a
@@ -178,8 +177,7 @@ void printRaster(QPrinter& printer, const PrintOrder& order, const std::vector<i
             throw SheetCancelled();
         }
         const PreviewPanel::PageRenderer render = PreviewPanel::renderer();
-        const QImage image = WithSheetLock(
-            order.req, [&] { return render(order.req, pages[static_cast<size_t>(i)], widthPx, control.cancel); });
+        const QImage image = render(order.req, pages[static_cast<size_t>(i)], widthPx, control.cancel);
         if (i > 0) printer.newPage();
         painter.drawImage(target, image);
         if (control.progress) control.progress(i + 1, total);
