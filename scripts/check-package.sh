@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks a built Debian package the way a user meets it (as root, needs apt):
 # metadata validated, lintian without errors, every bundled font named in the
 # copyright file, installed with apt, both programs run from the installed

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package in one command: ./rariro_VERSION_ARCH.deb
 #
 #   scripts/package.sh             a Release build of the two programs in

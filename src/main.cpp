@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program: start-up in a fixed order, then the main window until it is
 // closed. Nothing is saved or cleaned up on the way out.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rariro-cli's contract: exit status 0 on success, 1 when the work fails
 // (message on standard error), 2 on a usage error; failed saves leave an
 // earlier file alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the offscreen platform: title and size, the menus, how
 // a sheet kind is chosen, the preview zoom and the small dialogs.
 #include <QAction>

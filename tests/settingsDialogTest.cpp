@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog on the offscreen platform: which buttons it opens
 // with for what the settings file holds, what "确定" stores, that Enter,
 // "取消" and the close button store nothing, that the next sheet uses the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store: defaults, range rules, the seed copy in the data
 // folder, saving whole with failures reported, and what the settings dialog
 // shows as chosen.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Generates src/helper/hanzi_table.cpp, the compiled-in character table.
 
 For every character of GB2312 levels 1 and 2 (6,763 characters) the table

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rariro-cli batch: many sheets from one job list, on all cores.
 #include <unistd.h>
 

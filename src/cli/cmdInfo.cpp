@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rariro-cli info [--order] CHARS: what the character store knows about each
 // character, one tab-separated line per character: the character, structure
 // class, radical (its standard Unicode form, whatever form the sheet draws),

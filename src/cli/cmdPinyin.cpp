@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rariro-cli pinyin [--pinyin-style 本音|课文] [--dict FILE] TEXT: shows the
 // syllables a sheet prints for a text, one token per character separated by
 // single spaces (an empty token for a character without a syllable), so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rariro-cli: the sheet core without a window, for batch work, tests and
 // benchmarks. It fills a request from the arguments and hands it to the core.
 #include <QCoreApplication>

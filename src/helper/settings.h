@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet settings kept between runs: the book-binding margin, the grid
 // colour and the stroke colour of the traced characters.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One plain request value for any sheet, and the one function that turns it
 // into a PDF. The window's controller and rariro-cli both fill a request;
 // neither draws anything itself.

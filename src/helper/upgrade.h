@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Asking the maker's web server whether a newer version exists. The server
 // decides: we send our version and get a yes or no.
 #pragma once

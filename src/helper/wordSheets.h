@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the pinyin and word sheets share: the words of the text laid out
 // over the practice pages, and the answer pages that close the sheet, one
 // line per row of the practice pages ("P2-L5: ..."), under a header saying

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: menu bar, status bar and three columns (the sheet-kind
 // list, the framed form stack, the preview panel), and the small dialogs that
 // hang off the menu (about box, QR code) plus the save dialog the generation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog ("字帖设置"): book-binding margin, grid colour and
 // stroke colour, stored at once by "确定", dropped by "取消".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arithmetic problems are drawn from one generator shared by the whole
 // process. Two arithmetic sheets made at once (a preview page and a save, or
 // the page count and a page) would take turns drawing from it, and neither

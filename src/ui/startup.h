@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up steps around the main window: the display check, the
 // application's identity, centring the window and the program data checks.
 #pragma once
