@@ -26,7 +26,8 @@ TEST(Cli, ExitStatusAndMessages) {
     };
     const Case cases[] = {
         {"--help", 0, "Usage: rariro-cli"},
-        {"--version", 0, "0.0.6 BETA"},
+        {"--version", 0, "rariro-cli 0.0.6~beta\n"},
+        {"--version", 0, "GPL-3.0-or-later"},
         {"", 2, "Usage: rariro-cli"},
         {"nonsense", 2, "unknown command"},
         {"sheet", 2, "missing KIND"},

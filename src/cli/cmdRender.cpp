@@ -16,7 +16,9 @@ namespace {
 const char* kUsage =
     "Usage: rariro-cli render IN.pdf OUT.png\n"
     "Draws page 1 of IN.pdf into OUT.png, 1200 pixels wide, with the preview's rasteriser.\n"
-    "OUT.png must be another file than IN.pdf; a link is written through.\n";
+    "OUT.png must be another file than IN.pdf; a link is written through.\n"
+    "Options:\n"
+    "  -h, --help           this text\n";
 
 }  // namespace
 

@@ -65,6 +65,11 @@ const std::vector<std::string>& ArticleFontKeys();
 const std::vector<std::string>& MathLevelKeys();
 int MathPagesFromIndex(int index);
 
+// The names of a kind's templates in form order (the form's 字帖模板 list;
+// for arithmetic the 练习难度 list, by level), as the window and
+// `rariro-cli sheet --help` show them.
+const std::vector<std::string>& TemplateLabels(SheetKind kind);
+
 // Resolves a request to its template and arguments. An index outside the
 // form's list gives an empty templateName.
 SheetPlan PlanSheet(const SheetRequest& req);

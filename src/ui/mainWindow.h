@@ -148,6 +148,10 @@ void visitWebsite(RuredGeneratorUI& ui);
 // `silent`. Neither blocks the window: the one from the menu shows a busy
 // cursor and a box with 取消 while it waits (at most 12 seconds).
 void CheckUpgrade(RuredGeneratorUI& ui, bool silent);
+
+// What the 关于 box says about the update check: what it sends where and
+// how to turn it off, or that this build or the environment turned it off.
+QString UpdateCheckNote();
 // The box for a check's result (-1 no answer, 0 current, 1 newer).
 void ShowUpgradeResult(RuredGeneratorUI& ui, int result, bool silent);
 

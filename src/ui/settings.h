@@ -31,6 +31,7 @@ struct settingsDialog {
     QRadioButton* PyRadioBtnDictionary = nullptr;
     QRadioButton* PyRadioBtnTextbook = nullptr;
     QPushButton* WordListButton = nullptr;  // opens the teacher's word list
+    QCheckBox* UpdateCheck = nullptr;       // 检查更新 at start-up; null in a build without the check
 };
 
 // The record of the dialog opened last; null before the first opening.
@@ -43,7 +44,7 @@ settingsDialog* currentSettingsDialog();
 void ShowSettings();
 
 // Stores the open dialog's choices in the settings and the settings file
-// (all ten keys) and closes it. A file that cannot be written is
+// (all eleven keys) and closes it. A file that cannot be written is
 // reported in a warning box; the new settings then hold for this run.
 void submitSettings();
 
