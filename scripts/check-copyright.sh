@@ -20,9 +20,10 @@ manifest="$build/packaging/shipped-sources.tsv"
 # The Files patterns, in order, with the number of their paragraph.
 mapfile -t patterns < <(awk '
   /^$/ { infiles = 0; next }
-  /^Files:/ { para++; infiles = 1; sub(/^Files:[[:space:]]*/, ""); }
-  /^[^[:space:]]/ && !/^Files:/ { infiles = 0 }
-  infiles { n = split($0, w, /[[:space:]]+/); for (i = 1; i <= n; i++) if (w[i] != "") print para "\t" w[i] }
+  /^Files:/ { para++; infiles = 1; sub(/^Files:[[:space:]]*/, ""); words(); next }
+  /^[^[:space:]]/ { infiles = 0; next }
+  infiles { words() }
+  function words(   n, i, w) { n = split($0, w, /[[:space:]]+/); for (i = 1; i <= n; i++) if (w[i] != "") print para "\t" w[i] }
 ' "$copyright")
 
 # The installed files, as paths below /usr.

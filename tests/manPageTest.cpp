@@ -34,6 +34,7 @@ std::string manText(const std::string& program) {
     std::string page = testsupport::ReadFile(std::string(RARIRO_MANPAGE_DIR) + "/" + program + ".1");
     page = std::regex_replace(page, std::regex(R"(\\-)"), "-");
     page = std::regex_replace(page, std::regex(R"(\\f[BIRP])"), "");
+    page = std::regex_replace(page, std::regex(R"(\\:)"), "");
     return page;
 }
 
@@ -113,9 +114,9 @@ TEST(ManPage, HasTheSectionsOfAManualPage) {
     }
     const std::string cli = manText("rariro-cli");
     // The templates and levels as the window names them, each command's own part.
-    for (const char* text : {"hanzi 3", "姓名字帖", "lv18", "二年级脱式综合", ".SS \"rariro-cli batch\"", "RARIRO_NO_UPDATE_CHECK"})
-        EXPECT_NE((std::string(text) == "RARIRO_NO_UPDATE_CHECK" ? manText("rariro") : cli).find(text), std::string::npos)
-            << text;
+    for (const char* text : {"hanzi 3", "姓名字帖", "lv18", "二年级脱式综合", ".SS \"rariro-cli batch\""})
+        EXPECT_NE(cli.find(text), std::string::npos) << text;
+    EXPECT_NE(manText("rariro").find("RARIRO_NO_UPDATE_CHECK"), std::string::npos);
 }
 
 TEST(ManPage, ReadsInThePosixLocale) {
@@ -128,7 +129,7 @@ TEST(ManPage, ReadsInThePosixLocale) {
         // Nothing dropped with a warning; the Chinese as code points, and a note why.
         EXPECT_EQ(out.find("warning"), std::string::npos) << out;
         EXPECT_NE(out.find("<U+"), std::string::npos) << program;
-        EXPECT_NE(out.find("LANG=C.UTF-8 man"), std::string::npos) << program;
+        EXPECT_NE(out.find("LANG=C.UTF-8"), std::string::npos) << program;
         const std::string utf8 = run("env -i PATH=/usr/bin:/bin LANG=C.UTF-8 MANWIDTH=80 man -l " + page + " 2>&1");
         EXPECT_EQ(utf8.find("<U+"), std::string::npos) << program;
         EXPECT_NE(utf8.find("字帖"), std::string::npos) << program;

@@ -160,10 +160,21 @@ void noteCharacters(const std::string& s) {
 std::string esc(const std::string& s) {
     noteCharacters(s);
     std::string out;
-    for (char c : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
         if (c == '\\') out += "\\e";
         else if (c == '-') out += "\\-";
         else out += c;
+        // A line may break after a Chinese character (three bytes from
+        // U+2E80 on), as Chinese text does: shown as code points, a run of
+        // them would not fit a line otherwise.
+        const unsigned char lead = static_cast<unsigned char>(c);
+        if (lead >= 0xE2 && lead < 0xF0 && i + 2 < s.size() &&
+            (lead > 0xE2 || static_cast<unsigned char>(s[i + 1]) >= 0xBA)) {
+            out += s.substr(i + 1, 2);
+            out += "\\:";
+            i += 2;
+        }
     }
     if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
     return out;
@@ -294,10 +305,10 @@ int main(int argc, char** argv) {
                     }
                 }
 
-    body << ".SH SYNOPSIS\n.nh\n.ad l\n";
+    body << ".SH SYNOPSIS\n.nh\n";
     for (const auto& [cmd, help] : commands) writeSynopsis(body, name, help.usage);
     writeSynopsis(body, name, commands.empty() ? top.usage : std::vector<std::string>(top.usage.end() - 1, top.usage.end()));
-    body << ".ad\n.hy\n";
+    body << ".hy\n";
 
     body << ".SH DESCRIPTION\n";
     for (size_t i = 0; i < top.description.size(); ++i) body << (i ? ".PP\n" : "") << esc(top.description[i]) << "\n";
@@ -327,9 +338,9 @@ int main(int argc, char** argv) {
         if (style == "commands") {
             for (const auto& [cmd, help] : commands) {
                 body << ".SS \"" << esc(name + " " + cmd) << "\"\n";
-                body << ".nh\n.ad l\n";
+                body << ".nh\n";
                 writeSynopsis(body, name, help.usage);
-                body << ".ad\n.hy\n";
+                body << ".hy\n";
                 for (const std::string& p : help.description) body << ".PP\n" << esc(p) << "\n";
                 for (const Section& sub : help.sections) {
                     body << ".PP\n\\fI" << esc(sub.title) << ":\\fR\n";
@@ -372,6 +383,8 @@ int main(int argc, char** argv) {
         out << ".  fchar " << buf << " " << pinyinFallback(cp) << "\n";
     }
     out << ".\\}\n";
+    // Ragged right: lines of Chinese have no blanks to stretch.
+    out << ".ad l\n";
     out << body.str();
     out.close();
     if (!out) {

@@ -19,6 +19,7 @@ namespace {
 
 const char* kUsage =
     "Usage: rariro-cli pinyin [--pinyin-style STYLE] [--dict FILE] TEXT\n"
+    "       rariro-cli pinyin [--dict FILE] --cut TEXT\n"
     "Prints the syllables a sheet prints for TEXT, one token per character separated by\n"
     "single blanks (an empty token for a character without a syllable).\n"
     "Options:\n"
@@ -26,6 +27,8 @@ const char* kUsage =
     "                        as the dictionary writes words; textbook (课文): with the tone\n"
     "                        changes the first readers print\n"
     "  --dict FILE           the teacher's word list (\"银行 yín háng\", one a line), used first\n"
+    "  --cut TEXT            instead: the words the segmenter finds in TEXT, separated by |\n"
+    "                        (for checking the pinyin data)\n"
     "  -h, --help            this text\n";
 
 int usage(const std::string& why) {
