@@ -79,14 +79,19 @@ run /usr/bin/rariro-cli info 永 | tee "$work/info.txt"
 grep -q "永" "$work/info.txt" || fail "no character data"
 
 step "manual pages and completion"
+# Read from the package: a minimal system may leave /usr/share/man out
+# (dpkg path-exclude).
 for page in rariro rariro-cli; do
-  run env MANWIDTH=80 man "$page" > "$work/$page.man" 2>"$work/$page.err" || { cat "$work/$page.err"; fail "man $page"; }
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/man/man1/$page.1.gz" > "$work/$page.1.gz"
+  run env MANWIDTH=80 man -l "$work/$page.1.gz" > "$work/$page.man" 2>"$work/$page.err" \
+    || { cat "$work/$page.err"; fail "man $page"; }
+  [ -s "$work/$page.err" ] && { cat "$work/$page.err"; fail "man $page warns"; }
   for s in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES; do
     grep -q "^$s" "$work/$page.man" || fail "man $page has no $s section"
   done
   echo "man $page: $(wc -l < "$work/$page.man") lines"
 done
-rm -f "$work"/*.man "$work"/*.err
+rm -f "$work"/*.man "$work"/*.err "$work"/*.1.gz
 comp=$(run bash -c 'source /usr/share/bash-completion/completions/rariro-cli
   COMP_WORDS=(rariro-cli sheet math --level l); COMP_CWORD=4; _rariro_cli; echo "${COMPREPLY[*]}"')
 echo "completion of 'rariro-cli sheet math --level l': $comp"

@@ -167,8 +167,10 @@ TEST_F(UpdateSwitchTest, TheSettingIsStoredByTheDialogAndReadBack) {
 }
 
 TEST_F(UpdateSwitchTest, TheAboutBoxSaysWhatIsSentAndHowToTurnItOff) {
+    EXPECT_TRUE(UpdateCheckNote().contains(QStringLiteral("启动时本程序访问")));
     EXPECT_TRUE(UpdateCheckNote().contains(QStringLiteral("只发送版本号")));
-    EXPECT_TRUE(UpdateCheckNote().contains(QStringLiteral("检查更新")));
+    settings.UpdateCheck = false;
+    EXPECT_TRUE(UpdateCheckNote().contains(QStringLiteral("启动时不检查")));
     qputenv("RARIRO_NO_UPDATE_CHECK", "1");
     EXPECT_TRUE(UpdateCheckNote().contains(QStringLiteral("RARIRO_NO_UPDATE_CHECK")));
 }

@@ -527,6 +527,10 @@ QString UpdateCheckNote() {
     const QString host = QUrl(makerUrl()).host();
     if (UpdateCheckOffByEnvironment())
         return QStringLiteral("<p>检查更新已由环境变量 RARIRO_NO_UPDATE_CHECK 关闭，本程序不连接 %1。</p>").arg(host);
+    if (!settings.UpdateCheck)
+        return QStringLiteral("<p>检查更新：启动时不检查（已在「字帖设置」中关闭）；选「帮助」→“检查更新”时，"
+                              "本程序访问 %1，只发送版本号。</p>")
+            .arg(host);
     return QStringLiteral("<p>检查更新：启动时本程序访问 %1，只发送版本号，询问有无新版本；"
                           "在「字帖设置」中取消“检查更新”即可关闭。</p>")
         .arg(host);
