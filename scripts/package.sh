@@ -64,7 +64,8 @@ shlibs_dir=$(mktemp -d)
 mkdir -p "$shlibs_dir/debian"
 printf 'Source: rariro\n\nPackage: rariro\nArchitecture: any\n' > "$shlibs_dir/debian/control"
 bin=$(realpath "$stage/rariro/usr/bin")
-shlibs=$(cd "$shlibs_dir" && dpkg-shlibdeps -O "$bin/rariro" "$bin/rariro-cli" | sed -n 's/^shlibs:Depends=//p')
+shlibs=$(cd "$shlibs_dir" && dpkg-shlibdeps -O "$bin/rariro" "$bin/rariro-cli" 2> >(grep -v "should already be installed" >&2) |
+         sed -n 's/^shlibs:Depends=//p')
 rm -rf "$shlibs_dir"
 [ -n "$shlibs" ] || { echo "dpkg-shlibdeps found no libraries" >&2; exit 1; }
 
@@ -81,8 +82,8 @@ for pkg in rariro rariro-data; do
   (cd "$root" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) > "$root/DEBIAN/md5sums"
   chmod 0644 "$root/DEBIAN/md5sums"
   size=$(du -k -s --apparent-size --exclude=DEBIAN "$root" | cut -f1)
-  stanza "$pkg" | sed -e "s|@RARIRO_DEB_VERSION@|$version|g" -e "s|@RARIRO_DEB_ARCH@|$arch|" \
-      -e "s|@INSTALLED_SIZE@|$size|" -e "s|@SHLIBS@|$shlibs|" -e "s|@RARIRO_MAKER_URL@|$homepage|" \
+  stanza "$pkg" | sed -e "s#@RARIRO_DEB_VERSION@#$version#g" -e "s#@RARIRO_DEB_ARCH@#$arch#" \
+      -e "s#@INSTALLED_SIZE@#$size#" -e "s#@SHLIBS@#$shlibs#" -e "s#@RARIRO_MAKER_URL@#$homepage#" \
       > "$root/DEBIAN/control"
   chmod 0644 "$root/DEBIAN/control"
   # Every file time the same: that of the source.
