@@ -93,19 +93,26 @@ rariro_install_file(${_gen}/app.rariro.rariro.metainfo.xml share/metainfo COMPON
 configure_file(${_pkg}/changelog.in ${_gen}/changelog @ONLY)
 
 # The manual pages are made from the programs' own --help
-# (tools/manPage.cpp), dated by SOURCE_DATE_EPOCH when it is set, else by
-# the last commit, so that the same source gives the same pages.
+# (tools/manPage.cpp), dated by the release in packaging/changelog.in: the
+# same source gives the same pages, whenever and wherever it is built.
 add_executable(rariro-manpage ${CMAKE_SOURCE_DIR}/tools/manPage.cpp)
 target_compile_options(rariro-manpage PRIVATE ${RARIRO_WARNINGS})
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  string(TIMESTAMP RARIRO_DOC_DATE "%Y-%m-%d" UTC)
-else()
-  execute_process(COMMAND git -C ${CMAKE_SOURCE_DIR} log -1 --format=%cd --date=format:%Y-%m-%d
-                  OUTPUT_VARIABLE RARIRO_DOC_DATE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  if(NOT RARIRO_DOC_DATE)
-    string(TIMESTAMP RARIRO_DOC_DATE "%Y-%m-%d" UTC)
-  endif()
+file(STRINGS ${_pkg}/changelog.in _signoff REGEX "^ -- .*, [0-9]+ [A-Z][a-z][a-z] [0-9]+ " LIMIT_COUNT 1)
+string(REGEX MATCH ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) " _m "${_signoff}")
+set(_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND _months "${CMAKE_MATCH_2}" _month)
+if(_month LESS 0)
+  message(FATAL_ERROR "packaging/changelog.in: no date in the sign-off line")
 endif()
+math(EXPR _month "${_month} + 1")
+if(_month LESS 10)
+  set(_month "0${_month}")
+endif()
+set(_day "${CMAKE_MATCH_1}")
+if(_day LESS 10)
+  set(_day "0${_day}")
+endif()
+set(RARIRO_DOC_DATE "${CMAKE_MATCH_3}-${_month}-${_day}")
 foreach(prog rariro rariro-cli)
   add_custom_command(OUTPUT ${_gen}/${prog}.1
     COMMAND rariro-manpage $<TARGET_FILE:${prog}> ${prog} ${RARIRO_DOC_DATE} ${RARIRO_VERSION} ${_gen}/${prog}.1

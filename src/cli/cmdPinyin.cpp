@@ -18,7 +18,8 @@
 namespace {
 
 const char* kUsage =
-    "Usage: rariro-cli pinyin [--pinyin-style STYLE] [--dict FILE] TEXT\n"
+    "Usage: rariro-cli pinyin TEXT\n"
+    "       rariro-cli pinyin [--pinyin-style STYLE] [--dict FILE] TEXT\n"
     "       rariro-cli pinyin [--dict FILE] --cut TEXT\n"
     "Prints the syllables a sheet prints for TEXT, one token per character separated by\n"
     "single blanks (an empty token for a character without a syllable).\n"

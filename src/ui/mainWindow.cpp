@@ -73,8 +73,10 @@ QString windowStateFile() {
 }
 
 // The first time the window checks for a newer version it says so in the
-// status bar, with where to turn it off; the 关于 box says it always.
+// status bar, with where to turn it off; the 关于 box says it always. A
+// message already there is not replaced: the note waits for a later start.
 void noteUpdateCheckOnce(RuredGeneratorUI& ui) {
+    if (!ui.window->statusBar()->currentMessage().isEmpty()) return;
     QSettings state(windowStateFile(), QSettings::IniFormat);
     if (state.value(QStringLiteral("updateCheckNoted")).toBool()) return;
     state.setValue(QStringLiteral("updateCheckNoted"), true);
