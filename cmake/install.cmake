@@ -55,7 +55,8 @@ endfunction()
 
 install(TARGETS rariro rariro-cli RUNTIME DESTINATION bin COMPONENT program)
 # What each program is built from: its sources, and the data compiled in.
-set(_embedded ${RARIRO_LEXICON_GZ})
+set(_embedded ${RARIRO_LEXICON_GZ} ${CMAKE_SOURCE_DIR}/data/pinyin/chars.tsv.gz ${RARIRO_HANZI_TSV}
+    ${CMAKE_SOURCE_DIR}/data/hanzi/stroke_names.tsv.gz)
 foreach(entry IN LISTS RARIRO_QRC_ENTRIES)
   string(REPLACE "=" ";" pair "${entry}")
   list(GET pair 1 file)
@@ -63,6 +64,8 @@ foreach(entry IN LISTS RARIRO_QRC_ENTRIES)
 endforeach()
 rariro_shipped(bin/rariro ${RARIRO_CORE_SOURCES} ${RARIRO_UI_SOURCES} ${CMAKE_SOURCE_DIR}/src/main.cpp ${_embedded})
 rariro_shipped(bin/rariro-cli ${RARIRO_CORE_SOURCES} ${RARIRO_CLI_SOURCES} ${_embedded})
+rariro_shipped(lib/rariro/rariro-render ${RARIRO_CORE_SOURCES} ${CMAKE_SOURCE_DIR}/src/render/main.cpp
+               ${CMAKE_SOURCE_DIR}/src/cli/signals.cpp ${_embedded})
 
 # The data folder: the fonts, the stroke database, the polyphone model. The
 # licence texts beside them in the build's data folder are in the copyright

@@ -2,11 +2,7 @@
 # The pinyin lexicon compiled into the core: the committed data/pinyin/lexicon.txt.gz
 # becomes a C++ source at build time (a small host tool; zlib; no network).
 find_package(ZLIB REQUIRED)
-add_executable(rariro-pinyin-lexicon ${CMAKE_SOURCE_DIR}/tools/buildPinyinLexicon.cpp)
-set_target_properties(rariro-pinyin-lexicon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-target_compile_options(rariro-pinyin-lexicon PRIVATE -Wall -Wextra)
-target_link_libraries(rariro-pinyin-lexicon PRIVATE ZLIB::ZLIB)
-target_include_directories(rariro-pinyin-lexicon PRIVATE ${CMAKE_SOURCE_DIR}/src)
+rariro_host_tool(rariro-pinyin-lexicon ${CMAKE_SOURCE_DIR}/tools/buildPinyinLexicon.cpp ZLIB::ZLIB)
 
 set(RARIRO_LEXICON_GZ ${CMAKE_SOURCE_DIR}/data/pinyin/lexicon.txt.gz)
 set(RARIRO_LEXICON_CPP ${CMAKE_BINARY_DIR}/generated/pinyinLexiconData.cpp)

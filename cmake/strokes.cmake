@@ -5,10 +5,7 @@
 # The Arphic licence of the outlines is shipped beside the database.
 find_package(ZLIB REQUIRED)
 
-add_executable(rariro-strokes-db ${CMAKE_SOURCE_DIR}/tools/build_strokes_db.cpp)
-set_target_properties(rariro-strokes-db PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-target_compile_options(rariro-strokes-db PRIVATE -Wall -Wextra)
-target_link_libraries(rariro-strokes-db PRIVATE PkgConfig::SQLITE3 ZLIB::ZLIB)
+rariro_host_tool(rariro-strokes-db ${CMAKE_SOURCE_DIR}/tools/build_strokes_db.cpp PkgConfig::SQLITE3 ZLIB::ZLIB)
 
 set(RARIRO_STROKES_DUMP ${CMAKE_SOURCE_DIR}/data/strokes/strokes.txt.gz)
 set(RARIRO_STROKES_DB ${RARIRO_DATA_DIR}/res10.dat)

@@ -55,7 +55,7 @@ for pkg in rariro rariro-data; do
 done
 
 # As dh_strip does: no symbols, no .comment and .note sections.
-for f in "$stage"/rariro/usr/bin/*; do
+for f in "$stage"/rariro/usr/bin/* "$stage"/rariro/usr/lib/rariro/*; do
   strip --remove-section=.comment --remove-section=.note --strip-unneeded "$f"
 done
 
@@ -64,7 +64,7 @@ shlibs_dir=$(mktemp -d)
 mkdir -p "$shlibs_dir/debian"
 printf 'Source: rariro\n\nPackage: rariro\nArchitecture: any\n' > "$shlibs_dir/debian/control"
 bin=$(realpath "$stage/rariro/usr/bin")
-shlibs=$(cd "$shlibs_dir" && dpkg-shlibdeps -O "$bin/rariro" "$bin/rariro-cli" 2> >(grep -v "should already be installed" >&2) |
+shlibs=$(cd "$shlibs_dir" && dpkg-shlibdeps -O "$bin/rariro" "$bin/rariro-cli" "$bin/../lib/rariro/rariro-render" 2> >(grep -v "should already be installed" >&2) |
          sed -n 's/^shlibs:Depends=//p')
 rm -rf "$shlibs_dir"
 [ -n "$shlibs" ] || { echo "dpkg-shlibdeps found no libraries" >&2; exit 1; }
@@ -77,7 +77,7 @@ for pkg in rariro rariro-data; do
   root="$stage/$pkg"
   find "$root" -type d -exec chmod 0755 {} +
   find "$root" -type f -exec chmod 0644 {} +
-  [ -d "$root/usr/bin" ] && chmod 0755 "$root"/usr/bin/*
+  [ -d "$root/usr/bin" ] && chmod 0755 "$root"/usr/bin/* "$root"/usr/lib/rariro/*
   mkdir -p "$root/DEBIAN"
   (cd "$root" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) > "$root/DEBIAN/md5sums"
   chmod 0644 "$root/DEBIAN/md5sums"

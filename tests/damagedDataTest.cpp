@@ -9,6 +9,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -239,6 +240,27 @@ TEST(DamagedDatabase, UnreadablePagesAreErrorsNamingTheFile) {
     InitDB();
 }
 
+// A record cut short or garbled in a file without the checksum mark (a
+// database made by hand, or one whose mark was cleared) used to print
+// "暂无笔顺" with exit 0, as if the character had no stroke order.
+TEST(DamagedDatabase, UnreadableRecordIsAnErrorWithoutTheChecksumMark) {
+    const std::string dir = testsupport::MakeTempDir();
+    const std::string path = testsupport::MakeFixtureDb(dir, {{"国", "[[{\"c\":77,\"a\":[1,"}, {"一", "[]"}});
+    ASSERT_EQ(CheckStrokeDatabase(path), "");  // nothing to hold it against
+    ASSERT_EQ(InitDB(path), "");
+    SheetRequest req = DefaultSheetRequest(SheetKind::Hanzi);
+    req.text = "一国";
+    try {
+        GenerateSheet(req, dir + "/out.pdf");
+        ADD_FAILURE() << "the sheet was written";
+    } catch (const SheetError& e) {
+        EXPECT_EQ(std::string(e.what()), "The character database [" + path +
+                                             "] is damaged: the stroke record of 国 cannot be read "
+                                             "(reinstall the program).");
+    }
+    InitDB();
+}
+
 // The shipped database carries the checksum written when it was built; any
 // change to the file shows, also where no lookup would look.
 TEST(DamagedDatabase, ChecksumOfTheShippedFileCatchesAnyChange) {
@@ -279,6 +301,62 @@ TEST(DamagedDatabase, ChecksumOfTheShippedFileCatchesAnyChange) {
                 EXPECT_EQ(std::string(e.what()), expected);
             }
         }
+    }
+    InitDB();
+}
+
+// The checksum is worked out once per version of the file; a file changed
+// afterwards is read again, also when its size and modification time are
+// put back as they were, or when another file is put in its place.
+TEST(DamagedDatabase, ChecksumRunsOncePerVersionAndAgainAfterAnyChange) {
+    const std::string bytes = ReadFile(GetProjectDir() + "/res10.dat");
+    const std::string dir = testsupport::MakeTempDir();
+    const std::string copy = dir + "/res10.dat";
+    writeFile(copy, bytes);
+    const int before = StrokeDatabaseChecksRun();
+    ASSERT_EQ(CheckStrokeDatabaseOnce(copy), "");
+    EXPECT_EQ(StrokeDatabaseChecksRun(), before + 1);
+    ASSERT_EQ(CheckStrokeDatabaseOnce(copy), "");
+    ASSERT_EQ(InitDB(copy), "");
+    EXPECT_FALSE(LoadHanzi("国").Bishun.empty());
+    EXPECT_EQ(StrokeDatabaseChecksRun(), before + 1) << "the same file was read again";
+
+    std::string damaged = bytes;
+    damaged[damaged.size() / 2] ^= 0x01;
+    const std::string expected = "The character database [" + copy +
+                                 "] is damaged: its checksum does not match the one written when it was built "
+                                 "(reinstall the program).";
+    struct stat st;
+    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"written in place", [&] { writeFile(copy, damaged); }},
+        {"written in place, size and modification time put back",
+         [&] {
+             writeFile(copy, damaged);
+             const struct timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+         }},
+        {"another file renamed over it, modification time put back",
+         [&] {
+             writeFile(dir + "/new.dat", damaged);
+             const struct timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, (dir + "/new.dat").c_str(), times, 0), 0);
+             ASSERT_EQ(::rename((dir + "/new.dat").c_str(), copy.c_str()), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(copy, bytes);
+        ASSERT_EQ(CheckStrokeDatabaseOnce(copy), "");
+        c.change();
+        EXPECT_EQ(CheckStrokeDatabaseOnce(copy), expected);
+        EXPECT_EQ(CheckStrokeDatabaseOnce(copy), expected) << "a failure is never remembered";
+        ASSERT_EQ(InitDB(copy), "");
+        EXPECT_THROW(LoadHanzi("国"), SheetError);
     }
     InitDB();
 }

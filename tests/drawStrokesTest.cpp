@@ -20,6 +20,7 @@
 
 #include "helper/db.h"
 #include "helper/drawStrokes.h"
+#include "helper/utils.h"
 #include "helper/pdfFigures.h"
 #include "helper/pdfWriter.h"
 #include "support/fixtureDb.h"
@@ -230,26 +231,40 @@ TEST_F(Steps, QuadraticIsCubicFromTheCurrentPoint) {
 }
 
 // Unsupported commands fail with "Not supported yet." once they are reached;
-// undecodable outlines and missing rows draw nothing and report nothing, but
-// the record keeps its table fields.
+// missing rows draw nothing and report nothing, but the record keeps its
+// table fields. A row whose outlines cannot be decoded is a damaged database:
+// it throws, instead of passing for a character without stroke order.
 TEST_F(Steps, BadOutlines) {
     struct Case {
         const char* hanzi;
         int maxSteps;
         size_t fills;
         const char* error;
+        bool damaged;
     } cases[] = {
-        {"四", 0, 0, "Not supported yet."},  // H in the first stroke
-        {"八", 0, 2, "Not supported yet."},  // V in stroke 2: step 1, then step 2 stops at it
-        {"八", 1, 1, ""},                    // stroke 2 never reached
-        {"五", 0, 0, ""},                    // short segment: the whole outline is unusable
-        {"六", 0, 0, ""},                    // cut-off JSON
-        {"七", 0, 0, ""},                    // empty text
-        {"九", 0, 0, ""},                    // no row
-        {"〇", 0, 0, ""},                    // not in the table
+        {"四", 0, 0, "Not supported yet.", false},  // H in the first stroke
+        {"八", 0, 2, "Not supported yet.", false},  // V in stroke 2: step 1, then step 2 stops at it
+        {"八", 1, 1, "", false},                    // stroke 2 never reached
+        {"五", 0, 0, "", true},                     // short segment: the whole outline is unusable
+        {"六", 0, 0, "", true},                     // cut-off JSON
+        {"七", 0, 0, "", false},                    // empty text
+        {"九", 0, 0, "", false},                    // no row
+        {"〇", 0, 0, "", false},                    // not in the table
     };
     for (const auto& c : cases) {
         Recorder r;
+        if (c.damaged) {
+            try {
+                DrawStrokes(r, 0, 0, c.hanzi, 0, c.maxSteps);
+                ADD_FAILURE() << c.hanzi << " drew as if nothing were wrong";
+            } catch (const SheetError& e) {
+                EXPECT_NE(std::string(e.what()).find(std::string("the stroke record of ") + c.hanzi + " cannot be read"),
+                          std::string::npos)
+                    << e.what();
+            }
+            EXPECT_EQ(r.fills.size(), 0u) << c.hanzi;
+            continue;
+        }
         THanzi h = DrawStrokes(r, 0, 0, c.hanzi, 0, c.maxSteps);
         EXPECT_EQ(r.fills.size(), c.fills) << c.hanzi;
         EXPECT_EQ(r.error, c.error) << c.hanzi;

@@ -85,20 +85,23 @@ TEST(ManPage, EveryOptionOfTheHelpIsInThePageAndNoOther) {
 }
 
 TEST(ManPage, EveryOptionTheCommandLineTakesIsDocumented) {
-    // The options as the parsers compare them: string literals of src/cli.
-    const std::string dir = std::string(RARIRO_SOURCE_DIR) + "/src/cli";
+    // The options as the parsers compare them: string literals of src/cli
+    // and of the render program.
     std::set<std::string> parsed;
-    DIR* d = opendir(dir.c_str());
-    ASSERT_NE(d, nullptr);
     static const std::regex literal(R"re("(--?[a-z][a-z0-9-]*)")re");
-    while (dirent* e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name.size() < 4 || name.substr(name.size() - 4) != ".cpp") continue;
-        const std::string text = testsupport::ReadFile(dir + "/" + name);
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it)
-            parsed.insert((*it)[1]);
+    for (const char* folder : {"/src/cli", "/src/render"}) {
+        const std::string dir = std::string(RARIRO_SOURCE_DIR) + folder;
+        DIR* d = opendir(dir.c_str());
+        ASSERT_NE(d, nullptr) << dir;
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() < 4 || name.substr(name.size() - 4) != ".cpp") continue;
+            const std::string text = testsupport::ReadFile(dir + "/" + name);
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it)
+                parsed.insert((*it)[1]);
+        }
+        closedir(d);
     }
-    closedir(d);
     EXPECT_TRUE(parsed.count("--pinyin-style") && parsed.count("--seed")) << describe(parsed);
     const std::set<std::string> page = options(manText("rariro-cli"));
     EXPECT_TRUE(minus(parsed, page).empty()) << "taken but not documented: " << describe(minus(parsed, page));

@@ -124,6 +124,64 @@ TEST(PinyinContextTest, AdjectivesAndPrepositions) {
     });
 }
 
+// Verbs, particles and free characters of everyday sentences, each with a
+// near neighbour the rule must leave alone.
+TEST(PinyinContextTest, EverydayVerbsAndParticles) {
+    expectReadings({
+        {"我吃过午饭了", "wǒ chī guo wǔ fàn le"},
+        {"他来过我家", "tā lái guo wǒ jiā"},
+        {"小鸟飞过小河", "xiǎo niǎo fēi guò xiǎo hé"},  // 'fly over': no aspect
+        {"他睡过头了", "tā shuì guò tóu le"},
+        {"我看过这本书", "wǒ kàn guo zhè běn shū"},
+        {"小雨沙沙地下着", "xiǎo yǔ shā shā de xià zhe"},
+        {"地下有一条河", "dì xià yǒu yī tiáo hé"},  // the noun: no repetition before it
+        {"他急得手心出汗", "tā jí de shǒu xīn chū hàn"},
+        {"爸爸去理了发", "bà ba qù lǐ le fà"},
+        {"请把音量调到最小", "qǐng bǎ yīn liàng tiáo dào zuì xiǎo"},
+        {"叔叔调到北京工作", "shū shu diào dào běi jīng gōng zuò"},  // 'transfer' stays diào
+        {"这个数很大", "zhè ge shù hěn dà"},
+        {"你在干什么", "nǐ zài gàn shén me"},
+        {"衣服干了", "yī fu gān le"},  // 'dry'
+        {"灯光晃得我睁不开眼", "dēng guāng huǎng de wǒ zhēng bù kāi yǎn"},
+        {"咳", "hāi"},  // the interjection standing alone
+        {"他咳了一夜", "tā ké le yī yè"},  // the cough
+        {"明天我要请假", "míng tiān wǒ yào qǐng jià"},
+        {"他请了假", "tā qǐng le jià"},
+        {"这是假的", "zhè shì jiǎ de"},
+        {"火柴怎么也划不着", "huǒ chái zěn me yě huá bù zháo"},
+        {"铅笔被压折了", "qiān bǐ bèi yā shé le"},
+        {"妈妈切菜", "mā ma qiē cài"},
+        {"一切都好", "yī qiè dōu hǎo"},
+        {"把纸塞进信封", "bǎ zhǐ sāi jìn xìn fēng"},
+        {"姐姐剥了一个橘子", "jiě jie bāo le yī gè jú zi"},
+        {"他倒了一杯水", "tā dào le yī bēi shuǐ"},
+        {"谁在唱歌", "shéi zài chàng gē"},
+        {"我们去过上海", "wǒ men qù guo shàng hǎi"},
+        {"小狗冲着我叫", "xiǎo gǒu chòng zhe wǒ jiào"},
+        {"他干完活就走了", "tā gàn wán huó jiù zǒu le"},
+        {"风呼呼地刮着风", "fēng hū hū de guā zhe fēng"},
+        {"哥哥弹吉他", "gē ge tán jí tā"},
+        {"子弹头", "zǐ dàn tóu"},
+        {"他把手伸出来", "tā bǎ shǒu shēn chū lái"},
+        {"门把手坏了", "mén bǎ shou huài le"},  // the handle
+        {"她的头发卷卷的", "tā de tóu fa juǎn juǎn de"},
+    });
+}
+
+// Place and person names read as the names they are, where no other source
+// has them; a name that is mostly something else in running text is not used.
+TEST(PinyinContextTest, Names) {
+    expectReadings({
+        {"朝鲜半岛", "cháo xiǎn bàn dǎo"},
+        {"撒哈拉沙漠", "sā hā lā shā mò"},
+        {"他会说藏语", "tā huì shuō zàng yǔ"},
+        {"葡萄牙", "pú táo yá"},
+        {"老舍的小说", "lǎo shě de xiǎo shuō"},
+        {"他跳了几米远", "tā tiào le jǐ mǐ yuǎn"},  // not the artist 几米 jī mǐ
+        {"真美的花", "zhēn měi de huā"},           // not the brand 美的
+    });
+}
+
 // A character read as a family name only where the text says it is one.
 TEST(PinyinContextTest, Surnames) {
     expectReadings({
@@ -255,7 +313,7 @@ TEST(PinyinContextTest, CharacterListsTakeFullTones) {
 
 TEST(PinyinContextTest, EveryRuleIsCovered) {
     // The cases above cover each rule of the table; a new rule needs its own case.
-    EXPECT_EQ(ContextRuleCount(), 62u);
+    EXPECT_EQ(ContextRuleCount(), 78u);
 }
 
 // The same texts in both conventions: 一 and 不 differ, nothing else.
@@ -409,6 +467,28 @@ TEST(PinyinContextTest, WordListDialogAddsChangesRemoves) {
     EXPECT_TRUE(d.remove(QStringLiteral("银行")));
     EXPECT_FALSE(d.remove(QStringLiteral("银行")));
     EXPECT_EQ(ReadWordListFile(file, &error).words.size(), 1u);
+}
+
+// A teacher's comments and blank lines group the words; editing in the
+// dialog used to write the words alone and drop them.
+TEST(PinyinContextTest, WordListDialogKeepsTheTeachersCommentsInPlace) {
+    const std::string dir = testsupport::MakeTempDir();
+    const std::string file = dir + "/words.txt";
+    writeFile(file, "# 第一单元\r\n银行 yín háng\r\n长城 cháng chéng\r\n\r\n# 第二单元\r\n重庆 chóng qìng\r\n");
+    {
+        WordListDialog d(nullptr, file);
+        EXPECT_EQ(d.addOrChange(QStringLiteral("银行"), QStringLiteral("yín xíng")), "");  // changed in place
+        EXPECT_TRUE(d.remove(QStringLiteral("长城")));
+        EXPECT_EQ(d.addOrChange(QStringLiteral("音乐"), QStringLiteral("yīn yuè")), "");  // new: at the end
+    }
+    const std::string expected =
+        "# 词表：每行一个词语和它的拼音，每个字一个音节（如：银行 yín háng）\n"
+        "# 第一单元\n银行 yín xíng\n\n# 第二单元\n重庆 chóng qìng\n音乐 yīn yuè\n";
+    EXPECT_EQ(testsupport::ReadFile(file), expected);
+    // Read and saved again, nothing moves and our own header is not doubled.
+    WordListDialog again(nullptr, file);
+    EXPECT_EQ(again.addOrChange(QStringLiteral("音乐"), QStringLiteral("yīn yuè")), "");
+    EXPECT_EQ(testsupport::ReadFile(file), expected);
 }
 
 // What the word-list dialog says, in Chinese, for each way a word or a

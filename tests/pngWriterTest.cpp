@@ -72,6 +72,27 @@ TEST(EncodePng, ReadsBackPixelForPixel) {
     }
 }
 
+// See-through pixels of a drawn page come premultiplied; the encoder undoes
+// that without Qt's help, and must agree with Qt's own qUnpremultiply to the
+// bit for every alpha and channel value (out-of-range values included).
+TEST(EncodePng, UndoesPremultiplicationExactlyAsQt) {
+    QImage in(256, 256, QImage::Format_ARGB32_Premultiplied);
+    for (int a = 0; a < 256; ++a) {
+        auto* row = reinterpret_cast<QRgb*>(in.scanLine(a));
+        for (int c = 0; c < 256; ++c) row[c] = qRgba(c, 255 - c, c / 2, a);
+    }
+    std::string png;
+    ASSERT_TRUE(EncodePng(in, png));
+    QImage out;
+    ASSERT_TRUE(out.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "png"));
+    out = out.convertToFormat(QImage::Format_ARGB32);
+    for (int a = 0; a < 256; ++a) {
+        const auto* src = reinterpret_cast<const QRgb*>(in.constScanLine(a));
+        const auto* got = reinterpret_cast<const QRgb*>(out.constScanLine(a));
+        for (int c = 0; c < 256; ++c) ASSERT_EQ(got[c], qUnpremultiply(src[c])) << "alpha " << a << " value " << c;
+    }
+}
+
 TEST(EncodePng, NullImageIsRefused) {
     std::string png = "old";
     EXPECT_FALSE(EncodePng(QImage(), png));

@@ -639,6 +639,24 @@ const Mend kMends[] = {
          EXPECT_EQ(M(t).seenWarnings().size(), 1u);
          qunsetenv("XDG_CONFIG_HOME");
      }},
+    {"OversizedSettingsFileIsRefusedUnreadAndRewritten",
+     [](WindowTest& t) {
+         const QString config = QString::fromStdString(M(t).folder() + "/config");
+         qputenv("XDG_CONFIG_HOME", config.toUtf8());
+         const std::string file = SettingsFilePath();
+         QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
+         // Valid keys, then padding past the limit: a parser that read it would
+         // take the red grid.
+         writeText(file, "[General]\ngridColorR=255\ngridColorG=0\ngridColorB=0\n" +
+                             std::string(kMaxSettingsBytes, ';') + "\n");
+         InitSettings();
+         EXPECT_NE(settings.GridColor, (RGB{255, 0, 0}));
+         const QString said = RepairSettings();
+         EXPECT_NE(said.toStdString().find("文件过大"), std::string::npos) << said.toStdString();
+         EXPECT_LT(QFileInfo(QString::fromStdString(file)).size(), 1024);
+         EXPECT_TRUE(SettingsFileProblem(QString::fromStdString(file)).isEmpty());
+         qunsetenv("XDG_CONFIG_HOME");
+     }},
     {"MenuUpdateCheckWaitsWithoutFreezingAndCanBeCancelled",
      [](WindowTest& t) {
          SilentServer server;

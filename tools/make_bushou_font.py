@@ -8,7 +8,7 @@ Arphic Public License, text in data/fonts/ARPHICPL.TXT). It is a 楷 style that
 matches the "kaiti" font and has all of the CJK Radicals Supplement forms.
 
 The font holds:
-  * every radical value stored in src/helper/hanzi_table.cpp;
+  * every radical value stored in data/hanzi/table.tsv;
   * the eight radical forms stored at GB18030-2000 Private Use code points,
     each mapped to the glyph of its standard form (U+E81D ⺋, U+E822 ⺌,
     U+E823 ⺗, U+E826 龵, U+E833 ⺪, U+E839 ⺶, U+E848 ⻊, U+E854 龺);
@@ -35,7 +35,7 @@ from fontTools.ttLib import TTFont
 REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 SOURCE = "/usr/share/fonts/truetype/arphic/ukai.ttc"
 SOURCE_FACE = "AR PL UKai CN"
-TABLE = os.path.join(REPO, "src", "helper", "hanzi_table.cpp")
+TABLE = os.path.join(REPO, "data", "hanzi", "table.tsv")
 OUT = os.path.join(REPO, "resources", "fonts", "BuShou.ttf")
 FAMILY = "Rariro Bushou"
 PS_NAME = "RariroBushou-Regular"
@@ -51,11 +51,12 @@ ALIASES = {
 
 
 def stored_radicals():
-    text = open(TABLE, encoding="utf-8").read()
-    m = re.search(r"kHanziBushou =\n(.*?);\n", text, re.S)
-    if not m:
-        raise SystemExit("no kHanziBushou list in " + TABLE)
-    return set("".join(re.findall(r'"(.*?)"', m.group(1))))
+    # Rows: character, structure class, radical, stroke count, level.
+    with open(TABLE, encoding="utf-8") as f:
+        radicals = {line.split("\t")[2] for line in f if line.strip() and not line.startswith("#")}
+    if not radicals:
+        raise SystemExit("no radicals in " + TABLE)
+    return radicals
 
 
 def open_face():

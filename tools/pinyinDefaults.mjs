@@ -40,6 +40,10 @@ export const overrides = [
   ['啦', 'la', 'sentence-final particle (下雨啦); lā is the sound word of 啦啦队, which the lexicon holds'],
   // The verb 'spread, pave' alone (铺满了落叶, 铺床); pù is the noun in words (店铺, 床铺).
   ['铺', 'pū', 'free verb "spread, pave" (铺满, 铺路); pù is the shop or bed in words (店铺, 床铺)'],
+  // The verb 'cut' alone (切西瓜, 切菜); qiè lives in words (一切, 亲切, 切实).
+  ['切', 'qiē', 'free verb "cut" (切西瓜, 切菜); qiè lives in words (一切, 亲切)'],
+  // The 1985 审音表 and 现代汉语词典 give shéi; shuí is its variant.
+  ['谁', 'shéi', 'the standard reading (审音表 1985, 现代汉语词典); shuí is the variant'],
 ];
 
 // Old defaults the measures would replace but the character's free use keeps:

@@ -16,7 +16,6 @@
 #include "cli/signals.h"
 #include "helper/db.h"
 #include "helper/fileUtils.h"
-#include "helper/pdfium.h"
 #include "helper/sheetCheck.h"
 #include "helper/sheetPreview.h"
 #include "helper/textFile.h"
@@ -90,7 +89,7 @@ JobResult runJob(BatchJob job) {
         r.written = true;
         if (!s.preview.empty()) {
             std::string png;
-            if (!EncodePreviewPng(RenderSheetPreviewImage(s.req, 0, kPreviewWidth, &StopRequested()), png))
+            if (!EncodeSheetPreviewPng(s.req, 0, &StopRequested(), png))
                 throw SheetError("PNG encoding failed");
             if (const std::string e = WriteFileAtomically(s.preview, png); !e.empty()) throw SheetError(e);
         }

@@ -48,7 +48,7 @@ int cmdInfo(const CliArgs& args) {
                 const std::string ch = rariro::EncodeUtf8(cp);
                 const rariro::THanzi h = rariro::LoadHanzi(ch);
                 std::vector<rariro::StrokeOutline> strokes;
-                rariro::DecodeStrokes(h.Bishun, strokes);
+                rariro::RecordStrokes(h, strokes);
                 const int level = rariro::HanziLevel(ch);
                 std::printf("%s\t%s\t%s\t%lld\t%zu\t%s", ch.c_str(), h.Zixing.c_str(),
                             rariro::RadicalForText(h.Bushou).c_str(), static_cast<long long>(h.Bihua),

@@ -7,7 +7,6 @@
 #include "cli/sheetArgs.h"
 #include "helper/db.h"
 #include "helper/fileUtils.h"
-#include "helper/pdfium.h"
 #include "helper/sheet.h"
 #include "helper/sheetCheck.h"
 #include "helper/sheetPreview.h"
@@ -26,7 +25,7 @@ struct PreviewResult {
 PreviewResult drawPreview(const SheetRequest& req) {
     PreviewResult r;
     try {
-        if (!EncodePreviewPng(RenderSheetPreviewImage(req, 0, kPreviewWidth), r.png)) r.error = "PNG encoding failed";
+        if (!EncodeSheetPreviewPng(req, 0, nullptr, r.png)) r.error = "PNG encoding failed";
     } catch (const SheetError& e) {
         r.error = e.what();
     }

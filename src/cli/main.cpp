@@ -55,6 +55,8 @@ const char* kTail =
     "  /usr/share/rariro/   the data folder: the stroke database res10.dat, the fonts in fonts/\n"
     "                       and the polyphone model in pinyin/ (without the package: the\n"
     "                       Resources folder beside the program's folder)\n"
+    "  /usr/lib/rariro/rariro-render\n"
+    "                       the program the render command starts (it alone loads Poppler)\n"
     "Exit status:\n"
     "  0                    success\n"
     "  1                    the work failed (the reason on standard error)\n"
@@ -86,6 +88,9 @@ void usage(FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // `render` runs as its own program, in this process's place: nothing
+    // here is needed for it.
+    if (argc >= 2 && std::strcmp(argv[1], "render") == 0) return cmdRender(CliArgs(argv + 2, argv + argc));
     QCoreApplication app(argc, argv);
     InstallSignalHandlers();
     // Warnings of the core (a damaged font file passed over) go to standard

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "helper/checkCache.h"
 #include "helper/hanzi_table.h"
 #include "helper/utils.h"
 
@@ -64,7 +66,7 @@ Store& store() {
 // The result of the background integrity check, waited for once.
 const std::string& integrityProblem(Store& s) {
     if (s.checkLater) {  // never started: check now
-        s.checkResult = CheckStrokeDatabase(s.path);
+        s.checkResult = CheckStrokeDatabaseOnce(s.path);
         s.checkLater = false;
         s.checked = true;
     }
@@ -89,9 +91,12 @@ std::string readFailure(Store& s, int rc) {
 constexpr unsigned char kChecksumMark[4] = {'R', 'R', 'Z', 'T'};
 constexpr size_t kUserVersionAt = 60, kApplicationIdAt = 68, kHeaderSize = 100;
 
+std::atomic<int> fullChecks{0};
+
 }  // namespace
 
 std::string CheckStrokeDatabase(const std::string& path) {
+    ++fullChecks;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return "Cannot read the character database [" + path + "]: " + std::strerror(errno);
     std::string buf(1 << 20, '\0');
@@ -179,14 +184,28 @@ std::string notARegularFile(const std::string& path) {
     return {};
 }
 
+}  // namespace
+
+std::string CheckStrokeDatabaseOnce(const std::string& path) {
+    const std::string version = FileVersion(path);
+    if (CheckPassedBefore("strokes-check", path, version)) return {};
+    std::string problem = CheckStrokeDatabase(path);
+    // Kept only when the file did not change while it was read.
+    if (problem.empty() && FileVersion(path) == version) RememberCheckPassed("strokes-check", path, version);
+    return problem;
+}
+
+int StrokeDatabaseChecksRun() { return fullChecks.load(); }
+
+namespace {
 // Reading the whole file takes longer than start-up may wait, so the check
 // runs beside it; the first lookup waits for its answer.
 void StartIntegrityCheck(Store& s) {
     try {
-        s.check = std::async(std::launch::async, CheckStrokeDatabase, s.path);
+        s.check = std::async(std::launch::async, CheckStrokeDatabaseOnce, s.path);
         s.checked = false;
     } catch (const std::system_error&) {  // no thread to be had: check now
-        s.checkResult = CheckStrokeDatabase(s.path);
+        s.checkResult = CheckStrokeDatabaseOnce(s.path);
         s.checked = true;
     }
 }
@@ -222,6 +241,12 @@ void StartDatabaseCheck() {
     if (!s.checkLater) return;
     s.checkLater = false;
     StartIntegrityCheck(s);
+}
+
+std::string StrokeDatabasePath() {
+    Store& s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.path;
 }
 
 THanzi LoadHanzi(const std::string& hanzi) {

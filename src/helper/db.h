@@ -42,8 +42,8 @@ int HanziLevel(const std::string& hanzi);
 // and checks that it holds the table t_hanzi. Returns an empty string on
 // success, else a message naming the file and SQLite's reason (the caller
 // shows it; nothing here opens a dialog). Calling it again reopens. The
-// file's integrity check (CheckStrokeDatabase) runs in the background; the
-// first LoadHanzi waits for it.
+// file's integrity check (CheckStrokeDatabaseOnce) runs in the background;
+// the first LoadHanzi waits for it.
 //
 // With CheckStart::Later the check waits for StartDatabaseCheck (or, if
 // that never comes, runs at the first LoadHanzi): the window starts it once
@@ -64,10 +64,22 @@ void StartDatabaseCheck();
 // check: a read error is never taken for "no strokes".
 THanzi LoadHanzi(const std::string& hanzi);
 
+// The file InitDB opened (empty when none is open), for messages.
+std::string StrokeDatabasePath();
+
 // The integrity check InitDB starts in the background: a database stamped
 // with a checksum when it was built (tools/build_strokes_db) must still
 // match it. Returns an empty string when it does, or when the file carries
 // no checksum; else a message naming the file.
 std::string CheckStrokeDatabase(const std::string& path);
+
+// CheckStrokeDatabase run once per version of the file: a version that
+// passed before (same size, modification and change time, same file; noted
+// in the user's cache folder, see checkCache.h) is not read again. InitDB
+// checks this way.
+std::string CheckStrokeDatabaseOnce(const std::string& path);
+
+// How many times this process read a whole database file to check it.
+int StrokeDatabaseChecksRun();
 
 }  // namespace rariro

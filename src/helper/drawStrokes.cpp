@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "helper/pdfWriter.h"
+#include "helper/utils.h"
 
 namespace rariro {
 
@@ -172,6 +173,13 @@ bool DecodeStrokes(const std::string& json, std::vector<StrokeOutline>& out) {
     return false;
 }
 
+bool RecordStrokes(const THanzi& h, std::vector<StrokeOutline>& out) {
+    if (DecodeStrokes(h.Bishun, out)) return true;
+    if (h.Bishun.empty()) return false;
+    throw SheetError("The character database [" + StrokeDatabasePath() + "] is damaged: the stroke record of " +
+                     h.Hanzi + " cannot be read (reinstall the program).");
+}
+
 double StrokeStepPitch(size_t steps, double x, double rightEdge) {
     if (rightEdge <= 0 || steps < 2) return kStrokeStepWidth;
     const double fit = (rightEdge - x - kStrokeStepWidth) / static_cast<double>(steps - 1);
@@ -209,7 +217,7 @@ THanzi DrawStrokes(StrokeCanvas& canvas, double x, double y, const std::string& 
                    int maxSteps, double rightEdge) {
     THanzi h = LoadHanzi(hanzi);
     std::vector<StrokeOutline> strokes;
-    if (DecodeStrokes(h.Bishun, strokes)) DrawStrokeSteps(canvas, strokes, x, y, perLine, maxSteps, rightEdge);
+    if (RecordStrokes(h, strokes)) DrawStrokeSteps(canvas, strokes, x, y, perLine, maxSteps, rightEdge);
     return h;
 }
 
@@ -245,7 +253,7 @@ THanzi DrawStrokes(PdfWriter& pdf, double x, double y, const std::string& hanzi,
                    double rightEdge) {
     THanzi h = LoadHanzi(hanzi);
     std::vector<StrokeOutline> strokes;
-    if (!DecodeStrokes(h.Bishun, strokes)) return h;
+    if (!RecordStrokes(h, strokes)) return h;
     size_t n = strokes.size();
     if (maxSteps > 0 && static_cast<size_t>(maxSteps) < n) n = static_cast<size_t>(maxSteps);
     // Every line has the pitch of the longest one.

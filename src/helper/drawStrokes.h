@@ -31,6 +31,12 @@ inline constexpr int kCurrentStrokeRGB[3] = {220, 20, 60};
 // segment of a known command with fewer numbers than the command needs.
 bool DecodeStrokes(const std::string& json, std::vector<StrokeOutline>& out);
 
+// The outlines of a character's record: false when it has none. A record
+// that holds outlines which cannot be read is a damaged database, whether or
+// not the file carries a checksum: it throws SheetError naming the file
+// instead of passing for a character without stroke order.
+bool RecordStrokes(const THanzi& h, std::vector<StrokeOutline>& out);
+
 // What DrawStrokes needs from a page. PdfWriter is adapted to it; tests use
 // a recording stand-in.
 class StrokeCanvas {

@@ -49,7 +49,7 @@ constexpr double kPinyinSpace = 0.25;
 void noOutlineNote(PdfWriter& p, const THanzi& h, double x, double y, const char* family = "kaiti",
                    double size = 9) {
     std::vector<StrokeOutline> strokes;
-    if (h.Bihua <= 0 || DecodeStrokes(h.Bishun, strokes)) return;
+    if (h.Bihua <= 0 || RecordStrokes(h, strokes)) return;
     p.SetAlpha(1);
     p.SetTextColor(pageNumberColor);
     p.SetFont(family, size);

@@ -375,28 +375,6 @@ std::string RenderCoverPageToImage(const std::string& pdfPath, QImage& image) {
     return err;
 }
 
-bool EncodePreviewPng(const QImage& image, std::string& png) {
-    // zlib level 1: the file only hands the page over.
-    return EncodePng(image, png, 1);
-}
-
-std::string WritePreviewPngBytes(const std::string& png, const std::string& pngPath) {
-    // The hand-over file of the preview: a link planted at its name is
-    // replaced, never followed.
-    std::string err = WriteFileAtomically(pngPath, png, AtLink::Replace);
-    if (!err.empty()) std::fprintf(stderr, "%s\n", err.c_str());
-    return err;
-}
-
-std::string WritePreviewPng(const QImage& image, const std::string& pngPath) {
-    std::string png;
-    if (!EncodePreviewPng(image, png)) {
-        std::fprintf(stderr, "PNG encoding failed\n");
-        return "PNG encoding failed";
-    }
-    return WritePreviewPngBytes(png, pngPath);
-}
-
 std::string RenderCoverPageImage(const std::string& pdfPath, const std::string& pngPath) {
     QImage image;
     std::string err = RenderCoverPageToImage(pdfPath, image);

@@ -7,11 +7,16 @@
 // it). Those calls are implemented here over Poppler's Qt 5 binding; whether
 // a page uses transparency is decided with qpdf from the page's own objects,
 // because Poppler does not say.
+//
+// Only the `render` program (src/render) and the tests link it: it is the one
+// user of Poppler, which the other programs never load.
 #pragma once
 
 #include <QImage>
 
 #include <string>
+
+#include "helper/previewPng.h"
 
 namespace rariro {
 namespace pdfium {
@@ -114,9 +119,6 @@ void CloseDocument(Document& doc);
 
 }  // namespace pdfium
 
-// The preview image's width in pixels.
-inline constexpr int kPreviewWidth = 1200;
-
 // Renders page 1 of the PDF file `pdfPath` 1200 pixels wide and writes it as
 // a PNG to `pngPath`, whole (a temporary file renamed over the target).
 // When the PDF cannot be read or loaded, writes the error's name
@@ -126,16 +128,9 @@ inline constexpr int kPreviewWidth = 1200;
 // "PNG encoding failed", or the file error.
 std::string RenderCoverPageImage(const std::string& pdfPath, const std::string& pngPath);
 
-// The two halves of RenderCoverPageImage. The first renders page 1 into
-// `image` (null on failure, with the same diagnostics); the second encodes an
-// image as PNG and writes it whole. WritePreviewPng touches no shared state,
-// so it may run on another thread.
+// The first half of RenderCoverPageImage: page 1 into `image` (null on
+// failure, with the same diagnostics); WritePreviewPng (previewPng.h) is the
+// second.
 std::string RenderCoverPageToImage(const std::string& pdfPath, QImage& image);
-std::string WritePreviewPng(const QImage& image, const std::string& pngPath);
-
-// The halves of WritePreviewPng: encoding (into `png`; false when it
-// failed) and writing the encoded bytes whole, with the same messages.
-bool EncodePreviewPng(const QImage& image, std::string& png);
-std::string WritePreviewPngBytes(const std::string& png, const std::string& pngPath);
 
 }  // namespace rariro

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper/pngWriter.h"
 
-#include <QRgb>
 #include <zlib.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -33,74 +33,61 @@ void beginChunk(std::string& out, const char type[4]) {
     out.append(type, 4);
 }
 
-// One row of pixels as PNG wants them (R G B [A], straight alpha), from
-// the formats our pages come in; false for any other format.
-bool packRow(const QImage& image, int y, bool alpha, unsigned char* dst) {
-    const int w = image.width();
-    const uchar* src = image.constScanLine(y);
-    switch (image.format()) {
-        case QImage::Format_RGBA8888:  // has an alpha channel: already PNG's order
+// Straight colour from premultiplied, exactly as Qt's qUnpremultiply works
+// it out (the previews were compared with its results): a channel times
+// 0x00ff00ff / alpha, rounded, shifted down 16 bits.
+uint32_t unpremultiply(uint32_t v) {
+    const uint32_t a = v >> 24;
+    if (a == 255) return v;
+    if (a == 0) return 0;
+    const uint32_t inv = 0x00ff00ffu / a;
+    auto channel = [&](int shift) { return (((((v >> shift) & 0xff) * inv + 0x8000) >> 16) & 0xff) << shift; };
+    return (a << 24) | channel(16) | channel(8) | channel(0);
+}
+
+bool hasAlpha(PixelLayout layout) {
+    return layout == PixelLayout::Rgba8888 || layout == PixelLayout::Argb32 ||
+           layout == PixelLayout::Argb32Premultiplied;
+}
+
+// One row of pixels as PNG wants them (R G B [A], straight alpha).
+void packRow(const unsigned char* src, int w, PixelLayout layout, unsigned char* dst) {
+    const bool alpha = hasAlpha(layout);
+    switch (layout) {
+        case PixelLayout::Rgba8888:  // already PNG's order
             std::memcpy(dst, src, 4 * static_cast<size_t>(w));
-            return true;
-        case QImage::Format_RGBX8888:
+            return;
+        case PixelLayout::Rgbx8888:
             for (int x = 0; x < w; ++x, src += 4, dst += 3) std::memcpy(dst, src, 3);
-            return true;
-        case QImage::Format_RGB32:
-        case QImage::Format_ARGB32: {
-            const auto* p = reinterpret_cast<const uint32_t*>(src);
-            for (int x = 0; x < w; ++x) {
-                const uint32_t v = p[x];
-                *dst++ = static_cast<unsigned char>(v >> 16);
-                *dst++ = static_cast<unsigned char>(v >> 8);
-                *dst++ = static_cast<unsigned char>(v);
-                if (alpha) *dst++ = static_cast<unsigned char>(v >> 24);
-            }
-            return true;
-        }
-        case QImage::Format_ARGB32_Premultiplied: {
-            // What a drawn page with see-through parts comes as. Most of a
-            // page is fully clear or fully opaque, where the colour needs no
-            // division; the rest is unpremultiplied exactly as Qt does it.
+            return;
+        case PixelLayout::Xrgb32:
+        case PixelLayout::Argb32:
+        case PixelLayout::Argb32Premultiplied: {
+            // A premultiplied page (one with see-through parts) is mostly
+            // fully clear or fully opaque, where the colour needs no division.
+            const bool premultiplied = layout == PixelLayout::Argb32Premultiplied;
             const auto* p = reinterpret_cast<const uint32_t*>(src);
             for (int x = 0; x < w; ++x) {
                 uint32_t v = p[x];
                 const uint32_t a = v >> 24;
-                if (a != 255) v = a == 0 ? 0 : qUnpremultiply(v);
+                if (premultiplied) v = unpremultiply(v);
                 *dst++ = static_cast<unsigned char>(v >> 16);
                 *dst++ = static_cast<unsigned char>(v >> 8);
                 *dst++ = static_cast<unsigned char>(v);
                 if (alpha) *dst++ = static_cast<unsigned char>(a);
             }
-            return true;
+            return;
         }
-        default:
-            return false;
     }
 }
 
 }  // namespace
 
-bool EncodePng(const QImage& source, std::string& png, int level) {
+bool EncodePng(const PixelRows& pixels, std::string& png, int level) {
     png.clear();
-    if (source.isNull()) return false;
-    const bool alpha = source.hasAlphaChannel();
-    // Our pages come as RGB32 (opaque) or premultiplied ARGB32; any other
-    // format packRow does not read is converted first.
-    QImage converted;
-    const QImage* image = &source;
-    switch (source.format()) {
-        case QImage::Format_RGB32:
-        case QImage::Format_ARGB32:
-        case QImage::Format_ARGB32_Premultiplied:
-        case QImage::Format_RGBA8888:
-        case QImage::Format_RGBX8888:
-            break;
-        default:
-            converted = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-            if (converted.isNull()) return false;
-            image = &converted;
-    }
-    const int w = image->width(), h = image->height();
+    if (!pixels.data || pixels.width <= 0 || pixels.height <= 0) return false;
+    const bool alpha = hasAlpha(pixels.layout);
+    const int w = pixels.width, h = pixels.height;
     const size_t channels = alpha ? 4 : 3;
     const size_t rowBytes = 1 + channels * static_cast<size_t>(w);
     if (rowBytes * static_cast<size_t>(h) > static_cast<size_t>(INT_MAX)) return false;
@@ -141,7 +128,7 @@ bool EncodePng(const QImage& source, std::string& png, int level) {
     };
     for (int y = 0; ok && y < h; ++y) {
         row[0] = 0;
-        if (!packRow(*image, y, alpha, row.data() + 1)) ok = false;
+        packRow(pixels.data + static_cast<std::ptrdiff_t>(y) * pixels.stride, w, pixels.layout, row.data() + 1);
         z.next_in = row.data();
         z.avail_in = static_cast<uInt>(rowBytes);
         ok = ok && drain(Z_NO_FLUSH);

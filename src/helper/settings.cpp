@@ -17,9 +17,6 @@ Settings settings;
 
 namespace {
 
-// Seven short keys; anything much larger is not our file.
-constexpr size_t kMaxSettingsBytes = 64 * 1024;
-
 // Where SaveSettings writes; set by InitSettings.
 std::string g_file;
 

@@ -8,6 +8,7 @@
 // the starting values.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "helper/pdfWriter.h"
@@ -52,6 +53,10 @@ void InitSettings();
 // InitSettings with the two files given: `file` is the one later saves go
 // to; `seed` is read instead while `file` does not exist (empty: none).
 void InitSettingsFrom(const std::string& file, const std::string& seed);
+
+// The settings file holds a few short keys; a larger file is not ours and is
+// never handed to the INI parser (which reads any size, and blocks on a FIFO).
+constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 
 // The settings an INI file holds. Keys "bookBinding" (bool, default false),
 // "duplexBinding" (bool, default false), "nameLine" (bool, default true),

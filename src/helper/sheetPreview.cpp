@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "helper/previewPng.h"
+
 namespace rariro {
 
 namespace {
@@ -52,15 +54,6 @@ void whiteUnder(cairo_surface_t* s) {
     cairo_surface_flush(s);
 }
 
-// The surface's pixels as a QImage, without a copy: the image keeps a
-// reference to the surface. cairo's ARGB32 is Qt's (A)RGB32 in memory.
-QImage imageOf(const std::shared_ptr<_cairo_surface>& s, QImage::Format format) {
-    cairo_surface_t* surface = cairo_surface_reference(s.get());
-    return QImage(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
-                  cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface), format,
-                  [](void* p) { cairo_surface_destroy(static_cast<cairo_surface_t*>(p)); }, surface);
-}
-
 }  // namespace
 
 void GenerateSheet(const SheetRequest& req, const std::string& path, const SheetProgress& progress) {
@@ -83,18 +76,23 @@ int SheetPageCount(const SheetRequest& req) {
     return target.pages;
 }
 
-QImage RenderSheetPage(const SheetRequest& req, int pageIndex, int widthPx, const std::atomic<bool>* cancel) {
+SheetPageImage DrawSheetPage(const SheetRequest& req, int pageIndex, int widthPx, PageBackground background,
+                             const std::atomic<bool>* cancel) {
     const PdfTarget page = drawPage(req, pageIndex, widthPx, cancel);
-    whiteUnder(page.image.get());
-    return imageOf(page.image, QImage::Format_RGB32);
+    SheetPageImage out{page.image, background == PageBackground::AsTheRasteriser && page.imageUsesAlpha};
+    if (!out.transparent) whiteUnder(out.surface.get());
+    return out;
 }
 
-QImage RenderSheetPreviewImage(const SheetRequest& req, int pageIndex, int widthPx,
-                               const std::atomic<bool>* cancel) {
-    const PdfTarget page = drawPage(req, pageIndex, widthPx, cancel);
-    if (page.imageUsesAlpha) return imageOf(page.image, QImage::Format_ARGB32_Premultiplied);
-    whiteUnder(page.image.get());
-    return imageOf(page.image, QImage::Format_RGB32);
+bool EncodeSheetPreviewPng(const SheetRequest& req, int pageIndex, const std::atomic<bool>* cancel,
+                           std::string& png) {
+    const SheetPageImage page = DrawSheetPage(req, pageIndex, kPreviewWidth, PageBackground::AsTheRasteriser, cancel);
+    cairo_surface_t* s = page.surface.get();
+    // cairo's ARGB32 words; an opaque page's alpha bytes are all 0xff.
+    const PixelRows rows{cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
+                         cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s),
+                         page.transparent ? PixelLayout::Argb32Premultiplied : PixelLayout::Xrgb32};
+    return EncodePng(rows, png, 1);
 }
 
 }  // namespace rariro

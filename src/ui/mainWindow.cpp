@@ -36,11 +36,15 @@
 #include <QPointer>
 #include <QUrl>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
 #include <QVBoxLayout>
 
+#include <spdlog/spdlog.h>
+
+#include "helper/fileUtils.h"
 #include "helper/settings.h"
 #include "helper/upgrade.h"
 #include "helper/utils.h"
@@ -69,7 +73,28 @@ QString& windowStateOverride() {
 // settings, whose file holds exactly their seven keys.
 QString windowStateFile() {
     if (!windowStateOverride().isEmpty()) return windowStateOverride();
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/window.ini");
+    const QString path =
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/window.ini");
+    // The INI parser reads a file of any size whole and blocks on a FIFO:
+    // looked at once per run before it is handed over. An oversized file of
+    // ours is dropped (it only remembers the save folder and recent files);
+    // something that is not a regular file is left alone and this run keeps
+    // its state in the cache folder instead.
+    static bool checked = false;
+    if (!checked) {
+        checked = true;
+        std::string why;
+        const ReadStatus status = CheckReadable(path.toStdString(), kMaxSettingsBytes, why);
+        if (status == ReadStatus::TooLarge && QFile::remove(path)) {
+            spdlog::warn("window state file [{}] was too large; started afresh", path.toStdString());
+        } else if (status == ReadStatus::NotRegular || status == ReadStatus::TooLarge) {
+            spdlog::warn("window state not kept in [{}]: {}", path.toStdString(), why);
+            windowStateOverride() =
+                QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/window.ini");
+            return windowStateOverride();
+        }
+    }
+    return path;
 }
 
 // The first time the window checks for a newer version it says so in the

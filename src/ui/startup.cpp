@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "helper/db.h"
+#include "helper/fileUtils.h"
 #include "helper/settings.h"
 #include "helper/utils.h"
 #include "helper/version.h"
@@ -129,7 +130,18 @@ bool InstallChineseTranslations(QCoreApplication& app, const QString& extraFolde
 }
 
 QString SettingsFileProblem(const QString& path) {
-    if (!QFileInfo(path).isFile()) return {};
+    // Size and kind first: the INI parser reads a file of any size whole.
+    std::string why;
+    switch (CheckReadable(path.toStdString(), kMaxSettingsBytes, why)) {
+        case ReadStatus::Ok: break;
+        case ReadStatus::Missing: return {};
+        case ReadStatus::NotRegular: return QStringLiteral("不是普通文件");
+        case ReadStatus::TooLarge:
+            return QStringLiteral("文件过大（%1 字节，设置文件不超过 %2 KB）")
+                .arg(QFileInfo(path).size())
+                .arg(kMaxSettingsBytes / 1024);
+        case ReadStatus::Failed: return QString::fromStdString(why);
+    }
     const QSettings store(path, QSettings::IniFormat);
     if (store.status() != QSettings::NoError) return QStringLiteral("文件格式有误");
     for (const char* key : {"gridColorR", "gridColorG", "gridColorB", "strokeColorR", "strokeColorG", "strokeColorB"}) {

@@ -36,6 +36,7 @@ WordListDialog::WordListDialog(QWidget* parent, std::string path) : QDialog(pare
     std::string error;
     WordList list = ReadWordListFile(path_, &error);
     words_ = std::move(list.words);
+    layout_ = std::move(list.layout);
     QString text;
     if (!error.empty()) text = ChineseDetails(error);
     for (const WordListProblem& p : list.problems) {
@@ -115,7 +116,7 @@ void WordListDialog::refill() {
 std::string WordListDialog::save() {
     // The lines that could not be read go back into the file as they were;
     // the list of them stays on show.
-    return WriteWordListFile(path_, words_, badLines_);
+    return WriteWordListFile(path_, words_, badLines_, layout_);
 }
 
 std::string WordListDialog::addOrChange(const QString& word, const QString& syllables) {

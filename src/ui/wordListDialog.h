@@ -45,6 +45,7 @@ private:
     std::string path_;
     std::vector<UserWord> words_;
     std::vector<std::string> badLines_;  // kept in the file as they are
+    std::vector<WordListLine> layout_;   // the file's comments and word order, kept on saving
     QTableWidget* table_ = nullptr;
     QLineEdit* word_ = nullptr;
     QLineEdit* pinyin_ = nullptr;

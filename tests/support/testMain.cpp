@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
     // the user's own configuration folder.
     const std::string config = testsupport::TestRoot() + "/config";
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // Nor any note of the cache folder (the stroke database's checksum).
+    const std::string cache = testsupport::TestRoot() + "/cache";
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     QApplication app(argc, argv);
     // No test reaches the maker's server: the start-up check of every window
     // a test builds goes to a closed local port and fails silently.

@@ -198,6 +198,10 @@ WordList ParseWordList(std::string_view content) {
         ++lineNo;
         const std::vector<std::string> fields = splitBlanks(line);
         if (fields.empty() || fields[0][0] == '#') {
+            if (end == content.size() && fields.empty()) break;  // the end of the last line
+            std::string raw(line);
+            if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+            list.layout.push_back(WordListLine{false, std::move(raw)});
             if (end == content.size()) break;
             continue;
         }
@@ -214,6 +218,7 @@ WordList ParseWordList(std::string_view content) {
             list.words[at[w.text]] = std::move(w);
         } else {
             at[w.text] = list.words.size();
+            list.layout.push_back(WordListLine{true, w.text});
             list.words.push_back(std::move(w));
         }
         if (end == content.size()) break;
@@ -245,16 +250,32 @@ std::string FormatUserWord(const UserWord& word) {
 }
 
 std::string WriteWordListFile(const std::string& path, const std::vector<UserWord>& words,
-                              const std::vector<std::string>& keptLines) {
+                              const std::vector<std::string>& keptLines, const std::vector<WordListLine>& layout) {
     auto failure = [&](const std::string& why) { return "Cannot save the word list to [" + path + "]: " + why; };
     const std::string folder = QFileInfo(qs(path)).absolutePath().toStdString();
     if (!QDir().mkpath(qs(folder))) return failure("cannot make the folder [" + folder + "]");
     QSaveFile f(qs(path));
     if (!f.open(QIODevice::WriteOnly)) return failure(f.errorString().toStdString());
-    std::string text = "# 词表：每行一个词语和它的拼音，每个字一个音节（如：银行 yín háng）\n";
-    for (const UserWord& w : words) text += FormatUserWord(w) + "\n";
+    // Our own two comment lines are written fresh each time, not kept.
+    static const std::string kHeader = "# 词表：每行一个词语和它的拼音，每个字一个音节（如：银行 yín háng）";
+    static const std::string kKeptHeader = "# 以下几行没能读懂，没有用在字帖上；原样保留，请改正或删去：";
+    std::string text = kHeader + "\n";
+    std::map<std::string, const UserWord*> pending;
+    for (const UserWord& w : words) pending[w.text] = &w;
+    for (const WordListLine& line : layout) {
+        if (!line.isWord) {
+            if (line.text != kHeader && line.text != kKeptHeader) text += line.text + "\n";
+            continue;
+        }
+        const auto it = pending.find(line.text);
+        if (it == pending.end()) continue;  // removed since
+        text += FormatUserWord(*it->second) + "\n";
+        pending.erase(it);
+    }
+    for (const UserWord& w : words)
+        if (pending.count(w.text)) text += FormatUserWord(w) + "\n";
     if (!keptLines.empty()) {
-        text += "# 以下几行没能读懂，没有用在字帖上；原样保留，请改正或删去：\n";
+        text += kKeptHeader + "\n";
         for (const std::string& line : keptLines) text += line + "\n";
     }
     f.write(text.data(), static_cast<qint64>(text.size()));

@@ -32,8 +32,16 @@ struct WordListProblem {
     std::string text;     // the line as it stands in the file
 };
 
+// One line of a word list file as it stood: a word's line (by its word) or
+// any other good line, a comment or a blank, kept as it was.
+struct WordListLine {
+    bool isWord = false;
+    std::string text;  // the word, or the whole line
+};
+
 struct WordList {
     std::vector<UserWord> words;            // the good lines, in order; a later line replaces an earlier one
+    std::vector<WordListLine> layout;       // the comments, blanks and words in file order
     std::vector<WordListProblem> problems;  // every bad line, with its number
     std::string encoding;                   // what the file was read as (see textFile.h); empty when not read
 };
@@ -57,10 +65,14 @@ WordList ReadWordListFile(const std::string& path, std::string* error);
 // Writes the words as a word list file, whole (a new file renamed over the
 // old one; the folder is made when missing), followed by `keptLines` as
 // they are: lines that could not be read stay for the teacher to mend,
-// never silently dropped. Returns an empty string, or a message naming the
-// file and why it could not be written.
+// never silently dropped. With the `layout` the file was read with, the
+// teacher's comments and blank lines stay where they were and each word
+// keeps its place (a word no longer in `words` is left out, new words come
+// last). Returns an empty string, or a message naming the file and why it
+// could not be written.
 std::string WriteWordListFile(const std::string& path, const std::vector<UserWord>& words,
-                              const std::vector<std::string>& keptLines = {});
+                              const std::vector<std::string>& keptLines = {},
+                              const std::vector<WordListLine>& layout = {});
 
 // The line a word is written as: "银行 yín háng".
 std::string FormatUserWord(const UserWord& word);
