@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and starts Rariro字帖. Without a display
 # it says so and writes a sample sheet and its preview image instead.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character store: building the compiled-in table, one LoadHanzi (one
 // indexed query on the shipped database), and drawing the stroke steps of a
 // 20-stroke character into a page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a sheet's worth of page furniture and CJK text through the frame.
 #include <benchmark/benchmark.h>
 

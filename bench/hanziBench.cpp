@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Character sheets from text to PDF file, and the term parser alone.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quiz formulas in the batch sizes the sheets ask for, and whole quiz
 // sheets from level key to PDF file.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview rasteriser on a one-page sheet: the whole call, its parts
 // (load and render, PNG encoding at several levels, the whole-file write,
 // the transparency check), and Poppler's pdftoppm on the same PDF in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pinyin conversion: loading the dictionaries, a typical word, and long
 // unspaced texts (the time must grow linearly with the length).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A warm preview inside the running program, for a 12-character character
 // sheet: from the request to the image shown (write the PDF, render page 1),
 // the writing and the render-into-PNG-and-load on their own, and the whole

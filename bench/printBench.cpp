@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing 20 pages of a character sheet to a PDF file through the window's
 // whole print path (print dialog seam, check, writing): the time from the
 // click to the finished file, and the file's size.

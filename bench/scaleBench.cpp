@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Big sheets and pages on demand: the character template 2 with distinct
 // characters (GB2312 level 1 in code order, repeated past its 3755) at 10,
 // 100 and 1,000 pages, with the time per page and the file size, so that a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Word and pinyin sheets from text to PDF file: a 100-word sheet of each of
 // the four templates, and the answer lines on their own.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text sheets from text to PDF file: a 2,000-character passage on each grid
 // of both passage templates, a 100,000-character passage, and a sheet of
 // 50 English sentences on each English template; the cutting on its own.

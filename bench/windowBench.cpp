@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window with a big sheet, on the offscreen platform: from the "预览"
 // click to page 1 on screen for a 20,000-character character sheet (1,667
 // pages; target under 1 s), and the longest stall of the window's event

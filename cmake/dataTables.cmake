@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The character tables compiled into the core: the committed data
 # (data/pinyin/chars.tsv.gz, data/hanzi/table.tsv, data/hanzi/stroke_names.tsv.gz,
 # written by the generators in tools/) becomes C++ sources in the build tree

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # rariro_host_tool(NAME SOURCE [LIBRARY ...]): a small program the build runs
 # to turn committed data into what the programs use, built into
 # <build>/tools (never installed), with the project's headers in reach.

@@ -1,44 +1,131 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation and the Debian package.
 #
 # Layout under the prefix (/usr for the package, /usr/local by default):
 #   bin/rariro, bin/rariro-cli    the programs
-#   share/rariro/                 their data folder: the build's Resources
-#                                 folder as it is (fonts, res10.dat, ...),
-#                                 found from the programs' own folder
+#   share/rariro/                 their data folder: fonts/, res10.dat,
+#                                 pinyin/polyphone.model, found from the
+#                                 programs' own folder
 #   share/applications, share/icons/hicolor, share/metainfo, share/man/man1,
-#   share/doc/rariro              desktop entry, icons, AppStream metadata,
-#                                 manual pages, copyright and changelog
+#   share/bash-completion         desktop entry, icons, AppStream metadata,
+#                                 manual pages, completion of rariro-cli
+#   share/doc/rariro-data         copyright and changelog of both packages
+#                                 (share/doc/rariro links to it)
 # Nothing of the build tree is written into the programs.
 #
-# Package: scripts/package.sh, or `cpack -G DEB` in a configured build.
+# Packages: scripts/package.sh (rariro and rariro-data, from the components
+# "program" and "data").
 
 # Directories made by install() get 0755 whatever the umask is.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# The program calls itself "0.0.6 BETA"; "~" sorts a beta before its release.
-set(RARIRO_DEB_VERSION "${PROJECT_VERSION}~beta")
+set(RARIRO_DEB_VERSION "${RARIRO_VERSION}")
 set(_pkg ${CMAKE_SOURCE_DIR}/packaging)
 set(_gen ${CMAKE_BINARY_DIR}/packaging)
 
-install(TARGETS rariro rariro-cli RUNTIME DESTINATION bin)
-install(DIRECTORY ${RARIRO_DATA_DIR}/ DESTINATION share/rariro)
+# Two packages: rariro (the programs and what goes with them, component
+# "program") and rariro-data (the data folder, component "data"; the same
+# for every architecture). Every installed file is written into
+# packaging/shipped-sources.tsv of the build with the source files it is
+# made from, so that scripts/check-copyright.sh can find each one's
+# paragraph in packaging/copyright.
+set(RARIRO_SHIPPED "")
+function(rariro_shipped installed)
+  foreach(src IN LISTS ARGN)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    set_property(GLOBAL APPEND_STRING PROPERTY RARIRO_SHIPPED_LINES "${installed}\t${rel}\n")
+  endforeach()
+endfunction()
+function(rariro_install_file src destdir)
+  cmake_parse_arguments(A "" "RENAME;COMPONENT" "FROM" ${ARGN})
+  get_filename_component(name ${src} NAME)
+  if(A_RENAME)
+    set(name ${A_RENAME})
+    install(FILES ${src} DESTINATION ${destdir} RENAME ${name} COMPONENT ${A_COMPONENT})
+  else()
+    install(FILES ${src} DESTINATION ${destdir} COMPONENT ${A_COMPONENT})
+  endif()
+  if(A_FROM)
+    rariro_shipped(${destdir}/${name} ${A_FROM})
+  else()
+    rariro_shipped(${destdir}/${name} ${src})
+  endif()
+endfunction()
 
-install(FILES ${_pkg}/rariro.desktop DESTINATION share/applications)
-foreach(size 16 22 24 32 48 64 128)
-  install(FILES ${_pkg}/icons/rariro-${size}.png
-          DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME rariro.png)
+install(TARGETS rariro rariro-cli RUNTIME DESTINATION bin COMPONENT program)
+# What each program is built from: its sources, and the data compiled in.
+set(_embedded ${RARIRO_LEXICON_GZ} ${CMAKE_SOURCE_DIR}/data/pinyin/chars.tsv.gz ${RARIRO_HANZI_TSV}
+    ${CMAKE_SOURCE_DIR}/data/hanzi/stroke_names.tsv.gz)
+foreach(entry IN LISTS RARIRO_QRC_ENTRIES)
+  string(REPLACE "=" ";" pair "${entry}")
+  list(GET pair 1 file)
+  list(APPEND _embedded ${CMAKE_SOURCE_DIR}/${file})
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/resources/images/rariro.png DESTINATION share/icons/hicolor/256x256/apps)
+rariro_shipped(bin/rariro ${RARIRO_CORE_SOURCES} ${RARIRO_UI_SOURCES} ${CMAKE_SOURCE_DIR}/src/main.cpp ${_embedded})
+rariro_shipped(bin/rariro-cli ${RARIRO_CORE_SOURCES} ${RARIRO_CLI_SOURCES} ${_embedded})
+rariro_shipped(lib/rariro/rariro-render ${RARIRO_CORE_SOURCES} ${CMAKE_SOURCE_DIR}/src/render/main.cpp
+               ${CMAKE_SOURCE_DIR}/src/cli/signals.cpp ${_embedded})
 
+# The data folder: the fonts, the stroke database, the polyphone model. The
+# licence texts beside them in the build's data folder are in the copyright
+# file of the packages instead, once.
+foreach(f IN LISTS RARIRO_DATA_FONTS)
+  if(f MATCHES "\\.(ttf|ttc|otf)$")
+    rariro_install_file(${f} share/rariro/fonts COMPONENT data)
+  endif()
+endforeach()
+rariro_install_file(${RARIRO_STROKES_DB} share/rariro COMPONENT data FROM ${RARIRO_STROKES_DUMP})
+rariro_install_file(${CMAKE_SOURCE_DIR}/data/pinyin/polyphone.model share/rariro/pinyin COMPONENT data)
+
+rariro_install_file(${_pkg}/rariro.desktop share/applications COMPONENT program)
+foreach(size 16 22 24 32 48 64 128)
+  rariro_install_file(${_pkg}/icons/rariro-${size}.png share/icons/hicolor/${size}x${size}/apps
+                      RENAME rariro.png COMPONENT program)
+endforeach()
+rariro_install_file(${CMAKE_SOURCE_DIR}/resources/images/rariro.png share/icons/hicolor/256x256/apps COMPONENT program)
+rariro_install_file(${_pkg}/rariro-cli.bash-completion share/bash-completion/completions
+                    RENAME rariro-cli COMPONENT program)
+
+# The metadata's screenshots are the pictures of docs/, published under
+# this address.
+set(RARIRO_SCREENSHOT_BASE "${RARIRO_MAKER_URL}/docs" CACHE STRING "Web address of the docs/ folder's pictures")
 configure_file(${_pkg}/app.rariro.rariro.metainfo.xml.in ${_gen}/app.rariro.rariro.metainfo.xml @ONLY)
-install(FILES ${_gen}/app.rariro.rariro.metainfo.xml DESTINATION share/metainfo)
+rariro_install_file(${_gen}/app.rariro.rariro.metainfo.xml share/metainfo COMPONENT program
+                    FROM ${_pkg}/app.rariro.rariro.metainfo.xml.in)
 configure_file(${_pkg}/changelog.in ${_gen}/changelog @ONLY)
+
+# The manual pages are made from the programs' own --help
+# (tools/manPage.cpp), dated by the release in packaging/changelog.in: the
+# same source gives the same pages, whenever and wherever it is built.
+add_executable(rariro-manpage ${CMAKE_SOURCE_DIR}/tools/manPage.cpp)
+target_compile_options(rariro-manpage PRIVATE ${RARIRO_WARNINGS})
+file(STRINGS ${_pkg}/changelog.in _signoff REGEX "^ -- .*, [0-9]+ [A-Z][a-z][a-z] [0-9]+ " LIMIT_COUNT 1)
+string(REGEX MATCH ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) " _m "${_signoff}")
+set(_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND _months "${CMAKE_MATCH_2}" _month)
+if(_month LESS 0)
+  message(FATAL_ERROR "packaging/changelog.in: no date in the sign-off line")
+endif()
+math(EXPR _month "${_month} + 1")
+if(_month LESS 10)
+  set(_month "0${_month}")
+endif()
+set(_day "${CMAKE_MATCH_1}")
+if(_day LESS 10)
+  set(_day "0${_day}")
+endif()
+set(RARIRO_DOC_DATE "${CMAKE_MATCH_3}-${_month}-${_day}")
+foreach(prog rariro rariro-cli)
+  add_custom_command(OUTPUT ${_gen}/${prog}.1
+    COMMAND rariro-manpage $<TARGET_FILE:${prog}> ${prog} ${RARIRO_DOC_DATE} ${RARIRO_VERSION} ${_gen}/${prog}.1
+    DEPENDS rariro-manpage ${prog} VERBATIM)
+endforeach()
 
 # Manual pages and the changelog go in compressed, without a time stamp in
 # the gzip header (the same input gives the same package).
 set(_gz)
-foreach(pair "rariro.1=${_pkg}/rariro.1" "rariro-cli.1=${_pkg}/rariro-cli.1" "changelog=${_gen}/changelog")
+foreach(pair "rariro.1=${_gen}/rariro.1" "rariro-cli.1=${_gen}/rariro-cli.1" "changelog=${_gen}/changelog")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 name)
   list(GET pair 1 src)
@@ -48,43 +135,19 @@ foreach(pair "rariro.1=${_pkg}/rariro.1" "rariro-cli.1=${_pkg}/rariro-cli.1" "ch
   list(APPEND _gz ${_gen}/${name}.gz)
 endforeach()
 add_custom_target(rariro_install_docs ALL DEPENDS ${_gz})
-install(FILES ${_gen}/rariro.1.gz ${_gen}/rariro-cli.1.gz DESTINATION share/man/man1)
-# A package whose version has no Debian revision is native: its changelog is
-# changelog.gz, not changelog.Debian.gz.
-install(FILES ${_gen}/changelog.gz ${_pkg}/copyright DESTINATION share/doc/rariro)
+foreach(prog rariro rariro-cli)
+  rariro_install_file(${_gen}/${prog}.1.gz share/man/man1 COMPONENT program FROM ${CMAKE_SOURCE_DIR}/tools/manPage.cpp)
+endforeach()
+# One copyright file and changelog for both packages: they are in
+# rariro-data's folder, and /usr/share/doc/rariro links to it (rariro
+# depends on rariro-data of its own version).
+rariro_install_file(${_pkg}/copyright share/doc/rariro-data COMPONENT data)
+rariro_install_file(${_gen}/changelog.gz share/doc/rariro-data COMPONENT data FROM ${_pkg}/changelog.in)
+install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/doc\")
+  file(CREATE_LINK rariro-data \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/doc/rariro\" SYMBOLIC)"
+  COMPONENT program)
+rariro_shipped(share/doc/rariro ${_pkg}/copyright)
 
-# ---- the Debian package ----
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME rariro)
-set(CPACK_PACKAGE_VERSION ${RARIRO_DEB_VERSION})
-set(CPACK_PACKAGE_VENDOR "Rariro")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES TRUE)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_VERSION ${RARIRO_DEB_VERSION})
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Rariro project <packaging@rariro.app>")
-set(CPACK_DEBIAN_PACKAGE_SECTION education)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${RARIRO_MAKER_URL})
-set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-set(CPACK_THREADS 0)  # xz on every core
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
-# Libraries: from the programs' own links (dpkg-shlibdeps). Beside them:
-# Qt's own Chinese translations, which the window loads for its standard
-# dialogs, and a system font with Chinese glyphs for the window's labels and
-# menus (the sheets use the fonts in the data folder).
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qttranslations5-l10n, fonts-wqy-microhei | fonts-noto-cjk | fonts-wqy-zenhei | fonts-arphic-ukai")
-# Opening the web site from the menu goes through xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "printable Chinese practice sheets (copybooks, 字帖)
-Rariro字帖 writes printable A4 practice sheets for pupils, parents and
-teachers: character sheets with pinyin and stroke order, passage copying on
-square, 田 and 米 grids, word dictation and pinyin sheets with answer pages,
-English handwriting sheets and arithmetic quizzes. Type the content into a
-form, pick a template, preview the first page or save the PDF.
-.
-The package holds the window program rariro and the command-line tool
-rariro-cli, which writes the same sheets without a display.")
-include(CPack)
+get_property(_shipped GLOBAL PROPERTY RARIRO_SHIPPED_LINES)
+file(WRITE ${_gen}/shipped-sources.tsv.new "${_shipped}")
+configure_file(${_gen}/shipped-sources.tsv.new ${_gen}/shipped-sources.tsv COPYONLY)

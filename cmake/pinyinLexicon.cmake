@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The pinyin lexicon compiled into the core: the committed data/pinyin/lexicon.txt.gz
 # becomes a C++ source at build time (a small host tool; zlib; no network).
 find_package(ZLIB REQUIRED)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The PDF rasteriser (src/helper/pdfium.cpp, over Poppler) and the program
 # that uses it, rariro-render: `rariro-cli render` starts it in its own place,
 # so Poppler and its libraries are loaded by that command only. Tests,
@@ -14,4 +15,4 @@ target_compile_options(rariro-render PRIVATE ${RARIRO_WARNINGS})
 target_link_libraries(rariro-render PRIVATE rariro_pdf)
 # Building the command-line tool builds the program its `render` starts.
 add_dependencies(rariro-cli rariro-render)
-install(TARGETS rariro-render RUNTIME DESTINATION lib/rariro)
+install(TARGETS rariro-render RUNTIME DESTINATION lib/rariro COMPONENT program)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The stroke-outline database <build>/Resources/res10.dat, made at build time
 # from the committed dump data/strokes/strokes.txt.gz by a small host tool
 # (needs libsqlite3-dev and zlib1g-dev; no network). Target: rariro_strokes_db.

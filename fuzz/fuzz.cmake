@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # libFuzzer programs, one per target of fuzz/targets.cpp, built into
 # <build>/bin as fuzz-<name> beside the program data folder. The core is
 # compiled with coverage for the fuzzer and with AddressSanitizer and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer glue: one program per target of fuzz/targets.cpp, chosen by the
 // RARIRO_FUZZ_TARGET definition (its name).
 #include <cstdio>

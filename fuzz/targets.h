@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry functions of the fuzz targets, shared by the libFuzzer programs
 // (fuzz/fuzzer.cpp) and the replay test (tests/fuzzReplayTest.cpp).
 //

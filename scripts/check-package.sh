@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# Checks a built Debian package the way a user meets it (as root, needs apt):
-# metadata validated, lintian without errors, every bundled font named in the
-# copyright file, installed with apt, both programs run from the installed
-# paths with per-user files only under HOME, removed again without a trace.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Checks the built Debian packages the way a user meets them (as root, needs
+# apt): metadata validated, every installed file covered by the copyright
+# file, lintian without errors, installed with apt, both programs run from
+# the installed paths with per-user files only under HOME, the manual pages
+# and the shell completion in place, removed again without a trace.
 #
-#   scripts/check-package.sh ./rariro_VERSION_ARCH.deb [BUILD_DIR]
+#   scripts/check-package.sh ./rariro_VERSION_ARCH.deb ./rariro-data_VERSION_all.deb [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deb=$(realpath "$1")
-build=${2:-build-deb}
+datadeb=$(realpath "$2")
+build=${3:-build-deb}
 step() { printf '\n== %s\n' "$*"; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
-step "tools: lintian, appstream, desktop-file-utils"
+step "tools: lintian, appstream, desktop-file-utils, man-db"
 need=()
-for p in lintian appstream desktop-file-utils; do
+for p in lintian appstream desktop-file-utils man-db; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -22,37 +25,30 @@ if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
 fi
 
-step "package: $(basename "$deb"), $(du -k "$deb" | cut -f1) KiB"
-dpkg-deb --field "$deb" Package Version Architecture Installed-Size Depends Recommends
+for d in "$deb" "$datadeb"; do
+  step "package: $(basename "$d"), $(du -k "$d" | cut -f1) KiB"
+  dpkg-deb --field "$d" Package Version Architecture Installed-Size Depends Recommends
+done
 
 step "metadata"
 appstreamcli validate --no-net "$build/packaging/app.rariro.rariro.metainfo.xml"
 desktop-file-validate packaging/rariro.desktop && echo "rariro.desktop: OK"
 
-step "copyright file names every bundled font"
-missing=0
-for f in data/fonts/*.tt[fc] data/fonts/*.otf resources/fonts/*.tt[fc] resources/fonts/*.otf; do
-  [ -e "$f" ] || continue
-  if ! grep -Eq "^(Files:| )[[:space:]]*$f\$" packaging/copyright; then
-    echo "$f has no Files paragraph in packaging/copyright (give its source and licence as in NOTICE.md)"
-    missing=1
-  fi
-done
-[ $missing -eq 0 ] || fail "copyright file incomplete"
-echo OK
+step "copyright file covers every installed file"
+scripts/check-copyright.sh "$build" "$deb" "$datadeb" || fail "copyright file incomplete"
 
 step "lintian"
-lintian --info --display-info "$deb" | tee /tmp/rariro-lintian.txt || true
+lintian --info --display-info "$deb" "$datadeb" | tee /tmp/rariro-lintian.txt || true
 if grep -q '^E: ' /tmp/rariro-lintian.txt; then fail "lintian reports errors"; fi
 echo "lintian: $(grep -c '^E: ' /tmp/rariro-lintian.txt) errors, $(grep -c '^W: ' /tmp/rariro-lintian.txt) warnings, $(grep -c '^I: ' /tmp/rariro-lintian.txt) notes"
 
 step "install with apt"
 dpkg -s rariro >/dev/null 2>&1 && fail "rariro is installed already"
-DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" > /tmp/rariro-apt.txt 2>&1 \
+DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" "$datadeb" > /tmp/rariro-apt.txt 2>&1 \
   || { cat /tmp/rariro-apt.txt; fail "apt could not install the package"; }
 sed -n '/^The following NEW packages/,/^[0-9]* upgraded/p' /tmp/rariro-apt.txt
 grep '^Setting up rariro' /tmp/rariro-apt.txt
-dpkg -L rariro > /tmp/rariro-files.txt
+{ dpkg -L rariro; dpkg -L rariro-data; } > /tmp/rariro-files.txt
 echo "$(wc -l < /tmp/rariro-files.txt) paths; programs: $(command -v rariro) $(command -v rariro-cli)"
 
 # A fresh user: everything the programs write per user must land under HOME.
@@ -62,6 +58,10 @@ run() { (cd "$work" && env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 "$@")
 
 step "rariro-cli from /usr/bin"
 run /usr/bin/rariro-cli --version
+[ "$(run /usr/bin/rariro-cli --version | head -1 | cut -d' ' -f2)" = "$(dpkg-deb --field "$deb" Version)" ] \
+  || fail "rariro-cli --version and the package disagree"
+run /usr/bin/rariro --version | grep -q GPL-3.0-or-later || fail "rariro --version names no licence"
+run /usr/bin/rariro --help | grep -q RARIRO_NO_UPDATE_CHECK || fail "rariro --help (no display) did not answer"
 run /usr/bin/rariro-cli fonts | tee "$work/fonts.txt"
 grep -q $'\tloads$' "$work/fonts.txt" || fail "no font loads"
 if grep -v $'\tloads$' "$work/fonts.txt" | grep -q .; then fail "a font does not load"; fi
@@ -77,6 +77,25 @@ done
 head -c 8 /tmp/rariro-hanzi.png | grep -q PNG || fail "no preview image"
 run /usr/bin/rariro-cli info 永 | tee "$work/info.txt"
 grep -q "永" "$work/info.txt" || fail "no character data"
+
+step "manual pages and completion"
+# Read from the package: a minimal system may leave /usr/share/man out
+# (dpkg path-exclude).
+for page in rariro rariro-cli; do
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/man/man1/$page.1.gz" > "$work/$page.1.gz"
+  run env MANWIDTH=80 man -l "$work/$page.1.gz" > "$work/$page.man" 2>"$work/$page.err" \
+    || { cat "$work/$page.err"; fail "man $page"; }
+  [ -s "$work/$page.err" ] && { cat "$work/$page.err"; fail "man $page warns"; }
+  for s in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES; do
+    grep -q "^$s" "$work/$page.man" || fail "man $page has no $s section"
+  done
+  echo "man $page: $(wc -l < "$work/$page.man") lines"
+done
+rm -f "$work"/*.man "$work"/*.err "$work"/*.1.gz
+comp=$(run bash -c 'source /usr/share/bash-completion/completions/rariro-cli
+  COMP_WORDS=(rariro-cli sheet math --level l); COMP_CWORD=4; _rariro_cli; echo "${COMPREPLY[*]}"')
+echo "completion of 'rariro-cli sheet math --level l': $comp"
+[[ " $comp " == *" lv8 "* ]] || fail "the completion does not offer the levels"
 
 step "the window, offscreen: start, then close"
 cd "$work"
@@ -107,8 +126,9 @@ step "per-user files"
 [ -f "$home/.local/share/rariro.app/Rariro字帖/vev.log" ] || fail "no log in the user's data folder"
 
 step "remove"
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq rariro 2>&1 | grep -v "^(Reading" | tail -5
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq rariro rariro-data 2>&1 | grep -v "^(Reading" | tail -5
 dpkg -s rariro >/dev/null 2>&1 && fail "rariro is still installed"
+dpkg -s rariro-data >/dev/null 2>&1 && fail "rariro-data is still installed"
 # Folders such as /usr/share/icons/hicolor/16x16/apps stay for other packages;
 # every file and link must be gone, and the package's own folders.
 left=0
@@ -118,7 +138,7 @@ while read -r path; do
     echo "left: $path"; left=1
   fi
 done < /tmp/rariro-files.txt
-for d in /usr/share/rariro /usr/share/doc/rariro; do
+for d in /usr/share/rariro /usr/share/doc/rariro /usr/share/doc/rariro-data; do
   [ -e "$d" ] && { echo "left: $d"; left=1; }
 done
 [ $left -eq 0 ] || fail "files of the package are left"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders one sheet of every kind (and the name sheet, a double-sided pair,
 # a passage with numbers and dashes) to PNG at 60 dpi into the folder given,
 # with the rariro-cli of ./build. Extra options (e.g. --no-name-line) go to

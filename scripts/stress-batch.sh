@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Stress run of `rariro-cli batch`: sheets of many different characters in
 # every font and size, written on all cores again and again for a while.
 # Each round must end within a generous time; a round that does not is a

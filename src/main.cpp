@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program: start-up in a fixed order, then the main window until it is
 // closed. Nothing is saved or cleaned up on the way out.
 #include <QApplication>
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "helper/db.h"
@@ -14,10 +16,89 @@
 #include "helper/pinyin/pinyin.h"
 #include "helper/settings.h"
 #include "helper/utils.h"
+#include "helper/version.h"
 #include "ui/mainWindow.h"
 #include "ui/startup.h"
 
+namespace {
+
+// The help is the source of the manual page rariro(1) (tools/manPage.cpp):
+// section lines end in ":", items are "  TERM  TEXT", deeper lines go on.
+const char* kHelp =
+    "Usage: rariro [--help | --version] [Qt options]\n"
+    "Writes printable A4 practice sheets for Chinese pupils, in a window.\n"
+    "Pick a kind of sheet in the list on the left, type the content into its form,\n"
+    "choose a template, then press 预览 (preview) to see every page, 保存 (save) to\n"
+    "write the PDF file or 打印 (print) to print it. The program needs a graphical\n"
+    "display; rariro-cli writes the same sheets without one. Other arguments go to Qt\n"
+    "(for example -platform offscreen or -style fusion).\n"
+    "\n"
+    "When it starts, the window asks the maker's server (rariro.app) whether a newer\n"
+    "version exists, sending only its version; it shows a notice when there is one and\n"
+    "never downloads anything. The setting 检查更新 (update check) in 字帖设置 (sheet\n"
+    "settings) or the variable RARIRO_NO_UPDATE_CHECK turns that off; builds made with\n"
+    "the CMake option RARIRO_UPDATE_CHECK=OFF hold no update check at all.\n"
+    "Options:\n"
+    "  -h, --help           this text (the window does not open)\n"
+    "  --version            the version and the licence (the window does not open)\n"
+    "Environment:\n"
+    "  RARIRO_NO_UPDATE_CHECK\n"
+    "                       set to 1 (any value but empty or 0): no update check is made,\n"
+    "                       neither at start-up nor from the menu\n"
+    "  DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM\n"
+    "                       the display the window opens on; without any the program\n"
+    "                       says so and ends (status 1)\n"
+    "  XDG_CONFIG_HOME      the settings folder instead of ~/.config\n"
+    "  XDG_DATA_HOME        the log folder instead of ~/.local/share\n"
+    "  XDG_RUNTIME_DIR      where the preview's files are kept (else a folder under TMPDIR or /tmp)\n"
+    "  SOURCE_DATE_EPOCH    seconds since 1970 (UTC): the creation date written into the\n"
+    "                       sheets instead of the present time\n"
+    "Files:\n"
+    "  /usr/share/rariro/   the data folder: the stroke database res10.dat, the fonts in fonts/\n"
+    "                       and the polyphone model in pinyin/\n"
+    "  ~/.config/rariro.app/Rariro字帖/app.dat\n"
+    "                       the sheet settings of 字帖设置 (grid and trace colours, margins,\n"
+    "                       name line, pinyin style, update check)\n"
+    "  ~/.config/rariro.app/Rariro字帖/window.ini\n"
+    "                       the window's own state: the forms' contents, the last folder,\n"
+    "                       recent files\n"
+    "  ~/.local/share/rariro.app/Rariro字帖/vev.log\n"
+    "                       the log\n"
+    "  $XDG_RUNTIME_DIR/rariro-preview/\n"
+    "                       the preview's PDF and images, one folder per running window\n"
+    "Exit status:\n"
+    "  0                    the window was closed\n"
+    "  1                    no display, or the program data could not be opened\n"
+    "Examples:\n"
+    "  rariro\n"
+    "                       opens the window\n"
+    "  RARIRO_NO_UPDATE_CHECK=1 rariro\n"
+    "                       opens the window without contacting the server\n"
+    "  QT_SCALE_FACTOR=1.5 rariro\n"
+    "                       everything half as large again, for a screen of small pixels\n"
+    "See also:\n"
+    "  rariro-cli(1)\n";
+
+// --help and --version are answered before anything is set up: no window,
+// no log, no settings.
+bool answerInfoOption(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs(rariro::VersionText("rariro").c_str(), stdout);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    if (answerInfoOption(argc, argv)) return 0;
     // The logger comes before anything else; it lives in the user's data
     // folder, named after the application. The constant tables (the
     // character table, the pinyin dictionaries and the segmenter) are built

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The passage sheets, read back from the PDFs they write: page counts and
 // the rows on each page, characters centred in their cells, the grid of
 // each type over the text, fonts, book binding and the sheet request.

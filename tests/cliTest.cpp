@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rariro-cli's contract: exit status 0 on success, 1 when the work fails
 // (message on standard error), 2 on a usage error; failed saves leave an
 // earlier file alone.
@@ -29,7 +30,8 @@ TEST(Cli, ExitStatusAndMessages) {
     };
     const Case cases[] = {
         {"--help", 0, "Usage: rariro-cli"},
-        {"--version", 0, "0.0.6 BETA"},
+        {"--version", 0, "rariro-cli 0.0.6~beta\n"},
+        {"--version", 0, "GPL-3.0-or-later"},
         {"", 2, "Usage: rariro-cli"},
         {"nonsense", 2, "unknown command"},
         {"sheet", 2, "missing KIND"},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generation controller on the offscreen platform: what each button
 // writes or draws, the empty-text warning, saving, failed and cancelled
 // saves, the preview in the scene, failed renders, and the questions before

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged data is an error naming the file, never a sheet that silently
 // lacks its text or its stroke order: fonts cut short or overwritten, a
 // glyph that cannot load, stroke database pages that cannot be read, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the programs look for their data folder: beside a build tree's bin
 // folder, or in share/rariro of the prefix they are installed under.
 #include <gtest/gtest.h>

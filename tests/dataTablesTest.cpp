@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tables the build compiles from data/ (tools/buildDataTables.cpp): known
 // rows, the first and last of each list, and every entry of the chunked
 // reading list (a row lost at a chunk boundary shifts all that follow).

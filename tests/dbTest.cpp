@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character store: the compiled-in table, opening the stroke database,
 // and the merged record LoadHanzi gives.
 #include <gtest/gtest.h>

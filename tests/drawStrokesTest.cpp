@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stroke-order drawing: which strokes each step shows, in which colour, where
 // the steps go, how outlines decode, and what reaches the PDF.
 #define POINTERHOLDER_TRANSITION 4  // qpdf: shared_ptr API, no transition warning

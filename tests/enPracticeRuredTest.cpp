@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The English sheets, read back from the PDFs they write: lines a page and
 // the rulings they sit on, alignment marks, wrapping, the staves and ruled
 // lines, fonts, title, book binding and the sheet request.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Characters beyond GB2312 on every kind of sheet: name characters of the
 // 通用规范汉字表 (喆 堃 …), traditional characters through the fallback face,
 // a character no face can draw (its place kept, nothing wrong extracted),

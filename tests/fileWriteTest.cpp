@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What saving may write to, and what it leaves of the file it replaces:
 // only regular files (or nothing yet), links written through, the mode,
 // owner and hard links of the old file kept; reading refuses what is not a

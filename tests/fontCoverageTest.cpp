@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Font coverage read from the fonts' own character maps.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The six sheet forms on the offscreen platform: their titles, labels,
 // initial contents, tooltips and combo items, the buttons, the 28-character
 // limit of the pinyin title, and reading a form into a request.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet frame: title filter, font table and cache, page furniture,
 // document information, fonts embedded as subsets, writing whole files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays every seed input (fuzz/corpus/<target>/) and every input that once
 // crashed a fuzz target (fuzz/crashes/<target>/) through the targets' own
 // entry functions, so the plain test suite keeps each fixed fault fixed.

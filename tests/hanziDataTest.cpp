@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generated character data: the compiled-in table, the stroke database
 // built from the committed dump, and the bushou font, checked against each
 // other and against the figures the sheets were designed around.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character sheets, read back from the PDFs they write: page counts,
 // what each template shows, book-binding offsets and the stroke steps.
 #include <gtest/gtest.h>

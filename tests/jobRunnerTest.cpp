@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The job runner: work on its own thread, progress and the outcome handed
 // to the context's thread, cancelling, and no callbacks once the runner or
 // a replaced job is let go.

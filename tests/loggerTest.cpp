@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The logger: appends to its file (by default "vev.log" in the user's data
 // folder), falls back to standard error with one info line when the file
 // cannot be opened.

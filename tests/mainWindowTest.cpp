@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the offscreen platform: title and size, the menus, how
 // a sheet kind is chosen, the preview zoom and the small dialogs.
 #include <QAction>
@@ -86,7 +87,7 @@ protected:
 };
 
 TEST_F(MainWindowTest, TitleSizeAndCentring) {
-    EXPECT_EQ(ui->window->windowTitle().toStdString(), "Rariro字帖 v0.0.6 BETA");
+    EXPECT_EQ(ui->window->windowTitle().toStdString(), "Rariro字帖 v0.0.6~beta");
     EXPECT_EQ(QApplication::organizationName().toStdString(), MakerDomain());
     EXPECT_EQ(ui->window->size(), QSize(1000, 650));
 
@@ -352,7 +353,7 @@ TEST_F(MainWindowTest, AboutBoxNamesVersionAndSite) {
                   EXPECT_EQ(box->windowTitle().toStdString(), "关于Rariro字帖");
                   EXPECT_EQ(box->parentWidget(), ui->window.get());
                   const std::string text = box->text().toStdString();
-                  EXPECT_EQ(text.rfind("<p><b>Rariro字帖 v0.0.6 BETA</b></p><p>一个免费字帖生成软件。</p>", 0), 0u)
+                  EXPECT_EQ(text.rfind("<p><b>Rariro字帖 v0.0.6~beta</b></p><p>一个免费字帖生成软件。</p>", 0), 0u)
                       << text;
                   EXPECT_NE(text.find("<p>字帖内容系软件自动生成的结果，不代表本软件赞成所生成的内容或立场。</p>"),
                             std::string::npos);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quiz sheets, read back from the PDFs they write: page counts, block
 // numbering and geometry, the numbered layout, the subtitle marker, book
 // binding, and that nothing overlaps or leaves the page.

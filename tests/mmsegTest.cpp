@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The segmenter's rules on a small hand-made phrase map, so that each case
 // shows one rule at work independent of the shipped dictionary.
 #include <gtest/gtest.h>

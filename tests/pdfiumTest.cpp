@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page rasteriser: image size, background by transparency, the
 // FPDF-style bitmap calls, and what happens with files that are no PDF.
 #include <gtest/gtest.h>

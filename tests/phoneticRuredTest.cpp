@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pinyin sheets, read back from the PDFs they write: page counts with
 // the answer pages, which pinyin is printed where, the characters in their
 // squares, the grid, the subtitle, book binding and the answer lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readings that depend on context (one table per rule class, each with a
 // case where the rule must not fire), the two conventions on the same texts,
 // and the teacher's word list: its precedence, every kind of bad line, the

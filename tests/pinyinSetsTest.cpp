@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-checked sentence sets under tests/data read as their gold says.
 // They are the measure the pinyin is developed against (tools/pinyin_eval.py
 // prints the errors); a data regeneration or a new rule that breaks a sentence

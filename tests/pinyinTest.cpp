@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pinyin and SinglePinyin on the shipped dictionaries, the dictionaries'
 // own shape, and the command-line tool's `pinyin` command.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-over PNG encoder: what Qt's reader gets back is exactly what went in.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The context model for polyphonic characters: the shipped file loads and
 // gives pinned answers on fixed sentences, a damaged or foreign file is refused
 // with a message naming it, and Pinyin lets the model decide only what no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview's files: a private folder per user, a slot per running copy,
 // never somebody else's folder or a link to one.
 #include <gtest/gtest.h>

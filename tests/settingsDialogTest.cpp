@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog on the offscreen platform: which buttons it opens
 // with for what the settings file holds, what "确定" stores, that Enter,
 // "取消" and the close button store nothing, that the next sheet uses the
@@ -178,9 +179,9 @@ TEST_F(SettingsDialogTest, HelpMenuOpensAModalDialogWithTheRowsAndButtons) {
     QWidget* binding = d->BookBinding->parentWidget();
     const std::pair<const char*, QWidget*> rows[] = {
         {"装订线留白:", binding}, {"\u3000\u3000姓名栏:", d->NameLine}, {"田字格颜色:", d->GridColorGroup},
-        {"\u3000描红颜色:", d->StrokeColorGroup}, {"拼音标注:", d->PinyinStyleGroup}};
-    ASSERT_EQ(form->rowCount(), 5);
-    for (int i = 0; i < 5; ++i) {
+        {"\u3000描红颜色:", d->StrokeColorGroup}, {"拼音标注:", d->PinyinStyleGroup}, {"检查更新:", d->UpdateCheck}};
+    ASSERT_EQ(form->rowCount(), 6);
+    for (int i = 0; i < 6; ++i) {
         auto* label = qobject_cast<QLabel*>(form->itemAt(i, QFormLayout::LabelRole)->widget());
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text().toStdString(), rows[i].first);

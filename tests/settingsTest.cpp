@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store: defaults, range rules, the seed copy in the data
 // folder, saving whole with failures reported, and what the settings dialog
 // shows as chosen.
@@ -131,6 +132,7 @@ TEST_F(SettingsTest, SaveWritesEveryKeyAndTheRunUsesThemAtOnce) {
     s.NameLine = false;
     s.GridColor = gridColorTable[2];
     s.StrokeColor = grayColor;
+    s.UpdateCheck = false;
     ASSERT_EQ(SaveSettings(s), "");
     EXPECT_EQ(settings.GridColor, gridColorRed);
     EXPECT_EQ(settings.StrokeColor, grayColor);
@@ -138,9 +140,9 @@ TEST_F(SettingsTest, SaveWritesEveryKeyAndTheRunUsesThemAtOnce) {
     const std::pair<const char*, const char*> keys[] = {
         {"bookBinding", "true"},  {"gridColorR", "156"},   {"gridColorG", "48"},  {"gridColorB", "48"},
         {"strokeColorR", "150"}, {"strokeColorG", "150"}, {"strokeColorB", "150"}, {"pinyinStyle", "dictionary"},
-        {"duplexBinding", "true"}, {"nameLine", "false"},
+        {"duplexBinding", "true"}, {"nameLine", "false"}, {"updateCheck", "false"},
     };
-    EXPECT_EQ(back.allKeys().size(), 10);
+    EXPECT_EQ(back.allKeys().size(), 11);
     for (const auto& [key, value] : keys) EXPECT_EQ(back.value(key).toString().toStdString(), value) << key;
     const std::string text = ReadFile(file);
     EXPECT_EQ(text.rfind("[General]\n", 0), 0u) << text;

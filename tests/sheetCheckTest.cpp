@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check before writing: characters no sheet can show, custom pinyin
 // that is not pinyin (and an unmatched brace), a title cut to fit, blank
 // text, the warning lines, and rariro-cli printing them on standard error.

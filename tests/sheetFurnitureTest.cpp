@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every sheet a teacher hands out carries beyond its template: the
 // pupil's name line, and the binding margin of a sheet printed on both sides.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which template a request reaches and what it passes: each form's selector
 // index, the passage fonts and grid types, the arithmetic levels and page
 // counts, and which colour each kind hands on. Also the page estimate the

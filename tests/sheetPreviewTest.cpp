@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sheet's pages on demand: each page drawn straight onto an image must be
 // the page the written file shows; page counts, progress and stopping.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program started as a process: without a display it explains itself
 // and stops instead of aborting, and a log file it cannot open does not stop
 // it from saying so.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word sheets, read back from the PDFs they write: page counts with the
 // answer pages, the pinyin over every square and the flagged characters in
 // theirs, each word's box where the word stands, long words continued,

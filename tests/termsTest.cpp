@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typed text into terms, pinyin typing rules, and the layout of terms over
 // rows and pages.
 #include <gtest/gtest.h>

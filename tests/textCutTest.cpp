@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting text for the text sheets: passages into grid rows (paragraphs,
 // indent, white space, punctuation, row width) and English text into lines
 // by measured width (wrap boundary, alignment marks, over-long words).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text files in the encodings Chinese teachers' editors save in: every one
 // read as the same text, anything else refused at the byte where it stops
 // being text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check against a local HTTP server: what a reply means, what
 // the request carries, and that a silent server ends in "no answer".
 #include <gtest/gtest.h>

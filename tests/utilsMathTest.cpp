@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quiz levels: every text is worked out again by a small evaluator and
 // must give the stored answer; answers, numbers and wrong options stay in
 // each level's ranges and reach both ends; the batch rule, the level keys,

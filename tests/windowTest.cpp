@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a user meets it on the offscreen platform: page navigation
 // and the page box, pages kept while the sheet is unchanged, printing to a
 // file, Qt's Chinese translations, the save folder across runs, and the

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Audits the writing order of every committed outline (data/strokes/
 strokes.txt.gz) against two independent sources and prints a report per
 level of the 通用规范汉字表.

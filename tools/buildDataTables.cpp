@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns the committed character data into C++ sources at build time, so the
 // tables are compiled into the program while only the data is kept in the
 // repository:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns the committed lexicon data/pinyin/lexicon.txt.gz (lines "word <TAB>
 // count [<TAB> syllables]") into a C++ source that compiles it into the
 // program as a ready-made hash table (see src/helper/pinyin/lexiconLayout.h):

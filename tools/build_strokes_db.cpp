@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build step: turns the committed stroke dump (data/strokes/strokes.txt.gz,
 // written by tools/make_strokes_dump.py) into the SQLite file res10.dat that
 // the program reads.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Composes stroke outlines for characters no source draws, from the
 outlines of characters that share their parts.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env node
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generates the pinyin data:
 //   data/pinyin/chars.tsv.gz            character -> readings, default first
 //   data/pinyin/lexicon.txt.gz          the segmenter's lexicon: word, frequency and,

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds resources/fonts/BuShou.ttf, the small "bushou" font that draws the
 radical of every character of the compiled-in table.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Build the fonts that Rariro ships, as renamed TrueType subsets of free fonts.
 
 Run with Debian's Python (fontTools comes from python3-fonttools):

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Generates data/hanzi/table.tsv, the character table the build compiles in.
 
 For every character of GB2312 levels 1 and 2 (6,763 characters) the table

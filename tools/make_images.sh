@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the program's own images into resources/images/:
 #   setting-icon.png  64x64 gear, transparent background
 #   qrcode-icon.png   64x64 QR-like icon, transparent background

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes data/pinyin/polyphone.model: the context model for polyphonic characters.
 
     /usr/bin/python3 tools/make_polyphone_model.py G2PM_DIR CHARS [OUT]

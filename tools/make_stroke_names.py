@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Generates data/hanzi/stroke_names.tsv.gz: for every character of the
 character table, the names of its strokes in writing order (横 竖 撇 点 横折
 横折钩 ...), as `rariro-cli info --order` prints them.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes data/strokes/strokes.txt.gz, the repository form of the stroke-outline
 database, from npm hanzi-writer-data 2.0.1 (derived from the Make Me a Hanzi
 data) and, for the characters it lacks, the animCJK project's simplified-

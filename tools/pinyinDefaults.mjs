@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The default reading of each polyphonic character, chosen from use in running text.
 // Used by tools/genPinyinDicts.mjs, which moves the chosen reading to the front of the
 // character's readings and writes the decisions with their figures to

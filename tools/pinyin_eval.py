@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Scores a pinyin converter on the development set, per error class.
 
     tools/pinyin_eval.py [--set tests/data/pinyin_dev.tsv] [--all] [--errors] BACKEND

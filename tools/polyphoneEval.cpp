@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scores the pinyin on a polyphone benchmark in the CPP format (Park & Lee,
 // Interspeech 2020: NAME.sent holds one sentence a line with the labelled
 // character between two ▁ marks, NAME.lb its reading in numbered pinyin,

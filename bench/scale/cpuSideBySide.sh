@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CPU time (user + system) and wall time of commands run alternately, RUNS
 # rounds, medians and peak memory of each: side-by-side figures on a shared,
 # loaded machine, where wall times drift between separate runs. Needs GNU

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The speed figures of the command-line tool, each taken side by side in one
 # hyperfine run (the commands alternate), with the peak memory of one run of
 # each command (GNU time). Usage:

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints N characters of GB2312 level 1 in code order, cycling when N is
 larger than the 3755 there are: the text of the big character sheets the
 scale benchmarks write. Usage: gb2312Text.py N"""

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up time of the program to its first shown window, under Xvfb, with
 # hyperfine. Usage: bench/startup/startupTime.sh [BUILD_DIR] [RUNS]
 # Needs xvfb, hyperfine and libx11-dev (apt). Runs in a scratch folder so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program, waits until it maps its first top-level window on the X
 // display, then ends it. Lets hyperfine time the start-up to the first shown
 // window from outside: the program itself takes no options for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry point of a benchmark program: an application object first (the
 // program data folder and the fonts resolve from it), then Google Benchmark.
 #pragma once

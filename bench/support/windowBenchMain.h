@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry point of a benchmark program that drives the window: an
 // offscreen QApplication unless a platform is set, the program's identity,
 // the character table, the pinyin and the stroke database ready before the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The job list of `rariro-cli batch`: one JSON object a line, each one
 // sheet. A job's members are the options of `rariro-cli sheet` without
 // their dashes ("template", "title", "subtitle", "text", "text-file" or

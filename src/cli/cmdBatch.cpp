@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rariro-cli batch: many sheets from one job list, on all cores.
 #include <unistd.h>
 
@@ -29,14 +30,17 @@ const char* kUsage =
     "with \"kind\", \"output\" and the options of `rariro-cli sheet` without their dashes,\n"
     "e.g. {\"kind\": \"hanzi\", \"template\": 1, \"text\": \"天地人\", \"output\": \"out/u1.pdf\"}.\n"
     "Relative paths are taken from the current folder; missing output folders are made.\n"
-    "  --jobs N          sheets written at once (1 to 256; default: one per core)\n"
-    "  --max-pages N     refuse a sheet of more than N pages (default 1000); a job cannot change it\n"
-    "  --allow-outside   let jobs read and write files outside the current folder and the\n"
-    "                    job file's folder (by default such a job is refused: job files are\n"
-    "                    often someone else's)\n"
     "A failed sheet does not stop the others; all failures are listed at the end (status 1).\n"
     "Ctrl+C (or SIGTERM) stops after the sheets being written, lists what was written,\n"
-    "and leaves no partial file.\n";
+    "and leaves no partial file.\n"
+    "Options:\n"
+    "  --jobs N             sheets written at once (1 to 256; default: one per core)\n"
+    "  --max-pages N        refuse a sheet of more than N pages (default 1000); a job cannot\n"
+    "                       change it\n"
+    "  --allow-outside      let jobs read and write files outside the current folder and the\n"
+    "                       job file's folder (by default such a job is refused: job files are\n"
+    "                       often someone else's)\n"
+    "  -h, --help           this text\n";
 
 // A job file holds its texts inline or names their files: eight texts of
 // the largest size fit, an endless stream does not.

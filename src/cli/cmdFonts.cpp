@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
 
 #include "cli/commands.h"
@@ -13,7 +14,9 @@ using namespace rariro;
 int cmdFonts(const CliArgs& args) {
     const char* usage =
         "Usage: rariro-cli fonts\n"
-        "One line per font family: the file that serves it and whether every glyph loads.\n";
+        "One line per font family: the file that serves it and whether every glyph loads.\n"
+        "Options:\n"
+        "  -h, --help           this text\n";
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(usage, stdout);
         return 0;

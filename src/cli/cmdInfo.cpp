@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rariro-cli info [--order] CHARS: what the character store knows about each
 // character, one tab-separated line per character: the character, structure
 // class, radical (its standard Unicode form, whatever form the sheet draws),
@@ -20,8 +21,12 @@
 int cmdInfo(const CliArgs& args) {
     const char* usage =
         "Usage: rariro-cli info [--order] CHARS...\n"
-        "One line per character: character, structure, radical, strokes, outline strokes, level (1-3);\n"
-        "with --order, the names of the strokes in writing order as a last column.\n";
+        "One line per character, tab-separated: the character, its structure, its radical (the\n"
+        "standard Unicode form), its stroke count, the strokes of its outline (0: none) and\n"
+        "its level in the 通用规范汉字表 (1-3; 0 outside it; empty for a character not in the table).\n"
+        "Options:\n"
+        "  --order              a last column naming the strokes in writing order (横 竖 撇 点 ...)\n"
+        "  -h, --help           this text\n";
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(usage, stdout);
         return 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rariro-cli pinyin [--pinyin-style 本音|课文] [--dict FILE] TEXT: shows the
 // syllables a sheet prints for a text, one token per character separated by
 // single spaces (an empty token for a character without a syllable), so a
@@ -18,10 +19,18 @@ namespace {
 
 const char* kUsage =
     "Usage: rariro-cli pinyin TEXT\n"
-    "       rariro-cli pinyin [--pinyin-style 本音|课文] [--dict FILE] TEXT\n"
-    "  --pinyin-style 本音  一/不 in citation tones, as the dictionary writes words (default)\n"
-    "  --pinyin-style 课文  一/不 with the tone changes the first readers print\n"
-    "  --dict FILE          the teacher's word list (\"银行 yín háng\", one a line), used first\n";
+    "       rariro-cli pinyin [--pinyin-style STYLE] [--dict FILE] TEXT\n"
+    "       rariro-cli pinyin [--dict FILE] --cut TEXT\n"
+    "Prints the syllables a sheet prints for TEXT, one token per character separated by\n"
+    "single blanks (an empty token for a character without a syllable).\n"
+    "Options:\n"
+    "  --pinyin-style STYLE  dictionary (本音, the default): 一 and 不 in their own tones,\n"
+    "                        as the dictionary writes words; textbook (课文): with the tone\n"
+    "                        changes the first readers print\n"
+    "  --dict FILE           the teacher's word list (\"银行 yín háng\", one a line), used first\n"
+    "  --cut TEXT            instead: the words the segmenter finds in TEXT, separated by |\n"
+    "                        (for checking the pinyin data)\n"
+    "  -h, --help            this text\n";
 
 int usage(const std::string& why) {
     std::fprintf(stderr, "rariro-cli pinyin: %s\n%s", why.c_str(), kUsage);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 #include <cstdio>
 
@@ -11,7 +12,10 @@ using namespace rariro;
 int cmdSample(const CliArgs& args) {
     const char* usage =
         "Usage: rariro-cli sample -o OUT.pdf\n"
-        "A page with title, footer, page number and a line in each font.\n";
+        "A page with title, footer, page number and a line in each font.\n"
+        "Options:\n"
+        "  -o, --output FILE    the page (PDF)\n"
+        "  -h, --help           this text\n";
     std::string out;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {

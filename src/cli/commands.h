@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Subcommands of rariro-cli. Each takes the arguments after its name and
 // returns the process exit status: 0 success, 1 the work failed (message on
 // standard error), 2 usage error.

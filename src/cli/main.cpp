@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rariro-cli: the sheet core without a window, for batch work, tests and
 // benchmarks. It fills a request from the arguments and hands it to the core.
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 
 #include "cli/commands.h"
 #include "cli/signals.h"
+#include "helper/version.h"
 
 namespace {
 
@@ -21,20 +23,66 @@ struct Command {
     const char* usage;
 };
 
+// The help is the source of the manual page (tools/manPage.cpp makes
+// rariro-cli(1) from it and from each command's --help): section lines end
+// in ":", items are "  TERM  TEXT", deeper lines continue the item.
 const Command kCommands[] = {
-    {"sheet", cmdSheet, "sheet KIND -o OUT.pdf [--preview OUT.png] [options]   write a sheet (see sheet --help)"},
-    {"batch", cmdBatch, "batch JOBS [--jobs N]  many sheets, one JSON object a line (see batch --help)"},
+    {"sheet", cmdSheet, "sheet KIND -o OUT.pdf  write a sheet (sheet --help: kinds, options, templates, levels)"},
+    {"batch", cmdBatch, "batch JOBS             many sheets, one JSON object a line, on every core"},
     {"fonts", cmdFonts, "fonts                  list the font families, where each resolves, whether it loads"},
     {"sample", cmdSample, "sample -o OUT.pdf      a page with title, footer, page number and a line in each font"},
     {"render", cmdRender, "render IN.pdf OUT.png  page 1 of IN.pdf as a PNG 1200 pixels wide (the preview's rasteriser)"},
-    {"pinyin", cmdPinyin, "pinyin TEXT            the pinyin syllables of TEXT, as a sheet prints them (--pinyin-style, --dict)"},
-    {"info", cmdInfo, "info [--order] CHARS   per character: structure, radical, strokes, outline strokes (--order: stroke names)"},
+    {"pinyin", cmdPinyin, "pinyin TEXT            the pinyin syllables of TEXT, as a sheet prints them"},
+    {"info", cmdInfo, "info CHARS             per character: structure, radical, strokes, outline strokes"},
 };
 
+const char* kHead =
+    "Usage: rariro-cli COMMAND [ARGS]\n"
+    "       rariro-cli --help | --version\n"
+    "Writes printable A4 practice sheets for Chinese pupils from the command line.\n"
+    "It writes the same sheets as the window program rariro, from the same core,\n"
+    "without a display. COMMAND --help explains each command.\n";
+
+const char* kTail =
+    "Options:\n"
+    "  -h, --help           this text\n"
+    "  --version            the version and the licence\n"
+    "Environment:\n"
+    "  SOURCE_DATE_EPOCH    seconds since 1970 (UTC): the creation date written into the\n"
+    "                       sheets instead of the present time, so that the same command\n"
+    "                       gives the same file\n"
+    "Files:\n"
+    "  /usr/share/rariro/   the data folder: the stroke database res10.dat, the fonts in fonts/\n"
+    "                       and the polyphone model in pinyin/ (without the package: the\n"
+    "                       Resources folder beside the program's folder)\n"
+    "  /usr/lib/rariro/rariro-render\n"
+    "                       the program the render command starts (it alone loads Poppler)\n"
+    "Exit status:\n"
+    "  0                    success\n"
+    "  1                    the work failed (the reason on standard error)\n"
+    "  2                    the command line is wrong\n"
+    "Examples:\n"
+    "  rariro-cli sheet hanzi -o out.pdf --text \"天 地 人\" --template 1 --preview out.png\n"
+    "                       a character sheet with radicals and its preview image\n"
+    "  rariro-cli sheet math -o quiz.pdf --level lv8 --pages 3 --answers --seed 42\n"
+    "                       three pages of column sums with answer pages; the same seed\n"
+    "                       gives the same sheet again\n"
+    "  rariro-cli sheet article -o poem.pdf --text-file poem.txt --font kaiti --template 1\n"
+    "                       a passage to copy on 田 grids in 楷体\n"
+    "  rariro-cli batch term.jsonl --jobs 2\n"
+    "                       the sheets of a job file, two at a time\n"
+    "  rariro-cli pinyin 我们去银行\n"
+    "                       prints: wǒ men qù yín háng\n"
+    "  rariro-cli info --order 永\n"
+    "                       structure, radical and the names of the strokes of 永\n"
+    "See also:\n"
+    "  rariro(1)\n";
+
 void usage(FILE* to) {
-    std::fprintf(to, "Usage: rariro-cli COMMAND [ARGS]\n\nCommands:\n");
+    std::fputs(kHead, to);
+    std::fputs("Commands:\n", to);
     for (const Command& c : kCommands) std::fprintf(to, "  %s\n", c.usage);
-    std::fprintf(to, "\n  --help     this text\n  --version  the program version\n");
+    std::fputs(kTail, to);
 }
 
 }  // namespace
@@ -60,7 +108,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cmd == "--version") {
-        std::printf("rariro-cli %s\n", RARIRO_VERSION);
+        std::fputs(rariro::VersionText("rariro-cli").c_str(), stdout);
         return 0;
     }
     CliArgs args(argv + 2, argv + argc);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/sheetArgs.h"
 
 #include <cerrno>
@@ -15,37 +16,78 @@ using namespace rariro;
 
 namespace {
 
-const char* kUsage =
+// The help follows the layout the manual page is made from (tools/manPage.cpp):
+// section lines end in ":", items are "  TERM  TEXT", deeper lines go on.
+const char* kUsageHead =
     "Usage: rariro-cli sheet KIND -o OUT.pdf [--preview OUT.png] [options]\n"
-    "KIND: hanzi, article, terms, phonetic, english, math\n"
-    "Options (defaults are the form's initial contents and the default settings;\n"
-    "\"--opt=value\" is the same as \"--opt value\"):\n"
-    "  -o, --output FILE    the sheet (PDF); a link is written through\n"
-    "  --preview FILE       also page 1 as a PNG 1200 pixels wide\n"
-    "  --template N         the form's template, counted from 0 (not for math, see --level):\n"
-    "                         hanzi 0-3, article 0-5 (3-5: the smaller grids),\n"
-    "                         terms 0-1, phonetic 0-1, english 0-1\n"
-    "  --title TEXT         sheet title (not for article)\n"
-    "  --subtitle TEXT      subtitle (terms and phonetic)\n"
-    "  --text TEXT          the content (all but math)\n"
-    "  --text-file FILE     the content from a file ('-' for standard input), at most 8 MB;\n"
-    "                       UTF-8, UTF-16 with its byte-order mark, or GB18030\n"
-    "  --font KEY           article: kaiti, songti, puhuiti, shoushuti\n"
-    "  --blank N            article and english: blank lines after each line: 0, 1 or 2\n"
-    "  --level KEY          math: lv1 lv2 lv3 lv4 lv6 lv8 lv9 lv17 lv18 (the form's levels, in order)\n"
-    "  --pages N            math: pages of problems: 1, 3 or 10\n"
-    "  --answers            math: answer pages after the problems\n"
-    "  --seed N             math: the same N gives the same problems (0: random)\n"
-    "  --binding            book-binding margin\n"
-    "  --duplex-binding     printed on both sides: the margin on the left of odd pages, the right of even ones\n"
-    "  --no-name-line       no 姓名/班级/日期 line\n"
-    "  --grid-color R,G,B   grid colour (default 27,95,150)\n"
-    "  --stroke-color R,G,B trace colour (default 234,120,120)\n"
-    "  --max-pages N        refuse a sheet of more than N pages (default 1000)\n"
-    "  --pinyin-style STYLE pinyin convention: 本音 (default) or 课文\n"
-    "  --dict FILE          the teacher's word list (\"银行 yín háng\", one a line), used first\n"
-    "An option that does not apply to KIND is refused. Status: 0 written, 1 the work\n"
-    "failed, 2 the command line is wrong.\n";
+    "Writes one sheet of KIND as a PDF file. The options are the fields of the window's\n"
+    "form and the sheet settings; each defaults to the form's initial contents and the\n"
+    "default settings. An option that does not apply to KIND is refused, and\n"
+    "\"--opt=value\" is the same as \"--opt value\".\n"
+    "Kinds:\n"
+    "  hanzi                 characters with pinyin and stroke order (汉字)\n"
+    "  article               passage copying on square, 田 or 米 grids (抄写)\n"
+    "  terms                 word dictation with an answer page (词语默写)\n"
+    "  phonetic              pinyin writing with an answer page (拼音注音)\n"
+    "  english               English handwriting (英文)\n"
+    "  math                  arithmetic problems (数学)\n"
+    "Options:\n"
+    "  -o, --output FILE     the sheet (PDF); a link is written through to its target\n"
+    "  --preview FILE        also page 1 as a PNG image 1200 pixels wide\n"
+    "  --template N          the kind's template, counted from 0 (see Templates); not for math\n"
+    "  --title TEXT          sheet title (not for article)\n"
+    "  --subtitle TEXT       subtitle (terms and phonetic)\n"
+    "  --text TEXT           the content (all kinds but math)\n"
+    "  --text-file FILE      the content from a file ('-' for standard input), at most 8 MB;\n"
+    "                        UTF-8, UTF-16 with its byte-order mark, or GB18030\n"
+    "  --font KEY            article: kaiti, songti, puhuiti or shoushuti\n"
+    "  --blank N             article and english: blank lines after each line: 0, 1 or 2\n"
+    "  --level KEY           math: the level (see Levels)\n"
+    "  --pages N             math: pages of problems: 1, 3 or 10\n"
+    "  --answers             math: answer pages after the problems\n"
+    "  --seed N              math: the same N gives the same problems (0: random)\n"
+    "  --binding             book-binding margin\n"
+    "  --duplex-binding      printed on both sides: the margin on the left of odd pages,\n"
+    "                        on the right of even ones\n"
+    "  --no-name-line        no line for the pupil's name, class and date (姓名 班级 日期)\n"
+    "  --grid-color R,G,B    grid colour (default 27,95,150)\n"
+    "  --stroke-color R,G,B  colour of the traced characters (default 234,120,120)\n"
+    "  --max-pages N         refuse a sheet of more than N pages (default 1000)\n"
+    "  --pinyin-style STYLE  pinyin convention: dictionary (本音, the default) or textbook (课文)\n"
+    "  --dict FILE           the teacher's word list (\"银行 yín háng\", one a line), used first\n"
+    "  -h, --help            this text\n";
+
+// The templates and levels as the window's form lists them, with what each
+// level practises in English for readers without Chinese.
+std::string makeUsage() {
+    std::string text = kUsageHead;
+    auto item = [](const std::string& term, const std::string& what) {
+        std::string line = "  " + term;
+        line += term.size() < 20 ? std::string(22 - term.size(), ' ') : std::string(2, ' ');
+        return line + what + "\n";
+    };
+    text += "Templates (--template N):\n";
+    const SheetKind kinds[] = {SheetKind::Hanzi, SheetKind::Article, SheetKind::Terms, SheetKind::Phonetic,
+                               SheetKind::English};
+    for (SheetKind kind : kinds) {
+        const auto& labels = TemplateLabels(kind);
+        for (size_t i = 0; i < labels.size(); ++i)
+            text += item(std::string(SheetKindName(kind)) + " " + std::to_string(i), labels[i]);
+    }
+    static const char* const practises[] = {
+        "adding and subtracting within 5", "adding and subtracting within 10",
+        "within 20, without carrying or borrowing", "within 20", "within 100", "the multiplication table",
+        "division within the table", "written column sums, second year", "sums in several steps, second year"};
+    text += "Levels (--level KEY, math):\n";
+    const auto& keys = MathLevelKeys();
+    const auto& labels = TemplateLabels(SheetKind::Math);
+    for (size_t i = 0; i < keys.size(); ++i) text += item(keys[i], labels[i] + ": " + practises[i]);
+    text += "Exit status:\n"
+            "  0                     the sheet was written\n"
+            "  1                     the sheet failed (the reason on standard error)\n"
+            "  2                     the command line is wrong\n";
+    return text;
+}
 
 const std::set<std::string> kKnownOptions = {
     "--preview", "--template", "--title", "--subtitle", "--text", "--text-file", "--font", "--blank",
@@ -80,7 +122,10 @@ int indexOf(const List& list, const std::string& key) {
 
 }  // namespace
 
-const char* SheetArgsUsage() { return kUsage; }
+const char* SheetArgsUsage() {
+    static const std::string usage = makeUsage();
+    return usage.c_str();
+}
 
 namespace {
 

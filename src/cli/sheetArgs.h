@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options of one sheet, as `rariro-cli sheet` takes them. The batch
 // command reads each job into the same options, so a job means exactly
 // what the same options on the command line mean.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGINT, SIGTERM and SIGHUP for the command-line tool. By default a signal
 // ends the process as it would have, but first removes the temporary file
 // of any write under way, so an interrupted run leaves no hidden

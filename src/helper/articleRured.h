@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Passage (copying) sheets: a typed passage traced one character a cell in
 // a page-filling grid of plain, field (田字格) or rice (米字格) squares, with
 // empty rows between the text rows for copying. Temp1 has 42-point cells,

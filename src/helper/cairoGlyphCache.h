@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // cairo keeps the glyphs of every font in one process-wide cache of pages
 // and, when it is full, throws out pages of whatever font it picks. The
 // throwing out locks the cache and then the chosen font, while drawing

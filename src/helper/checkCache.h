@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Remembering which version of a file passed a slow check, so the check runs
 // once per version instead of at every start: a file is taken to be the same
 // version while its size, modification time, change time, device and inode

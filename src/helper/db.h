@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character store: the compiled-in table of structure class, radical and
 // stroke count (builtinHanzi), and the read-only SQLite file of stroke
 // outlines ("res10.dat") that LoadHanzi merges with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stroke-order drawing: the outlines of a character's strokes, decoded from
 // their JSON text and drawn step by step (step i shows strokes 1..i, the
 // newest in crimson) into a row of 17-point boxes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // English practice sheets: typed words and sentences wrapped by measured
 // width and traced on handwriting rulings, with empty rulings between the
 // text lines for copying. Temp1 writes in "handwriting" on four-line staves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing files: the one place that decides whether a path may
 // be written, and writes it whole.
 #pragma once

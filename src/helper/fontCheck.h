@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether the bytes of a TrueType/OpenType font are whole: FreeType opens a
 // file that was cut short or overwritten and then draws the lost glyphs as
 // nothing, so the sheet would come out blank where it should show text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which characters the program can draw, and in which face: the one answer
 // every sheet, the title and the pre-write check use. A face's coverage is
 // read from the font's own character map.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Character practice sheets: three row templates (one character a row with
 // pinyin box, stroke steps, model, traced copies and practice cells) and the
 // large-character template (two characters a page, all readings, full

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the character table says about a character beyond the THanzi record:
 // the names of its strokes in writing order, and its radical as a standard
 // Unicode character for text output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compiled-in character table: parallel lists, GB2312 in code order, then
 // the rest of the 通用规范汉字表 (2013) in its order. The build writes them
 // from data/hanzi/table.tsv (made by tools/make_hanzi_table.py) with

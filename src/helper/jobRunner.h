@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long work on a thread of its own: progress as it goes, a way to stop it,
 // and at the end either a result or a message. The window runs every sheet
 // it writes or draws through one of these, so that it keeps answering

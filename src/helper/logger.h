@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's levelled logger: debug level, lines appended to a file in the
 // user's own data folder, standard error when that file cannot be opened.
 #pragma once

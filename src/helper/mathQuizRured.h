@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arithmetic quiz sheets: numbered exercise blocks of formulas in six columns
 // (Temp1 to Temp3, differing in blocks a page and formulas a block), and 24
 // formulas a page with circled numbers and room for written working (Temp4).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures in a PDF, each one glyph of a Type 3 font. cairo writes the font
 // and shows the glyphs where they are drawn, but its glyph programs are
 // stand-ins (a box the size of the figure): the finished document gets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper/pdfPages.h"
 
 // qpdf's smart pointers are std::shared_ptr throughout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picking pages out of a written sheet: a page range, only the answer
 // pages, or several copies, as one PDF that keeps the pages' vector drawing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small PDF writer over cairo (PDF surface, FreeType faces from memory),
 // finished with qpdf so the document information carries our own Creator
 // and Producer. Geometry is in points, origin at the top-left corner of the

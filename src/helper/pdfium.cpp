@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper/pdfium.h"
 
 #include <poppler-qt5.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page rasteriser: page 1 of a PDF file into a PNG image for the
 // preview panel.
 //

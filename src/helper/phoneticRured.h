@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pinyin sheets: the typed words in field grids with a four-line pinyin
 // staff over every square; the pupil writes the pinyin, flagged characters
 // ("+") have theirs printed as a model. Answer pages with every word's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A PNG encoder for hand-over images: no per-row filter search and a fast
 // zlib level, because the file is read back at once and then dropped.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a preview's PDF and image go: "res1.dat" and "res2.dat" in a
 // folder that only this user can enter and only this running copy uses.
 //

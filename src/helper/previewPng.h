@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview's hand-over image: page 1 as a PNG 1200 pixels wide, encoded
 // for speed and written whole. Shared by the sheet previews (drawn by the
 // core; sheetPreview.h) and the PDF rasteriser (helper/pdfium.h, Poppler,

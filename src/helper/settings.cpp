@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper/settings.h"
 
 #include <QDir>
@@ -60,6 +61,7 @@ Settings ReadSettingsFile(const std::string& path) {
     s.GridColor = readColor(store, "gridColorR", "gridColorG", "gridColorB", gridColorBlue);
     s.StrokeColor = readColor(store, "strokeColorR", "strokeColorG", "strokeColorB", defaultStrokeColor);
     s.PinyinConvention = PinyinStyleFromName(store.value("pinyinStyle").toString().toStdString());
+    s.UpdateCheck = store.value("updateCheck", true).toBool();
     return s;
 }
 
@@ -84,7 +86,7 @@ std::string SaveSettings(const Settings& s) {
     if (!QDir().mkpath(qs(folder))) return failure("cannot make the folder [" + folder + "]");
 
     // Written whole through the one file writer: a new file renamed over
-    // the old one (through a link, to its target), its mode kept. The ten
+    // the old one (through a link, to its target), its mode kept. The eleven
     // keys are all the file holds, in the INI form QSettings reads.
     auto line = [](const char* key, const std::string& value) { return std::string(key) + "=" + value + "\n"; };
     const std::string text = "[General]\n" + line("bookBinding", s.BookBinding ? "true" : "false") +
@@ -96,7 +98,8 @@ std::string SaveSettings(const Settings& s) {
                              line("strokeColorR", std::to_string(s.StrokeColor.R)) +
                              line("strokeColorG", std::to_string(s.StrokeColor.G)) +
                              line("strokeColorB", std::to_string(s.StrokeColor.B)) +
-                             line("pinyinStyle", s.PinyinConvention == PinyinStyle::Textbook ? "textbook" : "dictionary");
+                             line("pinyinStyle", s.PinyinConvention == PinyinStyle::Textbook ? "textbook" : "dictionary") +
+                             line("updateCheck", s.UpdateCheck ? "true" : "false");
     const std::string err = WriteFileAtomically(g_file, text);
     if (err.empty()) return {};
     const std::string prefix = "Cannot write [" + g_file + "]: ";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet settings kept between runs: the book-binding margin, the grid
 // colour and the stroke colour of the traced characters.
 //
@@ -27,6 +28,9 @@ struct Settings {
     RGB StrokeColor = defaultStrokeColor;
     // How the sheets print pinyin: 本音 (the default) or 课文.
     PinyinStyle PinyinConvention = PinyinStyle::Dictionary;
+    // 检查更新: the window asks the maker's server for a newer version when
+    // it starts (see helper/upgrade.h for what turns that off besides).
+    bool UpdateCheck = true;
 };
 
 // The settings of this run: loaded by InitSettings, changed by SaveSettings.
@@ -58,12 +62,12 @@ constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 // "duplexBinding" (bool, default false), "nameLine" (bool, default true),
 // "gridColorR/G/B" and "strokeColorR/G/B" (integers, defaults the default
 // colours), "pinyinStyle" ("dictionary" for 本音, "textbook" for 课文; any
-// other value gives 本音). A value that is no integer counts as 0; a component outside
+// other value gives 本音), "updateCheck" (bool, default true). A value that is no integer counts as 0; a component outside
 // 0-255 resets its whole colour to the default. A missing file gives the
 // defaults.
 Settings ReadSettingsFile(const std::string& path);
 
-// Makes `s` the settings of this run and writes all ten keys to the file
+// Makes `s` the settings of this run and writes all eleven keys to the file
 // InitSettings chose, whole (a new file renamed over the old one; its
 // folder is made when missing; whatever else the old file held is dropped).
 // Returns an empty string when the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper/sheet.h"
 
 #include "helper/articleRured.h"
@@ -56,6 +57,19 @@ const std::vector<std::string>& ArticleFontKeys() {
 const std::vector<std::string>& MathLevelKeys() {
     static const std::vector<std::string> keys = {"lv1", "lv2", "lv3", "lv4", "lv6", "lv8", "lv9", "lv17", "lv18"};
     return keys;
+}
+
+const std::vector<std::string>& TemplateLabels(SheetKind kind) {
+    static const std::vector<std::string> labels[] = {
+        {"汉字+笔顺", "汉字+笔顺+字型部首", "汉字+笔顺+字型部首2", "姓名字帖"},
+        {"方格", "田字格", "米字格", "方格(1CM小格)", "田字格(1CM小格)", "米字格(1CM小格)"},
+        {"田字格", "田字格(1CM小格)"},
+        {"田字格(大间距)", "田字格(小间距)"},
+        {"手写体(4线3格)", "衡水体(一线格)"},
+        {"5以内加减法", "10以内加减法", "20以内加减法(无进/退位)", "20以内加减法", "100以内加减法", "九九乘法表",
+         "表内除法", "二年级竖式综合", "二年级脱式综合"},
+    };
+    return labels[static_cast<int>(kind)];
 }
 
 int MathPagesFromIndex(int index) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One plain request value for any sheet, and the one function that turns it
 // into a PDF. The window's controller and rariro-cli both fill a request;
 // neither draws anything itself.
@@ -63,6 +64,11 @@ const char* SheetKindName(SheetKind k);
 const std::vector<std::string>& ArticleFontKeys();
 const std::vector<std::string>& MathLevelKeys();
 int MathPagesFromIndex(int index);
+
+// The names of a kind's templates in form order (the form's 字帖模板 list;
+// for arithmetic the 练习难度 list, by level), as the window and
+// `rariro-cli sheet --help` show them.
+const std::vector<std::string>& TemplateLabels(SheetKind kind);
 
 // Resolves a request to its template and arguments. An index outside the
 // form's list gives an empty templateName.

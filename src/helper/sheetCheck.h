@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a sheet will leave out of, or change in, what the user typed, found
 // before it is written, so that the user hears of it once: characters no
 // sheet can show, custom pinyin that is not pinyin, a title cut to fit, and

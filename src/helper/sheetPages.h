@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How big a sheet will be, before it is written: the window asks before it
 // starts on a sheet of thousands of pages, or on one that would stay blank;
 // rariro-cli refuses one over its page limit; the preview and the progress

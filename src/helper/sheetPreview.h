@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sheet's pages on demand, and writing a sheet with progress and a way to
 // stop. The window and the batch command use these; neither waits for a
 // whole sheet just to show one page.

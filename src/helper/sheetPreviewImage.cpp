@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawn pages as QImages, for the window. Kept apart from
 // sheetPreview.cpp so that what needs no Qt GUI (the command-line tool)
 // does not load it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compiled-in stroke names, one entry per character of the character
 // table, in its order. The build writes them from data/hanzi/stroke_names.tsv.gz
 // (made by tools/make_stroke_names.py) with tools/buildDataTables.cpp.

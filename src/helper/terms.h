@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typed words into terms, and terms laid out over the rows and pages of a
 // grid of cells. Used by the character, pinyin and word sheets.
 #pragma once

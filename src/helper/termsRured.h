@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Word dictation sheets: every typed word gets a box of field-grid squares
 // with each character's pinyin above its square; the pupil writes the
 // characters, flagged characters ("+") are printed as a model. Answer pages

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting typed text into what the text sheets draw: a passage into rows of
 // grid cells, and English text into lines wrapped by measured width, with
 // the alignment marks a typed line may end with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text that people hand us in files and on standard input, in whatever
 // encoding their editor saved it: UTF-8 (with or without the byte-order
 // mark Windows editors add), UTF-16 with its byte-order mark (Notepad's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper/upgrade.h"
 
 #include <QEventLoop>
@@ -13,8 +14,26 @@
 #include <memory>
 
 #include "helper/utils.h"
+#include "helper/version.h"
 
 namespace rariro {
+
+bool UpdateCheckBuiltIn() {
+#ifdef RARIRO_NO_UPDATE_CHECK
+    return false;
+#else
+    return true;
+#endif
+}
+
+bool UpdateCheckOffByEnvironment() {
+    const QByteArray v = qgetenv("RARIRO_NO_UPDATE_CHECK");
+    return !v.isEmpty() && v != "0";
+}
+
+bool UpdateCheckAllowed() { return UpdateCheckBuiltIn() && !UpdateCheckOffByEnvironment(); }
+
+bool StartupUpdateCheckWanted(bool setting) { return setting && UpdateCheckAllowed(); }
 
 namespace {
 
@@ -25,6 +44,7 @@ constexpr int kMaxRedirects = 10;
 constexpr qint64 kMaxReplyBytes = 64 * 1024;
 const char* const kTooLarge = "rariroReplyTooLarge";
 
+#ifndef RARIRO_NO_UPDATE_CHECK
 // Stops a reply as soon as it announces or delivers more than the cap. The
 // read buffer is bounded too, so Qt never holds more than the cap either;
 // aborting drops what it held.
@@ -44,6 +64,7 @@ void capReply(QNetworkReply* reply) {
         if (reply->bytesAvailable() > kMaxReplyBytes) tooLarge();
     });
 }
+#endif
 
 QUrl& baseOverride() {
     static QUrl base;
@@ -55,6 +76,7 @@ int& timeoutMs() {
     return ms;
 }
 
+#ifndef RARIRO_NO_UPDATE_CHECK
 // One request on its own network manager, deleted with the reply. The
 // timer bounds connecting and the whole exchange together.
 QNetworkReply* startRequest(QObject* parent) {
@@ -80,6 +102,7 @@ int resultOf(QNetworkReply* reply) {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     return ParseUpgradeReply(status, reply->read(kMaxReplyBytes + 1));
 }
+#endif
 
 }  // namespace
 
@@ -88,14 +111,19 @@ void SetUpgradeBaseUrlForTesting(const QUrl& base, int timeout) {
     timeoutMs() = timeout;
 }
 
+QString UpgradeQueryVersion(const QString& version) {
+    // The server knows the versions as the first releases named them
+    // ("0.0.6 BETA"), form-encoded: a blank becomes "+".
+    QString v = version.toUpper();
+    v.replace('~', '+');
+    return v;
+}
+
 QUrl UpgradeCheckUrl() {
     QUrl url = baseOverride().isEmpty() ? QUrl(QString::fromStdString(MakerUrl())) : baseOverride();
     url.setPath(url.path() + QStringLiteral("/pc_upgrade_chk"));
     QUrlQuery query;
-    // Form encoding: a blank becomes "+".
-    QString v = QStringLiteral(RARIRO_VERSION);
-    v.replace(' ', '+');
-    query.setQuery(QStringLiteral("v=") + v);
+    query.setQuery(QStringLiteral("v=") + UpgradeQueryVersion(QString::fromUtf8(ProgramVersion())));
     url.setQuery(query);
     return url;
 }
@@ -116,6 +144,10 @@ int ParseUpgradeReply(int httpStatus, const QByteArray& body) {
 }
 
 int WebCheck() {
+#ifdef RARIRO_NO_UPDATE_CHECK
+    return UpgradeUnknown;
+#else
+    if (!UpdateCheckAllowed()) return UpgradeUnknown;
     QEventLoop loop;
     QNetworkReply* reply = startRequest(&loop);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -124,12 +156,20 @@ int WebCheck() {
     const int result = resultOf(reply);
     reply->deleteLater();
     return result;
+#endif
 }
 
 std::function<void()> WebCheckAsync(QObject* context, std::function<void(int)> done) {
-    QNetworkReply* reply = startRequest(nullptr);
     QPointer<QObject> guard(context);
     auto cancelled = std::make_shared<bool>(false);
+    if (!UpdateCheckAllowed()) {
+        QTimer::singleShot(0, [guard, cancelled, done = std::move(done)] {
+            if (guard && !*cancelled) done(UpgradeUnknown);
+        });
+        return [cancelled] { *cancelled = true; };
+    }
+#ifndef RARIRO_NO_UPDATE_CHECK
+    QNetworkReply* reply = startRequest(nullptr);
     QObject::connect(reply, &QNetworkReply::finished, [reply, guard, cancelled, done = std::move(done)] {
         const int result = resultOf(reply);
         reply->deleteLater();
@@ -140,6 +180,9 @@ std::function<void()> WebCheckAsync(QObject* context, std::function<void(int)> d
         *cancelled = true;
         if (live) live->abort();
     };
+#else
+    return [] {};
+#endif
 }
 
 }  // namespace rariro

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UTF-8 walking shared by the core. Texts come from Qt widgets or files and
 // are expected to be UTF-8; invalid bytes decode as U+FFFD rather than fail.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame every sheet template shares: the generator record, the font
 // table and cache, the program data folder, the title/text filter, the style
 // reset and the page furniture (title, footer, page number).

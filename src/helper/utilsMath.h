@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arithmetic exercises for the quiz sheets: eighteen difficulty levels, each
 // a small generator with its own operand ranges, operators, acceptance rules
 // and text pattern, and the batch rule that keeps the texts of a batch apart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the pinyin and word sheets share: the page flow of the sheet (the
 // words of the text laid out over the practice pages, then the answer pages
 // that close the sheet, one line per row of the practice pages

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rariro-render: the `render` command of rariro-cli as a program of its own,
 // so that only it loads Poppler (and its many libraries); rariro-cli starts
 // it in its own place (cli/cmdRender.cpp). The messages are rariro-cli's.
@@ -21,7 +22,9 @@ namespace {
 const char* kUsage =
     "Usage: rariro-cli render IN.pdf OUT.png\n"
     "Draws page 1 of IN.pdf into OUT.png, 1200 pixels wide, with the preview's rasteriser.\n"
-    "OUT.png must be another file than IN.pdf; a link is written through.\n";
+    "OUT.png must be another file than IN.pdf; a link is written through.\n"
+    "Options:\n"
+    "  -h, --help           this text\n";
 
 // Page 1 of a PDF into a PNG 1200 pixels wide, through the preview's
 // rasteriser: to look at a preview, or to time one from the shell.

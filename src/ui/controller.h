@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generation controller: one form of the window into one sheet, saved
 // to a file the user chooses, shown page by page in the preview panel, or
 // printed. Everything long runs on worker threads; the window keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/forms.h"
 
 #include "helper/pinyin/wordList.h"
@@ -62,8 +63,12 @@ public:
     }
 
     QComboBox* combo(const char* label, std::initializer_list<const char*> items) {
+        return combo(label, std::vector<std::string>(items.begin(), items.end()));
+    }
+
+    QComboBox* combo(const char* label, const std::vector<std::string>& items) {
         auto* box = new QComboBox;
-        for (const char* item : items) box->addItem(QString::fromUtf8(item));
+        for (const std::string& item : items) box->addItem(QString::fromStdString(item));
         layout_->addRow(QString::fromUtf8(label), box);
         return box;
     }
@@ -123,39 +128,36 @@ QGroupBox* drawForm(int kind, FormAll& f, const std::function<void()>& preview, 
         case SheetKind::Hanzi:
             f.g1Title = b.line("字帖标题:", "部编版生字练习");
             f.g1Text = b.text("汉字内容:", QStringLiteral("支持自定义拼音；例：两哪{na4}宽；"));
-            f.g1Temp = b.combo("字帖模板:", {"汉字+笔顺", "汉字+笔顺+字型部首", "汉字+笔顺+字型部首2", "姓名字帖"});
+            f.g1Temp = b.combo("字帖模板:", TemplateLabels(SheetKind::Hanzi));
             break;
         case SheetKind::Article:
             f.g2Text = b.text("汉字内容:", QString());
             f.g2Font = b.combo("字帖字体:", {"楷体", "宋体", "黑体", "手书体"});
             f.g2BlankLine = b.combo("抄写空行:", {"不空行", "空1行", "空2行"});
-            f.g2Temp = b.combo("字帖模板:", {"方格", "田字格", "米字格", "方格(1CM小格)", "田字格(1CM小格)",
-                                              "米字格(1CM小格)"});
+            f.g2Temp = b.combo("字帖模板:", TemplateLabels(SheetKind::Article));
             break;
         case SheetKind::Terms:
             f.g3Title = b.line("字帖标题:", "词语默写练习");
             f.g3SubTitle = b.line("副标题:", evaluationLine);
             f.g3Text = b.text("汉字词语:", lines("支持自定义拼音；例：扎{za1}辫子；", "支持生字预写；例：扎{za1}辫+{bian4}子。"));
-            f.g3Temp = b.combo("字帖模板:", {"田字格", "田字格(1CM小格)"});
+            f.g3Temp = b.combo("字帖模板:", TemplateLabels(SheetKind::Terms));
             break;
         case SheetKind::Phonetic:
             f.g4Title = b.line("字帖标题:", "拼音注音练习");
             f.g4Title->setMaxLength(phoneticTitleMax);
             f.g4SubTitle = b.line("副标题:", evaluationLine);
             f.g4Text = b.text("汉字词语:", lines("支持自定义拼音；例：扎{za1}辫子；", "支持拼音预写；例：扎{za1}辫+{bian4}子。"));
-            f.g4Temp = b.combo("字帖模板:", {"田字格(大间距)", "田字格(小间距)"});
+            f.g4Temp = b.combo("字帖模板:", TemplateLabels(SheetKind::Phonetic));
             break;
         case SheetKind::English:
             f.g5Title = b.line("字帖标题:", "Words and sentences");
             f.g5Text = b.text("英文词句:", QStringLiteral("回车键换行。"));
             f.g5BlankLine = b.combo("抄写空行:", {"不空行", "空1行", "空2行"});
-            f.g5Temp = b.combo("字帖模板:", {"手写体(4线3格)", "衡水体(一线格)"});
+            f.g5Temp = b.combo("字帖模板:", TemplateLabels(SheetKind::English));
             break;
         case SheetKind::Math:
             f.g6Title = b.line("打印标题:", "数学综合练习");
-            f.g6Lv = b.combo("练习难度:", {"5以内加减法", "10以内加减法", "20以内加减法(无进/退位)", "20以内加减法",
-                                             "100以内加减法", "九九乘法表", "表内除法", "二年级竖式综合",
-                                             "二年级脱式综合"});
+            f.g6Lv = b.combo("练习难度:", TemplateLabels(SheetKind::Math));
             f.g6Pages = b.combo("打印页数:", {"1页", "3页", "10页"});
             f.g6Answers = b.check("参考答案:", "附答案");
             break;

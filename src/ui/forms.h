@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The six sheet forms of the middle column: their fields, labels, initial
 // contents and the "预览"/"保存" buttons, and reading a form into a sheet
 // request.

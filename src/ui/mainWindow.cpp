@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/mainWindow.h"
 
 #include <QAction>
@@ -94,6 +95,19 @@ QString windowStateFile() {
         }
     }
     return path;
+}
+
+// The first time the window checks for a newer version it says so in the
+// status bar, with where to turn it off; the 关于 box says it always. A
+// message already there is not replaced: the note waits for a later start.
+void noteUpdateCheckOnce(RuredGeneratorUI& ui) {
+    if (!ui.window->statusBar()->currentMessage().isEmpty()) return;
+    QSettings state(windowStateFile(), QSettings::IniFormat);
+    if (state.value(QStringLiteral("updateCheckNoted")).toBool()) return;
+    state.setValue(QStringLiteral("updateCheckNoted"), true);
+    state.sync();
+    ui.window->statusBar()->showMessage(
+        QStringLiteral("启动时检查更新（只发送版本号），可在「字帖设置」中关闭；详见「关于」。"), 20000);
 }
 
 // A standard about box with the main window as parent.
@@ -284,7 +298,15 @@ void drawMenu(RuredGeneratorUI& ui) {
     QMenu* help = bar->addMenu(QStringLiteral("帮助"));
     ui.settingsAction = action(help, QStringLiteral("字帖设置"), QStringLiteral(":/qml/images/setting-icon.png"),
                                QKeySequence(QStringLiteral("Ctrl+,")), [] { ShowSettings(); });
-    action(help, QStringLiteral("检查更新"), QString(), QKeySequence(), [u] { CheckUpgrade(*u, false); });
+    // A build without the update check has no entry for it; with
+    // RARIRO_NO_UPDATE_CHECK set the entry stays, greyed, saying why.
+    if (UpdateCheckBuiltIn()) {
+        QAction* check = action(help, QStringLiteral("检查更新"), QString(), QKeySequence(), [u] { CheckUpgrade(*u, false); });
+        if (UpdateCheckOffByEnvironment()) {
+            check->setEnabled(false);
+            check->setStatusTip(QStringLiteral("环境变量 RARIRO_NO_UPDATE_CHECK 已关闭检查更新"));
+        }
+    }
     action(help, QStringLiteral("小程序"), QStringLiteral(":/qml/images/qrcode-icon.png"), QKeySequence(), [] { showQr(); });
     action(help, QStringLiteral("访问网站"), QString(), QKeySequence(), [u] { visitWebsite(*u); });
     action(help, QStringLiteral("关于"), QString(), QKeySequence(), [u] { about(*u); });
@@ -425,7 +447,9 @@ void about(RuredGeneratorUI& ui) {
         QStringLiteral("<p><b>Rariro字帖 v%1</b></p>").arg(QApplication::applicationVersion()) +
         QStringLiteral("<p>一个免费字帖生成软件。</p>"
                        "<p>字帖内容系软件自动生成的结果，不代表本软件赞成所生成的内容或立场。</p>") +
-        QStringLiteral("<p><a href=\"%1\">%1</a></p>").arg(makerUrl());
+        QStringLiteral("<p><a href=\"%1\">%1</a></p>").arg(makerUrl()) + UpdateCheckNote() +
+        QStringLiteral("<p>本程序是自由软件，按 GNU GPL 第3版或更新版本（GPL-3.0-or-later）发布；"
+                       "所带字体和数据各按其来源的许可证发布。</p>");
     infoBox(ui, QStringLiteral("关于Rariro字帖"), text);
 }
 
@@ -525,12 +549,29 @@ void visitWebsite(RuredGeneratorUI& ui) {
     box.exec();
 }
 
+QString UpdateCheckNote() {
+    if (!UpdateCheckBuiltIn()) return QStringLiteral("<p>此版本不含检查更新，不连接网络。</p>");
+    const QString host = QUrl(makerUrl()).host();
+    if (UpdateCheckOffByEnvironment())
+        return QStringLiteral("<p>检查更新已由环境变量 RARIRO_NO_UPDATE_CHECK 关闭，本程序不连接 %1。</p>").arg(host);
+    if (!settings.UpdateCheck)
+        return QStringLiteral("<p>检查更新：启动时不检查（已在「字帖设置」中关闭）；选「帮助」→“检查更新”时，"
+                              "本程序访问 %1，只发送版本号。</p>")
+            .arg(host);
+    return QStringLiteral("<p>检查更新：启动时本程序访问 %1，只发送版本号，询问有无新版本；"
+                          "在「字帖设置」中取消“检查更新”即可关闭。</p>")
+        .arg(host);
+}
+
 void CheckUpgrade(RuredGeneratorUI& ui, bool silent) {
     RuredGeneratorUI* u = &ui;
     if (silent) {
         // Started once the event loop runs, so setting up the network (TLS
-        // included) does not delay the first window either.
+        // included) does not delay the first window either; by then the
+        // settings are loaded, and 检查更新 decides.
         QTimer::singleShot(0, ui.window.get(), [u] {
+            if (!StartupUpdateCheckWanted(settings.UpdateCheck)) return;
+            noteUpdateCheckOnce(*u);
             WebCheckAsync(u->window.get(), [u](int result) { ShowUpgradeResult(*u, result, true); });
         });
         return;

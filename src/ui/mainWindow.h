@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: menu bar, status bar and three columns (the sheet-kind
 // list, the framed form stack, the preview panel), and the small dialogs that
 // hang off the menu (about box, QR code) plus the save dialog the generation
@@ -147,6 +148,10 @@ void visitWebsite(RuredGeneratorUI& ui);
 // `silent`. Neither blocks the window: the one from the menu shows a busy
 // cursor and a box with 取消 while it waits (at most 12 seconds).
 void CheckUpgrade(RuredGeneratorUI& ui, bool silent);
+
+// What the 关于 box says about the update check: what it sends where and
+// how to turn it off, or that this build or the environment turned it off.
+QString UpdateCheckNote();
 // The box for a check's result (-1 no answer, 0 current, 1 newer).
 void ShowUpgradeResult(RuredGeneratorUI& ui, int result, bool silent);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page view of the preview panel: one page of the sheet at a time, drawn
 // on a worker thread when first shown and kept while the sheet is
 // unchanged, with page navigation ("上一页", the page box "3 / 12",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a sheet true to size on A4. Where the print system takes PDF
 // (CUPS does), it gets the sheet's own vector PDF, as a save writes it;
 // printed to a file, the file is that PDF. Only elsewhere is each page

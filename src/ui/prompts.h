@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal boxes the window asks and warns with. Each goes through a
 // replaceable function, so that tests can answer them without a modal loop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "helper/settings.h"
+#include "helper/upgrade.h"
 #include "ui/controller.h"
 #include "ui/prompts.h"
 #include "ui/wordListDialog.h"
@@ -91,6 +93,18 @@ void ShowSettings() {
     d.PinyinStyleGroup->layout()->addWidget(d.WordListButton);
     form->addRow(QStringLiteral("拼音标注:"), d.PinyinStyleGroup);
 
+    // Only a build that holds the update check offers to turn it off.
+    if (UpdateCheckBuiltIn()) {
+        d.UpdateCheck = new QCheckBox(QStringLiteral("启动时检查新版本"));
+        d.UpdateCheck->setChecked(settings.UpdateCheck);
+        d.UpdateCheck->setToolTip(QStringLiteral("只发送版本号；不检查时程序不连接网络"));
+        if (UpdateCheckOffByEnvironment()) {
+            d.UpdateCheck->setEnabled(false);
+            d.UpdateCheck->setToolTip(QStringLiteral("环境变量 RARIRO_NO_UPDATE_CHECK 已关闭检查更新"));
+        }
+        form->addRow(QStringLiteral("检查更新:"), d.UpdateCheck);
+    }
+
     // The platform's own order and keys: Enter is "确定", Esc "取消".
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
@@ -118,6 +132,7 @@ void submitSettings() {
                                                  : gridColorTable[0];
     s.StrokeColor = d.ScRadioBtnRed->isChecked() ? defaultStrokeColor : grayColor;
     s.PinyinConvention = d.PyRadioBtnTextbook->isChecked() ? PinyinStyle::Textbook : PinyinStyle::Dictionary;
+    s.UpdateCheck = d.UpdateCheck ? d.UpdateCheck->isChecked() : settings.UpdateCheck;
     const std::string error = SaveSettings(s);
     d.dialog->close();
     if (!error.empty())

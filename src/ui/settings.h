@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog ("字帖设置"): book-binding margin, grid colour and
 // stroke colour, stored at once by "确定", dropped by "取消".
 #pragma once
@@ -30,6 +31,7 @@ struct settingsDialog {
     QRadioButton* PyRadioBtnDictionary = nullptr;
     QRadioButton* PyRadioBtnTextbook = nullptr;
     QPushButton* WordListButton = nullptr;  // opens the teacher's word list
+    QCheckBox* UpdateCheck = nullptr;       // 检查更新 at start-up; null in a build without the check
 };
 
 // The record of the dialog opened last; null before the first opening.
@@ -42,7 +44,7 @@ settingsDialog* currentSettingsDialog();
 void ShowSettings();
 
 // Stores the open dialog's choices in the settings and the settings file
-// (all ten keys) and closes it. A file that cannot be written is
+// (all eleven keys) and closes it. A file that cannot be written is
 // reported in a warning box; the new settings then hold for this run.
 void submitSettings();
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/startup.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "helper/fileUtils.h"
 #include "helper/settings.h"
 #include "helper/utils.h"
+#include "helper/version.h"
 #include "ui/prompts.h"
 
 namespace rariro {
@@ -32,7 +34,7 @@ bool HaveDisplay(const char* qtPlatform, const char* x11Display, const char* way
 void SetApplicationNames() {
     QCoreApplication::setOrganizationName(QString::fromStdString(MakerDomain()));
     QCoreApplication::setApplicationName(QStringLiteral("Rariro字帖"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(RARIRO_VERSION));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(ProgramVersion()));
 }
 
 void SetApplicationIdentity() {
@@ -148,7 +150,7 @@ QString SettingsFileProblem(const QString& path) {
         const int v = store.value(key).toString().trimmed().toInt(&ok);
         if (!ok || v < 0 || v > 255) return QStringLiteral("%1 的值“%2”不是 0-255 的整数").arg(key, store.value(key).toString());
     }
-    for (const char* key : {"bookBinding", "duplexBinding", "nameLine"}) {
+    for (const char* key : {"bookBinding", "duplexBinding", "nameLine", "updateCheck"}) {
         if (!store.contains(key)) continue;
         const QString v = store.value(key).toString().trimmed().toLower();
         if (v != QLatin1String("true") && v != QLatin1String("false"))

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up steps around the main window: the display check, the
 // application's identity, centring the window and the program data checks.
 #pragma once
@@ -15,7 +16,7 @@ namespace rariro {
 bool HaveDisplay(const char* qtPlatform, const char* x11Display, const char* waylandDisplay);
 
 // Sets organisation name (the maker's domain), application name "Rariro字帖"
-// and application version "0.0.6 BETA"; these need no application object
+// and application version (ProgramVersion()); these need no application object
 // yet (the log's folder is named after them).
 void SetApplicationNames();
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's word list dialog ("我的词表"), opened from the settings
 // dialog: the words with their pinyin in a table; a word and its syllables
 // are added or changed (each syllable checked as a pinyin syllable, one per

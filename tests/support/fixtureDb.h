@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tiny stroke database with the program's schema, for tests of the
 // character store and the stroke drawing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two renderings of one page compared as a reader would see them: by the
 // mean colours of small blocks, not pixel by pixel (rasterisers smooth
 // edges differently).

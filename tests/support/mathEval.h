@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Working out a quiz text again, independently of the levels that made it:
 // + - × ÷ and brackets over whole numbers, × and ÷ before + and -.
 #pragma once

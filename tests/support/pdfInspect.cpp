@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/pdfInspect.h"
 #include "support/pdfLines.h"
 #include "support/tempRoot.h"

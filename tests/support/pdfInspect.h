@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading back what a sheet wrote: the words on each page with their boxes
 // (through Poppler), and the document's structure (through qpdf).
 #pragma once

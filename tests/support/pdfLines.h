@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading back the straight lines a page strokes: every segment of the
 // paths painted with "S", with the stroke colour, width and dash in force.
 #pragma once

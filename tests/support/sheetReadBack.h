@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading back a written sheet: the lines of the answer pages of word and
 // pinyin sheets, and the checks that every word stays on its page and clear
 // of the others and that book binding moves the practice pages alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pinyin written as one string, syllables separated by single spaces, split
 // the way the sheets read it: every space separates, so two spaces give an
 // empty syllable between them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One temporary folder per test program, removed when the program ends, so
 // a run leaves nothing behind in /tmp. Every folder a test asks for
 // (MakeTempDir) is made inside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry point: an application object first (the program data folder
 // and the fonts resolve from it; widgets need the GUI flavour), then
 // GoogleTest.

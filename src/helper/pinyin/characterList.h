@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pinyin for a list of characters, as the character sheets print it. A list of
 // lesson characters (清晴眼睛保护害事情让) is no running text: each character is
 // printed in its own full tone, never in a light tone it takes inside a

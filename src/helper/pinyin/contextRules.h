@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readings that depend on the words around a word: the particles 地 and 得,
 // verbs that change their reading when they take an object (教我们 jiāo,
 // 种树 zhòng), measure words after numerals (两行 háng, 一重山 chóng). They

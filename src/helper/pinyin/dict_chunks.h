@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walking the compiled-in dictionary lists. Each list is stored as a few
 // large string literals (chunks) whose fields are separated by '|'; a chunk
 // boundary also ends a field. Keeping the data in a handful of literals

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lexicon the segmenter cuts text with: the common words of the language
 // (from jieba's word list with its counts, and the phrases of the pinyin
 // sources), each with its count and, where its reading differs from the

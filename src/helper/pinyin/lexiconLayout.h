@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the compiled-in lexicon is laid out, shared by the build tool that
 // writes it (tools/buildPinyinLexicon.cpp) and the program that reads it: a
 // ready-made hash table, so the program looks words up in place and pays

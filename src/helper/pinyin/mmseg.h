@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word segmenter that gives a Chinese text its phrases: the chunk rules
 // of MMSEG (candidate chunks of up to three words, then the largest total
 // length, the largest average word length, the smallest spread of word

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pinyin with tone marks for Chinese text. The shared segmenter cuts the text
 // into the words of the lexicon (a word keeps its own syllables, any other
 // character its default reading), the context rules reread the words whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two ways a sheet prints pinyin (see pinyin.h): 本音, as the dictionary
 // writes words, and 课文, as the first readers annotate running text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character dictionary: every character the pinyin sources know, with
 // all its readings (tone marks on the vowel), the default reading first,
 // separated by commas without spaces ("xíng,háng,xìng,hàng,héng" for 行).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The context model for polyphonic characters: a small bidirectional LSTM over
 // the characters of a sentence that scores every reading of a character from
 // the words around it (他只吃了 zhǐ against 一只鸟 zhī). It is the published

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's own word list: words with the readings the teacher wants on
 // every sheet ("银行 yín háng", one a line), used before the built-in
 // data. Kept as "words.txt" in the settings folder; the command-line tool
