@@ -39,10 +39,8 @@ def flatten(contour):
         pts = contour[first:] + contour[:first]
     poly = [(pts[0][0], pts[0][1])]
     cur = (pts[0][0], pts[0][1])
-    i, m = 1, len(pts)
     ctrl = None
-    seq = pts[1:] + [pts[0]]
-    for p in seq:
+    for p in pts[1:] + [pts[0]]:
         if p[2]:
             if ctrl is None:
                 poly.append((p[0], p[1]))
@@ -56,7 +54,6 @@ def flatten(contour):
                 poly.extend(_quad(cur, ctrl, mid))
                 cur = mid
             ctrl = (p[0], p[1])
-    del i, m
     return poly
 
 

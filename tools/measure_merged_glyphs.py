@@ -6,7 +6,7 @@ similar stroke count. A ratio of 1.00 means the glyph is as large (or as
 heavy) as a typical native glyph with as many strokes.
 
     /usr/bin/python3 tools/measure_merged_glyphs.py [--font kaiti songti]
-        [--npm-dir /tmp/npm-fonts] [--list]
+        [--npm-dir /tmp/npm-fonts] [--list] [--path FILE]
 
 A glyph is "merged" when its character is absent from the font's main source
 (see tools/make_fonts.py); its donor is the first donor that has it. Stroke
@@ -16,7 +16,6 @@ native glyphs themselves shows how widely a face varies on its own.
 """
 
 import argparse
-import bisect
 import statistics
 import sys
 from pathlib import Path
@@ -101,10 +100,11 @@ def summarise(label, ratios):
             f"ink {within[2]:.0%}, height and ink {allin:.0%}")
 
 
-def measure(key, npm_dir, show_list):
+def measure(key, npm_dir, show_list, path=None):
     import make_fonts
     out = next(o for o in make_fonts.OUTPUTS if o.key == key)
-    font = TTFont(str(REPO / out.path))
+    path = path or REPO / out.path
+    font = TTFont(str(path))
     main = make_fonts.SOURCES[out.source]
     main_cmap = TTFont(str(main.file(npm_dir)), fontNumber=main.index).getBestCmap()
     donor_cmaps = []
@@ -126,7 +126,7 @@ def measure(key, npm_dir, show_list):
     metrics = glyph_metrics(font, hanzi)
     native = {c: m for c, m in metrics.items() if c not in merged}
     ref = Reference(native, strokes)
-    print(f"{key}: {out.path}, {len(native)} native ideographs, {len(merged)} merged")
+    print(f"{key}: {path}, {len(native)} native ideographs, {len(merged)} merged")
     print(summarise("native (spread of the face itself)",
                     [ref.ratios(strokes[c], m) for c, m in native.items()]))
     for d in out.donors:
@@ -143,9 +143,13 @@ def main():
     ap.add_argument("--font", nargs="*", default=["kaiti", "songti"])
     ap.add_argument("--npm-dir", default="/tmp/npm-fonts")
     ap.add_argument("--list", action="store_true", help="every merged glyph's ratios")
+    ap.add_argument("--path", help="measure this file (an earlier build, say) "
+                    "as the one --font names")
     args = ap.parse_args()
+    if args.path and len(args.font) != 1:
+        ap.error("--path needs exactly one --font")
     for key in args.font:
-        measure(key, args.npm_dir, args.list)
+        measure(key, args.npm_dir, args.list, args.path)
     return 0
 
 
