@@ -15,7 +15,10 @@ Sources:
     `npm install --prefix <dir> <package>@<version> ...` unless --no-fetch.
 
 Every output keeps the outlines, advance widths and hinting instructions of the
-glyphs it keeps, byte for byte; only the character set shrinks. Each output
+glyphs it keeps, byte for byte; only the character set shrinks. Characters
+the main source lacks are copied in from donor faces, scaled and with their
+strokes thickened or thinned so that they match the face in size and weight
+(see calibrate; tools/measure_merged_glyphs.py measures them). Each output
 gets a family name of its own (two loaded fonts sharing a family name confuse
 font loaders, and the OFL forbids Reserved Font Names on modified fonts), and
 a note in its name table saying how and when it was changed (the Arphic Public
@@ -30,6 +33,7 @@ data/fonts/OFL.txt and resources/fonts/OFL.txt.
 import argparse
 import collections
 import gzip
+import math
 import os
 import statistics
 import subprocess
@@ -43,14 +47,18 @@ from fontTools.pens.recordingPen import DecomposingRecordingPen
 from fontTools.pens.transformPen import TransformPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables._g_l_y_f import GlyphCoordinates
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import glyph_ink  # noqa: E402
 
 REPO = Path(__file__).resolve().parent.parent
 
 # The date written into every font as the date of our modification (the Arphic
 # licence asks for "how and when"). Change it when the fonts are rebuilt with a
 # different recipe, so that reruns of one recipe give byte-identical files.
-MODIFIED_ON = "2026-12-16"
-MODIFIED_TIMESTAMP = timeTools.timestampFromString("Wed Dec 16 00:00:00 2026")
+MODIFIED_ON = "2026-12-18"
+MODIFIED_TIMESTAMP = timeTools.timestampFromString("Fri Dec 18 00:00:00 2026")
 
 NPM_PACKAGES = {
     "@expo-google-fonts/noto-sans-sc": "0.4.3",
@@ -354,7 +362,8 @@ def rename(font, out, src, version):
     if merged:
         names = ", ".join(SOURCES[k].name for k in out.donors if k in set(merged.values()))
         note += (f" Glyphs for {len(merged)} characters it lacks were added from {names}, "
-                 f"scaled to its em, centred like its own ideographs, without hinting.")
+                 f"scaled to its em and to the size of its own ideographs, centred like "
+                 f"them, their strokes thickened or thinned to its weight, without hinting.")
     old_version = name.getDebugName(5) or version
     records = {
         1: out.family,
@@ -381,6 +390,9 @@ def rename(font, out, src, version):
 # Per output key, the characters whose glyphs were copied in from a donor:
 # code point -> donor key. The check compares those with their donor.
 MERGED = {}
+# Per (output key, donor key), the further scale and the stroke offset its
+# glyphs were drawn with (see calibrate).
+DONOR_FIT = {}
 
 
 def ideograph_centre(font):
@@ -400,17 +412,79 @@ def ideograph_centre(font):
     return (statistics.median(tops) + statistics.median(bottoms)) / 2
 
 
-def donor_glyph(dglyphs, name, scale, dy):
+def donor_glyph(dglyphs, name, scale, dx, dy, offset=0.0):
     """A donor's glyph as a simple TrueType glyph (components resolved), scaled
-    to our em and moved so that its ideograph box centres like ours."""
+    to our em and moved so that its ideograph box centres like ours; with an
+    offset, its outline moved that many units outwards (negative: inwards)
+    along its normals, which thickens or thins every stroke."""
     rec = DecomposingRecordingPen(dglyphs)
     dglyphs[name].draw(rec)
     pen = TTGlyphPen(None)
-    rec.replay(TransformPen(pen, (scale, 0, 0, scale, 0, dy)))
-    return pen.glyph()
+    rec.replay(TransformPen(pen, (scale, 0, 0, scale, dx, dy)))
+    g = pen.glyph()
+    if offset and g.numberOfContours > 0:
+        moved = glyph_ink.offset_points(g.coordinates, g.endPtsOfContours, g.flags, offset)
+        g.coordinates = GlyphCoordinates([(round(x), round(y)) for x, y in moved])
+    return g
 
 
-def merge_donors(font, out, npm_dir):
+def glyph_geometry(glyph, glyf=None):
+    """(height, width, ink area, outline length) of a glyph, in font units."""
+    coords, ends, flags = glyph.getCoordinates(glyf)
+    polys = glyph_ink.polygons(coords, ends, flags)
+    xs, ys = [p[0] for p in coords], [p[1] for p in coords]
+    return (max(ys) - min(ys), max(xs) - min(xs),
+            glyph_ink.ink_area(polys, INK_STEP), glyph_ink.perimeter(polys))
+
+
+# Sample spacing (font units) when measuring ink, and every how many GB2312
+# hanzi one is taken to compare a donor with our face.
+INK_STEP = 4
+CALIBRATION_STRIDE = 6
+
+
+def calibrate(font, dglyphs, dcmap, dadvance, scale, dy):
+    """How a donor must be drawn to match our face (font: our whole source,
+    before subsetting, so that a subset without GB2312 hanzi is matched
+    too): the further scale
+    (about the glyph's centre) and the outline offset (font units) that make
+    the characters both fonts draw equally large and equally heavy, as the
+    medians over a sample of GB2312 hanzi. Donors differ in both: LXGW WenKai
+    draws 5-8% larger and about half again as heavy as AR PL KaitiM GB, Noto
+    Serif SC about a sixth heavier than AR PL SungtiL GB."""
+    cmap, glyf = font.getBestCmap(), font["glyf"]
+    pairs = []
+    for c in gb2312_hanzi()[::CALIBRATION_STRIDE]:
+        if c not in cmap or c not in dcmap or not glyf[cmap[c]].numberOfContours:
+            continue
+        dg = donor_glyph(dglyphs, dcmap[c], scale, 0, dy)
+        if dg.numberOfContours <= 0:
+            continue
+        pairs.append((c, glyph_geometry(glyf[cmap[c]], glyf), dg))
+    if len(pairs) < 50:
+        return 1.0, 0.0  # too few shared characters to judge; keep as drawn
+    k = math.sqrt(statistics.median(f[0] / glyph_geometry(d)[0] for _, f, d in pairs)
+                  * statistics.median(f[1] / glyph_geometry(d)[1] for _, f, d in pairs))
+    k = round(k, 3)
+    # The offset that brings each sampled glyph's ink to ours, to first
+    # order (ink grows by the outline length per unit of offset); the median.
+    shifts = []
+    for c, f, _ in pairs:
+        dname = dcmap[c]
+        dx = (1 - k) * dadvance(dname) * scale / 2
+        dg = donor_glyph(dglyphs, dname, scale * k, dx, dy)
+        _, _, ink, length = glyph_geometry(dg)
+        shifts.append((f[2] - ink) / length)
+    return k, round(statistics.median(shifts), 1) + 0.0  # no "-0.0"
+
+
+def dy_for(dy, k, centre):
+    """The vertical move of a donor glyph scaled k times more about our
+    ideograph centre (dy centres it at scale)."""
+    return round(dy * k + centre * (1 - k))
+
+
+def merge_donors(font, out, npm_dir, reference):
     """Copy in, from the donors in order, the required characters the subset
     lacks. Returns {code point: donor key}. Merged glyphs carry no hinting
     (the donor's glyph programs need the donor's own font programs)."""
@@ -440,10 +514,17 @@ def merge_donors(font, out, npm_dir):
         dcmap, dglyphs = donor.getBestCmap(), donor.getGlyphSet()
         scale = upem / donor["head"].unitsPerEm
         dy = round(centre - ideograph_centre(donor) * scale)
+        dhmtx = donor["hmtx"]
+        k, offset = calibrate(reference, dglyphs, dcmap, lambda n: dhmtx[n][0], scale, dy)
+        DONOR_FIT[(out.key, key)] = (k, offset)
+        dyk = dy_for(dy, k, centre)
         left = []
         for c in missing:
             dname = dcmap.get(c)
-            g = donor_glyph(dglyphs, dname, scale, dy) if dname is not None else None
+            g = None
+            if dname is not None:
+                dx = (1 - k) * dhmtx[dname][0] * scale / 2
+                g = donor_glyph(dglyphs, dname, scale * k, dx, dyk, offset)
             if g is None or not g.numberOfContours:
                 left.append(c)  # absent, or mapped to an empty glyph (some in AR PL UKai)
                 continue
@@ -494,7 +575,8 @@ def build(out, npm_dir):
     subsetter = subset.Subsetter(subset_options(out))
     subsetter.populate(unicodes=sorted(wanted))
     subsetter.subset(font)
-    MERGED[out.key] = merge_donors(font, out, npm_dir)
+    reference = TTFont(str(src_file), fontNumber=src.index) if out.donors else None
+    MERGED[out.key] = merge_donors(font, out, npm_dir, reference)
     rename(font, out, src, version)
     dest = REPO / out.path
     dest.parent.mkdir(parents=True, exist_ok=True)
@@ -581,7 +663,9 @@ def check(out, src_file):
                      + " ".join(f"U+{c:04X}" for c in diff[:10]))
     if merged:
         by = collections.Counter(merged.values())
-        lines.append("  merged from donors: " + ", ".join(f"{k} {n}" for k, n in by.items()))
+        lines.append("  merged from donors: " + ", ".join(
+            f"{k} {n} (scale x{DONOR_FIT[(out.key, k)][0]:.3f}, "
+            f"outline offset {DONOR_FIT[(out.key, k)][1]:+.1f} units)" for k, n in by.items()))
         for c in merged:
             g = fg[fc[c]]
             if not g.numberOfContours:
