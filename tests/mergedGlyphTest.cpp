@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 楷 and 宋 faces fill the characters their Arphic sources lack with
 // glyphs from faces of another design; on a passage sheet those must not
 // stand out. Rendered without hinting, a handful of them (9 to 13 strokes)

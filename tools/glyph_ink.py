@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Outline geometry shared by the font builder and the glyph measurer: the
 ink area of a TrueType outline (sampled on a grid, non-zero winding, so
 overlapping strokes count once), its bounding box, and an offset of the

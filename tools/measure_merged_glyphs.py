@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Measure how the glyphs merged into a font from donor faces compare with
 the font's own: for every merged ideograph, its bounding-box height and width
 and its ink area, each divided by the median of the font's own ideographs of
