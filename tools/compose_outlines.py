@@ -12,7 +12,8 @@ closest to the target's other part is taken, so that each part keeps about
 the room it has in the target. The strokes are copied unchanged (same
 1024-unit frame), so the result is as good as the two donors' layouts agree.
 
-When no drawn character has one of the parts in its place, that part's own
+When no drawn character has one of the parts in its place (or every pair of
+donors runs one part into the other), that part's own
 outline (the part drawn as a character) is fitted into the room the donor's
 other part takes there (the extent of those strokes, each axis scaled on its
 own).
@@ -142,16 +143,26 @@ def compose(ch, ids_sources, drawn, counts, index):
             continue
         # the closest pair of donors whose parts do not run into each other
         pairs = sorted(((i + j, i, j) for i in range(len(ranked["first"])) for j in range(len(ranked["last"]))))
+        apart = False
         for _, i, j in pairs:
             first, last = ranked["first"][i], ranked["last"][j]
             part_a, part_b = drawn[first][:na], drawn[last][len(drawn[last]) - nb:]
             if not parts_apart(op, part_a, part_b):
                 continue
+            apart = True
             kept = checked_outline(part_a + part_b, counts.get(ch))
             if kept:
                 return kept, "%s%s%s: %s from %s (strokes 1-%d), %s from %s (last %d)" % (
                     op, a, b, a, first, na, b, last, nb)
             break  # the count is the parts' counts whatever the donors: refused
+        if not apart:
+            # Every pair of donors runs one part into the other (霨: 蔚's 尉 sits
+            # lower than 雪's room for it): the part drawn on its own is fitted
+            # into the room instead, as when no donor has it.
+            for drop in ("last", "first"):
+                got = fitted(ch, op, a, b, na, nb, dict(ranked, **{drop: []}), drawn, counts)
+                if got:
+                    return got
     return None
 
 
@@ -223,6 +234,11 @@ def self_test():
     got = compose("W", ids2, drawn2, dict(counts, b=2, W=4), index_donors(drawn2, ids2))
     assert got and got[0] == drawn["X"][:2] + ["M 600 0 L 900 0", "M 600 0 L 600 300"], got
     assert compose("W", ids2, drawn2, dict(counts, b=2, W=5), index_donors(drawn2, ids2)) is None
+    # donors on both sides whose parts run into each other: the part drawn on its own is fitted
+    drawn3 = dict(drawn, Y=["M 0 0 L 300 0", "M 0 0 L 300 9", "M -100 0 L 400 0"], b=["M 0 0 L 1000 0"])
+    ids3 = [{"X": "⿰aq", "Y": "⿰pb", "T": "⿰ab"}]
+    got = compose("T", ids3, drawn3, dict(counts, T=3), index_donors(drawn3, ids3))
+    assert got and got[0] == drawn["X"][:2] + ["M 600 0 L 900 0"], got
     print("compose_outlines self-test passed")
 
 
