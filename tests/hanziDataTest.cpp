@@ -206,11 +206,11 @@ TEST(HanziData, OutlinesFitAndCoverTheCommonCharacters) {
                 for (double v : seg.Arg) ASSERT_TRUE(v >= 0 && v <= 17) << k << " " << v;
         ++checked;
     }
-    EXPECT_EQ(checked, 8082);
+    EXPECT_EQ(checked, 8116);
     EXPECT_EQ(without[0], 0);
     EXPECT_EQ(without[1], 0);
-    EXPECT_EQ(without[2], 7);
-    EXPECT_EQ(without[3], 141);
+    EXPECT_EQ(without[2], 6);
+    EXPECT_EQ(without[3], 108);
 }
 
 // The bushou font draws every stored radical value, the Private Use forms and
