@@ -341,41 +341,34 @@ std::string WriteFileAtomically(const std::string& path, const std::string& byte
 namespace {
 
 // Opens `path` for reading when it is a regular file of at most `maxBytes`;
-// fills `st`. Returns the descriptor, or -1 with `status` and `why` set.
+// fills `st`. Returns the descriptor, or -1 with `status` set and `message`
+// saying which file and why ("Cannot read [PATH]: ...").
 int openForReading(const std::string& path, std::size_t maxBytes, struct stat& st, ReadStatus& status,
-                   std::string& why) {
-    if (::stat(path.c_str(), &st) != 0) {
-        status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-        why = std::strerror(errno);
+                   std::string& message) {
+    auto fail = [&](ReadStatus s, const std::string& why) {
+        status = s;
+        message = "Cannot read [" + path + "]: " + why;
         return -1;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        status = ReadStatus::NotRegular;
-        why = kindOf(st.st_mode);
-        return -1;
-    }
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return fail(errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed, std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail(ReadStatus::NotRegular, kindOf(st.st_mode));
     // Non-blocking, so that a file swapped for a FIFO after the check
     // cannot hold us up; fstat below sees it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        status = ReadStatus::Failed;
-        why = std::strerror(errno);
-        return -1;
-    }
+    if (fd < 0) return fail(ReadStatus::Failed, std::strerror(errno));
     if (::fstat(fd, &st) != 0) {
-        status = ReadStatus::Failed;
-        why = std::strerror(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        status = ReadStatus::NotRegular;
-        why = kindOf(st.st_mode);
-    } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        status = ReadStatus::TooLarge;
-        why = "larger than " + std::to_string(maxBytes) + " bytes";
-    } else {
-        return fd;
+        const std::string why = std::strerror(errno);
+        ::close(fd);
+        return fail(ReadStatus::Failed, why);
     }
-    ::close(fd);
-    return -1;
+    if (!S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return S_ISREG(st.st_mode)
+                   ? fail(ReadStatus::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes")
+                   : fail(ReadStatus::NotRegular, kindOf(st.st_mode));
+    }
+    return fd;
 }
 
 }  // namespace
@@ -389,9 +382,8 @@ ReadStatus ReadFileLimited(const std::string& path, std::size_t maxBytes, std::s
     };
     struct stat st;
     ReadStatus status = ReadStatus::Ok;
-    std::string why;
-    const int fd = openForReading(path, maxBytes, st, status, why);
-    if (fd < 0) return fail(status, why);
+    const int fd = openForReading(path, maxBytes, st, status, message);
+    if (fd < 0) return status;
     out.reserve(static_cast<size_t>(st.st_size));
     char buf[1 << 16];
     for (;;) {
@@ -417,12 +409,8 @@ ReadStatus ReadFileLimited(const std::string& path, std::size_t maxBytes, std::s
 ReadStatus CheckReadable(const std::string& path, std::size_t maxBytes, std::string& message) {
     struct stat st;
     ReadStatus status = ReadStatus::Ok;
-    std::string why;
-    const int fd = openForReading(path, maxBytes, st, status, why);
-    if (fd < 0) {
-        message = "Cannot read [" + path + "]: " + why;
-        return status;
-    }
+    const int fd = openForReading(path, maxBytes, st, status, message);
+    if (fd < 0) return status;
     ::close(fd);
     message.clear();
     return ReadStatus::Ok;
@@ -439,12 +427,8 @@ ReadStatus MapFileReadOnly(const std::string& path, std::size_t maxBytes, std::s
     out.reset();
     struct stat st;
     ReadStatus status = ReadStatus::Ok;
-    std::string why;
-    const int fd = openForReading(path, maxBytes, st, status, why);
-    if (fd < 0) {
-        message = "Cannot read [" + path + "]: " + why;
-        return status;
-    }
+    const int fd = openForReading(path, maxBytes, st, status, message);
+    if (fd < 0) return status;
     std::shared_ptr<FileBytes> bytes(new FileBytes());
     if (st.st_size > 0) {
         void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
