@@ -31,8 +31,10 @@ Self-test (run by CTest): /usr/bin/python3 tools/compose_outlines.py --self-test
 import re
 import sys
 
+from make_hanzi_table import IDS_ARITY, ids_split
+
 OPS_FIRST_PART_FIRST = ("⿰", "⿱", "⿸", "⿵")
-IDS_OPS = set("⿰⿱⿲⿳⿴⿵⿶⿷⿸⿹⿺⿻")
+IDS_OPS = set(IDS_ARITY)
 
 
 def split2(ids):
@@ -81,30 +83,6 @@ def checked_outline(strokes, expected):
     return strokes
 
 
-ARITY = {op: (3 if op in "⿲⿳" else 2) for op in IDS_OPS}
-
-
-def top_parts(ids):
-    """(op, [part IDS strings]) of an IDS, or ("", [])."""
-    if not ids or ids[0] not in IDS_OPS:
-        return "", []
-
-    def skip(i):
-        if i < len(ids) and ids[i] in IDS_OPS:
-            j = i + 1
-            for _ in range(ARITY[ids[i]]):
-                j = skip(j)
-            return j
-        return i + 1
-
-    parts, i = [], 1
-    for _ in range(ARITY[ids[0]]):
-        j = skip(i)
-        parts.append(ids[i:j])
-        i = j
-    return ids[0], parts
-
-
 def index_donors(drawn, ids_sources):
     """(op, part, 'first'|'last') -> [donor characters]: where each single
     character part is drawn in each place (the donor's other part may be
@@ -112,7 +90,7 @@ def index_donors(drawn, ids_sources):
     index = {}
     for ch in drawn:
         for d in ids_sources:
-            op, parts = top_parts(d.get(ch, ""))
+            op, parts = ids_split(d.get(ch, ""))
             if op in OPS_FIRST_PART_FIRST and len(parts) == 2:
                 a, b = parts
                 if len(a) == 1:
