@@ -168,6 +168,25 @@ TEST(PinyinContextTest, EverydayVerbsAndParticles) {
         {"纸片飞得到处都是", "zhǐ piàn fēi de dào chù dōu shì"},
         {"他得到了表扬", "tā dé dào le biǎo yáng"},  // 'obtain'
         {"我们的队伍很长", "wǒ men de duì wu hěn cháng"},
+        {"得快点走", "děi kuài diǎn zǒu"},                    // 'must' opening a clause
+        {"他跑得很快", "tā pǎo de hěn kuài"},                  // the particle after a verb
+        {"每个小朋友分得两块糖", "měi gè xiǎo péng you fēn dé liǎng kuài táng"},
+        {"这两个字分得很清楚", "zhè liǎng gè zì fēn de hěn qīng chu"},
+        {"把那些数加起来", "bǎ nà xiē shù jiā qǐ lái"},
+        {"每行写五个字", "měi háng xiě wǔ gè zì"},
+        {"笼子里还有三只", "lóng zi lǐ hái yǒu sān zhī"},
+        {"车轮飞快地转着", "chē lún fēi kuài de zhuàn zhe"},
+        {"月亮绕着地球转", "yuè liang rào zhe dì qiú zhuàn"},
+        {"走到路口向左转", "zǒu dào lù kǒu xiàng zuǒ zhuǎn"},   // a direction: zhuǎn
+        {"小马转了一圈", "xiǎo mǎ zhuàn le yī quān"},
+        {"渔民撒网捕鱼", "yú mín sā wǎng bǔ yú"},
+        {"农民撒种子", "nóng mín sǎ zhǒng zi"},
+        {"妈妈给我扎辫子", "mā ma gěi wǒ zā biàn zi"},
+        {"护士给我扎针", "hù shi gěi wǒ zhā zhēn"},              // pricking: zhā
+        {"下雨天我们待在屋里", "xià yǔ tiān wǒ men dāi zài wū lǐ"},
+        {"他重重地摔了一跤", "tā zhòng zhòng de shuāi le yī jiāo"},
+        {"克服重重困难", "kè fú chóng chóng kùn nan"},          // 'layer upon layer'
+        {"树叶落了", "shù yè luò le"},
     });
 }
 
@@ -316,7 +335,7 @@ TEST(PinyinContextTest, CharacterListsTakeFullTones) {
 
 TEST(PinyinContextTest, EveryRuleIsCovered) {
     // The cases above cover each rule of the table; a new rule needs its own case.
-    EXPECT_EQ(ContextRuleCount(), 79u);
+    EXPECT_EQ(ContextRuleCount(), 87u);
 }
 
 // The same texts in both conventions: 一 and 不 differ, nothing else.

@@ -2,9 +2,9 @@
 // The hand-checked sentence sets under tests/data read as their gold says.
 // They are the measure the pinyin is developed against (tools/pinyin_eval.py
 // prints the errors); a data regeneration or a new rule that breaks a sentence
-// fails here. The everyday set keeps a few sentences whose gold follows a
-// convention the lexicon does not (别人 bié rén, 好处 hǎo chù), so it has a floor
-// instead of a clean sheet.
+// fails here. The everyday set keeps a few sentences whose reading hangs on a
+// meaning no rule sees (还给每人盛 hái, 吐了 tù, 屋子里很闷 mēn), so it has a
+// floor instead of a clean sheet.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -82,7 +82,6 @@ TEST(PinyinSetsTest, DevelopmentCheckAndHeldOutSetsReadRight) {
 TEST(PinyinSetsTest, EverydaySetStaysAboveItsFloor) {
     const Score s = scoreSet("pinyin_everyday.tsv");
     EXPECT_GT(s.syllables, 3000);
-    // 10 syllables differ today, most of them by the gold's convention for words
-    // the dictionary marks "usually light".
-    EXPECT_LE(s.wrong, 10) << joined(s.failures);
+    // 5 syllables differ today, each one hanging on the meaning.
+    EXPECT_LE(s.wrong, 5) << joined(s.failures);
 }

@@ -443,6 +443,18 @@ const corrections = new Map([
   ['拧干', 'níng gān'],
   // Sharpening a pencil (削尖) is the verb xiāo.
   ['削尖', 'xiāo jiān'],
+  // The idiom keeps 好处's full tone (现代汉语词典 qià dào hǎo chù); the light chu came from 好处.
+  ['恰到好处', 'qià dào hǎo chù'],
+  // The AABB form keeps full tones, as 高高兴兴 does; the light hu came from 模糊.
+  ['模模糊糊', 'mó mó hū hū'],
+  // 'Heavily' (重重地摔了一跤, 重重地关上门); chóng chóng is 'layer upon layer', which takes no 地.
+  ['重重地', 'zhòng zhòng de'],
+  // 现代汉语词典 writes bié·rén and hǎo·chù, "usually light, sometimes full": the full tone is
+  // kept, as for 知道 (zhī·dào), so that 别人 reads alike in every sentence of a sheet.
+  ['别人', 'bié rén'],
+  ['好处', 'hǎo chù'],
+  // 现代汉语词典 kǒu·dai, light without a tone; the sources keep dài.
+  ['口袋', 'kǒu dai'],
 ]);
 
 // Names whose CC-CEDICT reading must not be used. The string is in the lexicon but in
@@ -494,6 +506,8 @@ const dropped = new Set([
   '上数', // 草地上数星星 must cut 草地上|数|星星
   '都会', // everyday 都会 is 都|会 "all can" (我们都会唱), not the rare dū huì "metropolis"
   '着风', // 吹着风, 扇着风, 顶着风 are 着 zhe; the rare 着风 zháo fēng "catch a chill" took them over
+  '落了', // 树叶落了, 太阳落了山 are luò; the count-0 là le "left behind" took them over
+  '分得', // 分得很清楚 is de and 每人分得三个 dé: the rules decide by what follows, the word read de for both
 ]);
 const maxChars = 7;
 // Two characters that are each among the commonest words, joined in a word jieba does not
