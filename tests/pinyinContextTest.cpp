@@ -204,6 +204,17 @@ TEST(PinyinContextTest, Names) {
     });
 }
 
+// Lines of the poems pupils learn read as their textbooks annotate them.
+TEST(PinyinContextTest, PoemLines) {
+    expectReadings({
+        {"乡音无改鬓毛衰", "xiāng yīn wú gǎi bìn máo cuī"},
+        {"朝辞白帝彩云间", "zhāo cí bái dì cǎi yún jiān"},
+        {"曲项向天歌", "qū xiàng xiàng tiān gē"},
+        {"早有蜻蜓立上头", "zǎo yǒu qīng tíng lì shàng tóu"},
+        {"他住在上头", "tā zhù zài shàng tou"},  // the noun elsewhere keeps its light tone
+    });
+}
+
 // A character read as a family name only where the text says it is one.
 TEST(PinyinContextTest, Surnames) {
     expectReadings({

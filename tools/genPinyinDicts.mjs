@@ -455,6 +455,13 @@ const corrections = new Map([
   ['好处', 'hǎo chù'],
   // 现代汉语词典 kǒu·dai, light without a tone; the sources keep dài.
   ['口袋', 'kǒu dai'],
+  // Lines of the poems pupils learn, as their textbooks annotate them: 鬓毛衰 cuī rhymes with
+  // 回 and 来 (回乡偶书); 朝辞 is 'leave at dawn' (早发白帝城); 曲项 is the goose's bent neck
+  // (咏鹅); 立上头 rhymes 头 in full with 流 and 柔 (小池).
+  ['鬓毛衰', 'bìn máo cuī'],
+  ['朝辞', 'zhāo cí'],
+  ['曲项', 'qū xiàng'],
+  ['立上头', 'lì shàng tóu'],
 ]);
 
 // Names whose CC-CEDICT reading must not be used. The string is in the lexicon but in
@@ -507,6 +514,7 @@ const dropped = new Set([
   '都会', // everyday 都会 is 都|会 "all can" (我们都会唱), not the rare dū huì "metropolis"
   '着风', // 吹着风, 扇着风, 顶着风 are 着 zhe; the rare 着风 zháo fēng "catch a chill" took them over
   '落了', // 树叶落了, 太阳落了山 are luò; the count-0 là le "left behind" took them over
+  '数排', // 从前往后数排第六 is 数|排 'count, rank'; the rare 数排 'several rows' took it over
   '分得', // 分得很清楚 is de and 每人分得三个 dé: the rules decide by what follows, the word read de for both
 ]);
 const maxChars = 7;
