@@ -187,6 +187,11 @@ TEST(PinyinContextTest, EverydayVerbsAndParticles) {
         {"他重重地摔了一跤", "tā zhòng zhòng de shuāi le yī jiāo"},
         {"克服重重困难", "kè fú chóng chóng kùn nan"},          // 'layer upon layer'
         {"树叶落了", "shù yè luò le"},
+        {"把画粘在墙上", "bǎ huà zhān zài qiáng shàng"},
+        {"爷爷点着头笑了", "yé ye diǎn zhe tóu xiào le"},
+        {"他点着了蜡烛", "tā diǎn zháo le là zhú"},              // 'set alight'
+        {"她用手蒙着眼睛", "tā yòng shǒu méng zhe yǎn jing"},    // no longer a rare word
+        {"不要随地扔垃圾", "bù yào suí dì rēng lā jī"},
     });
 }
 
@@ -346,7 +351,7 @@ TEST(PinyinContextTest, CharacterListsTakeFullTones) {
 
 TEST(PinyinContextTest, EveryRuleIsCovered) {
     // The cases above cover each rule of the table; a new rule needs its own case.
-    EXPECT_EQ(ContextRuleCount(), 87u);
+    EXPECT_EQ(ContextRuleCount(), 89u);
 }
 
 // The same texts in both conventions: 一 and 不 differ, nothing else.

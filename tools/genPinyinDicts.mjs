@@ -462,6 +462,11 @@ const corrections = new Map([
   ['朝辞', 'zhāo cí'],
   ['曲项', 'qū xiàng'],
   ['立上头', 'lì shàng tóu'],
+  // 现代汉语词典 suídì, lìdì, juédì: the places of 随地吐痰, 立地成佛 and 绝地反击, not the
+  // adverbial particle the sources gave them.
+  ['随地', 'suí dì'],
+  ['立地', 'lì dì'],
+  ['绝地', 'jué dì'],
 ]);
 
 // Names whose CC-CEDICT reading must not be used. The string is in the lexicon but in
@@ -515,6 +520,13 @@ const dropped = new Set([
   '着风', // 吹着风, 扇着风, 顶着风 are 着 zhe; the rare 着风 zháo fēng "catch a chill" took them over
   '落了', // 树叶落了, 太阳落了山 are luò; the count-0 là le "left behind" took them over
   '数排', // 从前往后数排第六 is 数|排 'count, rank'; the rare 数排 'several rows' took it over
+  // A verb and the particle 着 in everyday text (吸着奶嘴, 引着我们走, 支着下巴, 手上粘着泥, 被烟熏着,
+  // 蒙着眼睛, 花着钱), taken over by a rare or technical word (xīzhuó 'adsorb', mēngzháo 'guess right').
+  '吸着', '引着', '支着', '粘着', '黏着', '熏着', '水着', '花着', '蒙着',
+  // A word and the particle 的 (说得很准的, 要寻的东西, 破的衣服, 吃面的人, 妈妈端的汤), taken over
+  // by the noun 的 dì 'target' or the slang 面的 'minivan taxi'.
+  '准的', '寻的', '破的', '质的', '面的', '端的',
+  '没过', // 我没过过生日 is méi 'not yet'; 水没过膝盖's mò 'submerge' is the rarer
   '分得', // 分得很清楚 is de and 每人分得三个 dé: the rules decide by what follows, the word read de for both
 ]);
 const maxChars = 7;
@@ -678,9 +690,10 @@ function buildLexicon({ charDict, jieba, pro, pyp, npm, cedict, names, readingOf
         if ((fin.get(best) || 0) >= 2 * (fin.get(defaults[last]) || 0)) syls[last] = best;
       }
     }
-    // Adverbs that jieba lists with their particle (悄悄地, 猛地): 地 is de.
+    // Adverbs that jieba lists with their particle (悄悄地, 猛地): 地 is de. (A correction
+    // is taken as written: jieba tags the places 随地 and 立地 as adverbs too.)
     const pos = jieba.get(w)?.pos || '';
-    if (chars[chars.length - 1] === '地' && (pos === 'd' || (pos === 'z' && chars.length >= 3))) {
+    if (chars[chars.length - 1] === '地' && !corrections.has(w) && (pos === 'd' || (pos === 'z' && chars.length >= 3))) {
       syls = [...syls];
       syls[chars.length - 1] = 'de';
     }
