@@ -166,7 +166,7 @@ TEST(InitDB, ShippedDatabaseAnswers) {
 // (凤's ⺇) prints as its standard Unicode character, which a terminal shows.
 TEST(InfoCommand, PrintsOneLinePerCharacter) {
     const std::string out = testsupport::MakeTempDir() + "/info.txt";
-    const std::string cmd = std::string(RARIRO_CLI) + " info '跟凤x' 国喆𬌗颎 > " + out;
+    const std::string cmd = std::string(RARIRO_CLI) + " info '跟凤x' 国喆𬌗颎侂 > " + out;
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(testsupport::ReadFile(out),
               "跟\t左右\t⻊\t13\t13\t1\n"
@@ -175,7 +175,8 @@ TEST(InfoCommand, PrintsOneLinePerCharacter) {
               "国\t全包围\t囗\t8\t8\t1\n"
               "喆\t左右\t口\t12\t12\t3\n"
               "𬌗\t左右\t牙\t10\t10\t3\n"
-              "颎\t左右\t页\t12\t0\t2\n");
+              "颎\t左右\t页\t12\t12\t2\n"
+              "侂\t左右\t亻\t8\t0\t3\n");
 }
 
 // rariro-cli info --order adds the stroke names in writing order; a

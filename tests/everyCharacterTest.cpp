@@ -132,7 +132,7 @@ TEST_F(EveryCharacter, TitleKeepsTraditionalAndDropsOnlyTheUndrawable) {
 // model and traced copies) with a note in the stroke strip; one with an
 // outline has no note.
 TEST_F(EveryCharacter, CharacterWithoutOutlineKeepsItsRowWithANote) {
-    const std::string noOutline = "颎";  // level 2; no source draws it, no two drawn characters compose it
+    const std::string noOutline = "侂";  // level 3; no source draws it, no drawn characters compose it
     ASSERT_TRUE(LoadHanzi(noOutline).Bishun.empty());
     ASSERT_GT(LoadHanzi(noOutline).Bihua, 0);
     for (int t = 0; t < 4; ++t) {
@@ -140,7 +140,7 @@ TEST_F(EveryCharacter, CharacterWithoutOutlineKeepsItsRowWithANote) {
         const std::string with = allText(write(SheetKind::Hanzi, t, 0, "", noOutline));
         EXPECT_NE(with.find("暂无笔顺"), std::string::npos) << with;
         const std::vector<char32_t> cps = DecodeUtf8(with);
-        EXPECT_GE(std::count(cps.begin(), cps.end(), U'颎'), 2);  // the model and at least one traced copy
+        EXPECT_GE(std::count(cps.begin(), cps.end(), U'侂'), 2);  // the model and at least one traced copy
         const std::string without = allText(write(SheetKind::Hanzi, t, 0, "", "喆"));
         EXPECT_EQ(without.find("暂无笔顺"), std::string::npos) << without;
     }

@@ -185,10 +185,10 @@ TEST(HanziData, TableAndFacesCoverTheWholeList) {
 
 // Every outline in the shipped database has the table's stroke count (that
 // is Unihan's) and every point lies in its 17-point box. Levels 1 and 2 of
-// the 通用规范汉字表 have outlines but for 7 of level 2 that no public
-// source has and no two drawn characters can be composed into (the
-// composed ones are listed in data/strokes/composed.txt); the rest take
-// the no-outline path of the sheets.
+// the 通用规范汉字表 have outlines, some composed from the parts of drawn
+// characters (listed in data/strokes/composed.txt); the 94 of level 3
+// neither a source nor a composition draws take the no-outline path of the
+// sheets.
 TEST(HanziData, OutlinesFitAndCoverTheCommonCharacters) {
     ASSERT_EQ(InitDB(), "");
     int checked = 0;
@@ -206,11 +206,11 @@ TEST(HanziData, OutlinesFitAndCoverTheCommonCharacters) {
                 for (double v : seg.Arg) ASSERT_TRUE(v >= 0 && v <= 17) << k << " " << v;
         ++checked;
     }
-    EXPECT_EQ(checked, 8116);
+    EXPECT_EQ(checked, 8136);
     EXPECT_EQ(without[0], 0);
     EXPECT_EQ(without[1], 0);
-    EXPECT_EQ(without[2], 6);
-    EXPECT_EQ(without[3], 108);
+    EXPECT_EQ(without[2], 0);
+    EXPECT_EQ(without[3], 94);
 }
 
 // The bushou font draws every stored radical value, the Private Use forms and

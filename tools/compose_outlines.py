@@ -18,8 +18,25 @@ outline (the part drawn as a character) is fitted into the room the donor's
 other part takes there (the extent of those strokes, each axis scaled on its
 own).
 
+A part no source draws but composed before (脩, for 滫 and 䗛) serves as
+that part's own outline in the same way.
+
+When neither works, a drawn character whose description is the
+character's with one part different (縠 from 觳: ⿰⿱⿳士冖一糸殳 against
+角) gives every stroke but that part's, and the part's own outline is
+fitted into the room the different part takes there. A part with no
+outline is first replaced by its own description (颎 ⿰𭴁页 is ⿰⿱匕火页,
+from 颍 with 火 for 水). Only descriptions whose operators list the parts
+in writing order (⿰ ⿱ ⿲ ⿳) are used so, and only donors whose parts'
+counts add up to their strokes, so that each part is a run of strokes.
+
+tools/fit_composed_parts.py then moves each part to where the 楷 face
+draws it (tools/make_strokes_dump.py).
+
 A composed outline is kept only when its stroke count equals Unihan's
-kTotalStrokes for the character (`checked_outline` refuses it otherwise);
+kTotalStrokes for the character, as the character table counts it (its
+STANDARD_STROKES are the standard's own counts; `checked_outline` refuses
+it otherwise);
 the parts' counts come from Unihan too, and a donor whose part is not drawn
 in that many strokes is not used.
 
@@ -75,6 +92,11 @@ def parts_apart(op, first, last):
     return True
 
 
+def two_groups(na, nb):
+    """The stroke numbers of the two parts, A's first."""
+    return [list(range(na)), list(range(na, na + nb))]
+
+
 def checked_outline(strokes, expected):
     """The composed strokes when their count is the character's stroke
     count, else None (refused)."""
@@ -100,8 +122,16 @@ def index_donors(drawn, ids_sources):
     return index
 
 
-def compose(ch, ids_sources, drawn, counts, index):
-    """(strokes, recipe) for the character, or None."""
+def compose(ch, ids_sources, drawn, counts, index, extra=None):
+    """(strokes, recipe, op, groups) for the character, or None: groups are
+    the stroke numbers of each part, op the operator that places them.
+    extra: outlines composed before (a part no source draws, 脩 of 滫)."""
+    extra = extra or {}
+    got = compose_two(ch, ids_sources, drawn, counts, index, extra)
+    return got or compose_swap(ch, ids_sources, drawn, counts, index, extra)
+
+
+def compose_two(ch, ids_sources, drawn, counts, index, extra):
     for d in ids_sources:
         s = split2(d.get(ch, ""))
         if not s:
@@ -115,7 +145,7 @@ def compose(ch, ids_sources, drawn, counts, index):
             cands = [x for x in index.get((op, part, where), ()) if x != ch and len(drawn[x]) > n]
             ranked[where] = sorted(cands, key=lambda x: (abs(len(drawn[x]) - n - other), x))[:TRIES]
         if not ranked["first"] or not ranked["last"]:
-            got = fitted(ch, op, a, b, na, nb, ranked, drawn, counts)
+            got = fitted(ch, op, a, b, na, nb, ranked, drawn, counts, extra)
             if got:
                 return got
             continue
@@ -131,16 +161,99 @@ def compose(ch, ids_sources, drawn, counts, index):
             kept = checked_outline(part_a + part_b, counts.get(ch))
             if kept:
                 return kept, "%s%s%s: %s from %s (strokes 1-%d), %s from %s (last %d)" % (
-                    op, a, b, a, first, na, b, last, nb)
+                    op, a, b, a, first, na, b, last, nb), op, two_groups(na, nb)
             break  # the count is the parts' counts whatever the donors: refused
         if not apart:
             # Every pair of donors runs one part into the other (霨: 蔚's 尉 sits
             # lower than 雪's room for it): the part drawn on its own is fitted
             # into the room instead, as when no donor has it.
             for drop in ("last", "first"):
-                got = fitted(ch, op, a, b, na, nb, dict(ranked, **{drop: []}), drawn, counts)
+                got = fitted(ch, op, a, b, na, nb, dict(ranked, **{drop: []}), drawn, counts, extra)
                 if got:
                     return got
+    return None
+
+
+# The operators under which a description lists its parts in writing order
+# (left to right, top to bottom): a part's strokes are then a run of the
+# character's strokes, found by adding up the parts' counts.
+IN_ORDER_OPS = set("⿰⿱⿲⿳")
+# How deep a part with no outline is replaced by its own description.
+EXPAND_DEPTH = 2
+
+
+def expanded(ids, ids_sources, drawn, extra, depth=EXPAND_DEPTH):
+    """The description with every part that has no outline replaced by its
+    own description (颎 ⿰𭴁页 -> ⿰⿱匕火页), where a source has one."""
+    out = []
+    for c in ids:
+        if c in IDS_OPS or c in drawn or c in extra or depth == 0:
+            out.append(c)
+            continue
+        sub = next((d[c] for d in ids_sources if d.get(c) and d[c] != c and d[c][0] in IDS_OPS), None)
+        out.append(expanded(sub, ids_sources, drawn, extra, depth - 1) if sub else c)
+    return "".join(out)
+
+
+def in_order(ids):
+    return len(ids) >= 3 and all(c in IN_ORDER_OPS for c in ids if c in IDS_OPS)
+
+
+def index_swaps(drawn, ids_sources, counts):
+    """(description with one part left out as '*') -> [(donor, that part's
+    position)]: drawn characters whose description lists its parts in
+    writing order and whose parts' counts add up to its strokes."""
+    out = {}
+    for ch in sorted(drawn):
+        for d in ids_sources:
+            ids = d.get(ch, "")
+            if not in_order(ids):
+                continue
+            leaves = [i for i, c in enumerate(ids) if c not in IDS_OPS]
+            if sum(counts.get(ids[i], 0) for i in leaves) != len(drawn[ch]) or not all(counts.get(ids[i]) for i in leaves):
+                continue
+            for i in leaves:
+                out.setdefault(ids[:i] + "*" + ids[i + 1:], []).append((ch, ids, i))
+    return out
+
+
+def compose_swap(ch, ids_sources, drawn, counts, index, extra):
+    """A drawn character whose description is the character's with one part
+    different (縠 and 彀: ⿰⿱⿳士冖一糸殳 against 弓) gives every stroke but
+    that part's; the part's own outline is fitted into the room the
+    different part takes there. The donor whose different part has the
+    closest stroke count is taken."""
+    swaps = index.get("swaps")
+    if swaps is None:
+        swaps = index["swaps"] = index_swaps(drawn, ids_sources, counts)
+    for d in ids_sources:
+        for ids in dict.fromkeys((d.get(ch, ""), expanded(d.get(ch, ""), ids_sources, drawn, extra))):
+            if not in_order(ids):
+                continue
+            for i, part in enumerate(ids):
+                n = counts.get(part)
+                if part in IDS_OPS or not n:
+                    continue
+                own, own_from = own_outline(part, n, drawn, extra)
+                if not own:
+                    continue
+                cands = [(abs(counts[dids[j]] - n), donor, dids, j) for donor, dids, j in swaps.get(ids[:i] + "*" + ids[i + 1:], ())
+                         if donor != ch]
+                for _, donor, dids, j in sorted(cands)[:TRIES]:
+                    start = sum(counts[c] for c in dids[:j] if c not in IDS_OPS)
+                    end = start + counts[dids[j]]
+                    strokes = drawn[donor]
+                    box = extent(strokes[start:end])
+                    if box[1] - box[0] < MIN_ROOM or box[3] - box[2] < MIN_ROOM:
+                        continue  # a stroke or two, no room a part can be fitted into
+                    moved = [transform(p, extent(own), box) for p in own]
+                    kept = checked_outline(strokes[:start] + moved + strokes[end:], counts.get(ch))
+                    if kept:
+                        part_strokes = list(range(start, start + n))
+                        rest = [k for k in range(len(kept)) if k not in part_strokes]
+                        return kept, "%s: %s with %s%s fitted into the room of its %s" % (
+                            ids, donor, part, "" if own_from == part else " (" + own_from + ")", dids[j]), \
+                            "", [part_strokes, rest]
     return None
 
 
@@ -164,15 +277,24 @@ def transform(path, box_from, box_to):
     return " ".join(out)
 
 
-def fitted(ch, op, a, b, na, nb, ranked, drawn, counts):
+def own_outline(part, n, drawn, extra):
+    """The part's outline drawn as a character (by a source, else composed
+    before) and where it comes from, when it has the part's stroke count."""
+    for outlines, origin in ((drawn, part), (extra, "its composed outline")):
+        if len(outlines.get(part, ())) == n:
+            return outlines[part], origin
+    return None, None
+
+
+def fitted(ch, op, a, b, na, nb, ranked, drawn, counts, extra):
     """When no drawn character has one of the parts in its place but the
     part is drawn as a character of its own and a donor has the other part:
     the donor gives that part and, from the extent of its remaining
     strokes, the room the missing part takes; the part's own outline is
     fitted into that room."""
     for where, part, n_part, donors in (("last", b, nb, ranked["first"]), ("first", a, na, ranked["last"])):
-        own = drawn.get(part)
-        if ranked[where] or not donors or not own or len(own) != n_part:
+        own, own_from = own_outline(part, n_part, drawn, extra)
+        if ranked[where] or not donors or not own:
             continue
         for donor in donors:
             strokes = drawn[donor]
@@ -188,7 +310,7 @@ def fitted(ch, op, a, b, na, nb, ranked, drawn, counts):
             kept = checked_outline(part_a + part_b, counts.get(ch))
             if kept:
                 return kept, "%s%s%s: %s from %s, %s from %s fitted into the room of %s's other part" % (
-                    op, a, b, (a if where == "last" else b), donor, part, part, donor)
+                    op, a, b, (a if where == "last" else b), donor, part, own_from, donor), op, two_groups(na, nb)
             return None
     return None
 
@@ -217,6 +339,24 @@ def self_test():
     ids3 = [{"X": "⿰aq", "Y": "⿰pb", "T": "⿰ab"}]
     got = compose("T", ids3, drawn3, dict(counts, T=3), index_donors(drawn3, ids3))
     assert got and got[0] == drawn["X"][:2] + ["M 600 0 L 900 0"], got
+    # one part swapped: D (⿰⿱pqr, written p q r) gives p and r, s is fitted into q's room,
+    # in q's place in the writing order; the same when the character's description
+    # names a part K no source draws (⿰Kr, K = ⿱ps) or K was composed before
+    sq = ["M 0 0 L 1000 0", "M 0 0 L 0 1000"]
+    drawn4 = {"D": ["M 0 900 L 400 900", "M 0 300 L 400 300", "M 200 0 L 200 400", "M 600 0 L 600 900"],
+              "s": sq, "p": ["M 0 0 L 9 0"]}
+    counts4 = {"p": 1, "q": 2, "r": 1, "s": 2, "D": 4, "S": 4, "E": 4, "F": 4, "K": 3}
+    ids4 = [{"D": "⿰⿱pqr", "S": "⿰⿱psr", "E": "⿰Kr", "K": "⿱ps", "F": "⿰⿱psr"}]
+    want = [drawn4["D"][0], "M 0 0 L 400 0", "M 0 0 L 0 400", drawn4["D"][3]]
+    for ch in ("S", "E"):
+        got = compose(ch, ids4, drawn4, counts4, index_donors(drawn4, ids4))
+        assert got and got[0] == want and got[3] == [[1, 2], [0, 3]], (ch, got)
+    assert compose("F", ids4, drawn4, dict(counts4, F=5), index_donors(drawn4, ids4)) is None
+    # a part drawn only as a composed outline (extra) serves as the part's own outline
+    ids5 = [{"X": "⿰aq", "W": "⿰aK"}]
+    got = compose("W", ids5, drawn, dict(counts, K=2, W=4), index_donors(drawn, ids5), {"K": sq})
+    assert got and got[0] == drawn["X"][:2] + ["M 600 0 L 900 0", "M 600 0 L 600 300"], got
+    assert compose("W", ids5, drawn, dict(counts, K=2, W=4), index_donors(drawn, ids5)) is None
     print("compose_outlines self-test passed")
 
 

@@ -318,7 +318,18 @@ def zixing_from_ids(op, parts):
             "⿴": "全包围"}.get(op, "半包围" if op in "⿵⿶⿷⿸⿹⿺" and op else "单一")
 
 
+# Stroke counts the 通用规范汉字表 itself gives, where Unihan's kTotalStrokes
+# counts another form of the character. The list is ordered by stroke count,
+# so each count is the one of the characters it is placed among.
+STANDARD_STROKES = {
+    "𠳐": (9, "placed among the 9-stroke characters (口 3 + 邦 6); Unihan's 10 is the dictionary form's"),
+    "䥽": (10, "placed among the 10-stroke characters (钅 5 + 发 5); Unihan's 13 counts another form of 发"),
+    "䦃": (16, "placed among the 16-stroke characters (钅 5 + 著 11); Unihan's 20 counts another form of 著"),
+}
+
+
 def load_total_strokes(unihan_dir):
+    """kTotalStrokes (first value, the mainland count), with STANDARD_STROKES."""
     strokes = {}
     with bz2.open(os.path.join(unihan_dir, "Unihan_IRGSources.txt.bz2"), "rt", encoding="utf-8") as f:
         for line in f:
@@ -326,6 +337,7 @@ def load_total_strokes(unihan_dir):
                 continue
             cp, _, value = line.rstrip("\n").split("\t")
             strokes[chr(int(cp[2:], 16))] = int(value.split()[0])
+    strokes.update((ch, n) for ch, (n, _) in STANDARD_STROKES.items())
     return strokes
 
 

@@ -26,8 +26,11 @@ as y' = 900 - y, the same frame as hanzi-writer-data's.
 The writing order is the source's except where ORDER_FIX (below) reorders
 it, each entry with its reason; tools/audit_stroke_order.py checks the
 result against animCJK and cnchar. With --ids, the characters no source
-draws get an outline composed from two drawn characters that share their
-parts (tools/compose_outlines.py), listed in data/strokes/composed.txt.
+draws get an outline composed from drawn characters that share their parts
+(tools/compose_outlines.py), each part then moved to where the 楷 face
+(--face, data/fonts/rariro-kaiti.ttf) draws it (tools/fit_composed_parts.py;
+needs Debian's python3-pil) and kept when it overlays the face at least
+MIN_OVERLAY; they are listed in data/strokes/composed.txt.
 
 Usage:
   npm install --prefix /tmp/npm-db hanzi-writer-data@2.0.1
@@ -121,6 +124,13 @@ def reorder(ch, strokes, source):
     return [strokes[i] for i in order]
 
 
+# A composed outline is kept only when, its parts fitted, it overlays the 楷
+# face's glyph at least this closely (tools/measure_composed_overlay.py's
+# measure; two unrelated characters of similar density come near 0.3, the
+# outlines a source draws have their 5th percentile near 0.55-0.6).
+MIN_OVERLAY = 0.45
+
+
 PATH_RE = re.compile(r"^(?:[MLQCZ](?: -?\d+(?:\.\d+)?)*\s*)+$")
 NEEDS = {"M": 2, "L": 2, "Q": 4, "C": 6, "Z": 0}
 
@@ -153,13 +163,10 @@ def table_chars(unihan):
 
 
 def total_strokes(unihan):
-    out = {}
-    with bz2.open(os.path.join(unihan, "Unihan_IRGSources.txt.bz2"), "rt", encoding="utf-8") as f:
-        for line in f:
-            if "\tkTotalStrokes\t" in line:
-                cp, _, value = line.rstrip("\n").split("\t")
-                out[chr(int(cp[2:], 16))] = int(value.split()[0])
-    return out
+    """Unihan's kTotalStrokes as the character table counts (its few
+    corrections to the standard's count included)."""
+    from make_hanzi_table import load_total_strokes
+    return load_total_strokes(unihan)
 
 
 SVG_STROKE_RE = re.compile(r'<path id="z(\d+)d(\d+)" d="([^"]*)"')
@@ -210,6 +217,8 @@ def main():
     ap.add_argument("--out", default=os.path.join(root, "data", "strokes", "strokes.txt.gz"))
     ap.add_argument("--animcjk", help="an animCJK checkout (svgsZhHans/), for what hanzi-writer-data lacks")
     ap.add_argument("--unihan", default="/usr/share/unicode")
+    ap.add_argument("--face", default=os.path.join(root, "data", "fonts", "rariro-kaiti.ttf"),
+                    help="the 楷 face the composed outlines' parts are fitted to ('' keeps the donors' places)")
     ap.add_argument("--ids", nargs="*", default=[],
                     help="IDS sources (cjkvi-ids ids.txt, animCJK dictionaryZhHans.txt, Make Me a Hanzi "
                          "dictionary.txt), in order of trust: compose the outlines no source draws")
@@ -240,22 +249,49 @@ def main():
             check_path(ch, s)
         by_source[source] += 1
         lines.append(ch + "\t" + "\t".join(strokes))
-    composed = []
+    composed, fits = [], []
     if args.ids:
         import compose_outlines
         from make_hanzi_table import load_ids
         ids = [load_ids(p) for p in args.ids]
         drawn = {line.split("\t", 1)[0]: line.split("\t")[1:] for line in lines}
         index = compose_outlines.index_donors(drawn, ids)
-        for ch in list(missing):
-            got = compose_outlines.compose(ch, ids, drawn, counts, index)
-            if got:
+        face = None
+        if args.face:
+            from PIL import ImageFont
+            import fit_composed_parts
+            face = ImageFont.truetype(args.face, 1000)
+        # A second pass composes what needs a part composed in the first (滫 needs 脩).
+        extra, unfit = {}, set()
+        for _ in range(2):
+            for ch in [c for c in missing if c not in unfit]:
+                got = compose_outlines.compose(ch, ids, drawn, counts, index, extra)
+                if not got:
+                    continue
+                strokes, recipe, op, groups = got
+                if face:
+                    strokes, before, after = fit_composed_parts.fit(strokes, groups, face, ch, op)
+                    fits.append((ch, before, after))
+                    if after < MIN_OVERLAY:
+                        unfit.add(ch)
+                        print("refused composed %s: overlay %.3f with the face" % (ch, after), file=sys.stderr)
+                        continue
+                    recipe += "; parts fitted to the face (overlay %.2f -> %.2f)" % (before, after)
+                for s in strokes:
+                    check_path(ch, s)
                 missing.remove(ch)
-                composed.append((ch, got[1]))
-                lines.append(ch + "\t" + "\t".join(got[0]))
+                extra[ch] = strokes
+                composed.append((ch, recipe))
+                lines.append(ch + "\t" + "\t".join(strokes))
         by_source["composed"] = len(composed)
+        if fits:
+            mid = lambda xs: sorted(xs)[len(xs) // 2]
+            print("composed parts fitted to the face: %d, overlay median %.3f -> %.3f, %d refused below %.2f"
+                  % (len(fits), mid([f[1] for f in fits]), mid([f[2] for f in fits]),
+                     sum(f[2] < MIN_OVERLAY for f in fits), MIN_OVERLAY), file=sys.stderr)
         order = {c: i for i, c in enumerate(chars)}
         lines.sort(key=lambda l: order[l.split("\t", 1)[0]])
+        composed.sort(key=lambda c: order[c[0]])
     for ch, source, n in refused:
         print("refused %s from %s: %d strokes, Unihan says %d" % (ch, source, n, counts[ch]), file=sys.stderr)
     level = lambda c: 0 if c not in tgh else 1 if tgh[c] <= 3500 else 2 if tgh[c] <= 6500 else 3

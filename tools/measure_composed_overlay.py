@@ -16,7 +16,8 @@ changed; the figures and the doubtful characters are printed.
 
 Needs Debian's python3-pil (FreeType draws the face's glyphs).
 
-  /usr/bin/python3 tools/measure_composed_overlay.py [--size 64] [--show N]
+  /usr/bin/python3 tools/measure_composed_overlay.py [--size 64] [--show N] [--sample N]
+      [--strokes data/strokes/strokes.txt.gz --composed data/strokes/composed.txt]
 """
 import argparse
 import gzip
@@ -28,11 +29,12 @@ from pathlib import Path
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 REPO = Path(__file__).resolve().parent.parent
+TOP = 900  # the outlines' em box: y from -124 to 900, upwards
 TOKEN = re.compile(r"[MLQCZ]|-?\d+(?:\.\d+)?")
 
 
 def flatten(path, steps=8):
-    """The outline path (M L Q C Z, y up) as polygons of points (y down)."""
+    """The outline path (M L Q C Z, y up) as polygons of points (y down, 0 at the em box's top)."""
     toks = TOKEN.findall(path)
     polys, cur, i = [], [], 0
     pt = (0.0, 0.0)
@@ -74,7 +76,9 @@ def flatten(path, steps=8):
             cur = []
     if len(cur) > 2:
         polys.append(cur)
-    return [[(x, 1024 - y) for x, y in p] for p in polys]
+    # The frame's top is y = 900 and its bottom -124 (below the baseline), so
+    # 900 - y puts all of it on the 1024-pixel canvas.
+    return [[(x, TOP - y) for x, y in p] for p in polys]
 
 
 def fitted(img, size):
@@ -115,6 +119,8 @@ def main():
     ap.add_argument("--size", type=int, default=64)
     ap.add_argument("--show", type=int, default=20, help="list this many of the lowest composed outlines")
     ap.add_argument("--sample", type=int, default=600, help="source-drawn outlines measured per level")
+    ap.add_argument("--strokes", default=str(REPO / "data/strokes/strokes.txt.gz"), help="the outline dump measured")
+    ap.add_argument("--composed", default=str(REPO / "data/strokes/composed.txt"), help="its list of composed outlines")
     a = ap.parse_args()
     font = ImageFont.truetype(str(REPO / "data/fonts/rariro-kaiti.ttf"), 1000)
     level = {}
@@ -123,14 +129,14 @@ def main():
         if len(f) >= 5 and not line.startswith("#"):
             level[f[0]] = f[4]
     outlines = {}
-    with gzip.open(REPO / "data/strokes/strokes.txt.gz", "rt", encoding="utf-8") as fh:
+    with gzip.open(a.strokes, "rt", encoding="utf-8") as fh:
         for line in fh:
             if line.startswith("#"):
                 continue
             f = line.rstrip("\n").split("\t")
             outlines[f[0]] = f[1:]
     composed = []
-    for line in (REPO / "data/strokes/composed.txt").read_text(encoding="utf-8").splitlines():
+    for line in Path(a.composed).read_text(encoding="utf-8").splitlines():
         if line and not line.startswith("#"):
             composed.append(line.split("\t")[0])
     composed_set = set(composed)
