@@ -192,6 +192,14 @@ TEST(PinyinContextTest, EverydayVerbsAndParticles) {
         {"他点着了蜡烛", "tā diǎn zháo le là zhú"},              // 'set alight'
         {"她用手蒙着眼睛", "tā yòng shǒu méng zhe yǎn jing"},    // no longer a rare word
         {"不要随地扔垃圾", "bù yào suí dì rēng lā jī"},
+        {"这次他没有得第一", "zhè cì tā méi yǒu dé dì yī"},
+        {"我睡了一个好觉", "wǒ shuì le yī gè hǎo jiào"},
+        {"他一觉睡到天亮", "tā yī jiào shuì dào tiān liàng"},
+        {"我觉得很好", "wǒ jué de hěn hǎo"},                     // 'feel'
+        {"你把书还了吗", "nǐ bǎ shū huán le ma"},
+        {"借的书已经还了", "jiè de shū yǐ jīng huán le"},
+        {"他还在写作业", "tā hái zài xiě zuò yè"},               // 'still'
+        {"这活我干不了", "zhè huó wǒ gàn bù liǎo"},
     });
 }
 
@@ -351,7 +359,7 @@ TEST(PinyinContextTest, CharacterListsTakeFullTones) {
 
 TEST(PinyinContextTest, EveryRuleIsCovered) {
     // The cases above cover each rule of the table; a new rule needs its own case.
-    EXPECT_EQ(ContextRuleCount(), 89u);
+    EXPECT_EQ(ContextRuleCount(), 92u);
 }
 
 // The same texts in both conventions: 一 and 不 differ, nothing else.

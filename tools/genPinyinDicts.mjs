@@ -467,6 +467,8 @@ const corrections = new Map([
   ['随地', 'suí dì'],
   ['立地', 'lì dì'],
   ['绝地', 'jué dì'],
+  // 'Cannot do' (这活我干不了) is the verb gàn; 'dry' takes no such complement.
+  ['干不了', 'gàn bù liǎo'],
 ]);
 
 // Names whose CC-CEDICT reading must not be used. The string is in the lexicon but in
@@ -526,6 +528,7 @@ const dropped = new Set([
   // A word and the particle 的 (说得很准的, 要寻的东西, 破的衣服, 吃面的人, 妈妈端的汤), taken over
   // by the noun 的 dì 'target' or the slang 面的 'minivan taxi'.
   '准的', '寻的', '破的', '质的', '面的', '端的',
+  '情急了', // 他情急了 is le; the count-0 entry read liǎo
   '没过', // 我没过过生日 is méi 'not yet'; 水没过膝盖's mò 'submerge' is the rarer
   '分得', // 分得很清楚 is de and 每人分得三个 dé: the rules decide by what follows, the word read de for both
 ]);
