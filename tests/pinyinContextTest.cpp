@@ -217,6 +217,21 @@ TEST(PinyinContextTest, Names) {
     });
 }
 
+// Idioms keep their full tones, though the word at their end is light alone
+// (大方 dà fang, 糊涂 hú tu); the words themselves stay light.
+TEST(PinyinContextTest, IdiomsInFullTones) {
+    expectReadings({
+        {"恰到好处", "qià dào hǎo chù"},
+        {"落落大方", "luò luò dà fāng"},
+        {"自由自在", "zì yóu zì zài"},
+        {"粗心大意", "cū xīn dà yì"},
+        {"一塌糊涂", "yī tā hú tú"},
+        {"垂头丧气", "chuí tóu sàng qì"},
+        {"他很大方", "tā hěn dà fang"},
+        {"你怎么着了", "nǐ zěn me zhe le"},
+    });
+}
+
 // Lines of the poems pupils learn read as their textbooks annotate them.
 TEST(PinyinContextTest, PoemLines) {
     expectReadings({

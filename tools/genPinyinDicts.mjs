@@ -469,6 +469,25 @@ const corrections = new Map([
   ['绝地', 'jué dì'],
   // 'Cannot do' (这活我干不了) is the verb gàn; 'dry' takes no such complement.
   ['干不了', 'gàn bù liǎo'],
+  // 现代汉语词典 zěn·me·zhe, zhè·me·zhe: the particle, not the chess move zhāo.
+  ['怎么着', 'zěn me zhe'],
+  ['这么着', 'zhè me zhe'],
+  // The potential complement (说得着 'have reason to say') is de, as in 用得着.
+  ['说得着', 'shuō de zháo'],
+  // The idiom keeps the full tone (现代汉语词典 luòluò-dàfāng); the light fang came from 大方 'generous'.
+  ['落落大方', 'luò luò dà fāng'],
+  // Idioms pupils write, in full tones as 现代汉语词典 gives them; each had taken the light
+  // tone of the word at its end (丧气, 自在, 大意, 大方, 和气, 糊涂, 估量, 世故). jieba's idiom
+  // tag cannot decide this on its own: it also marks 装糊涂 and 贪便宜, which stay light.
+  ['垂头丧气', 'chuí tóu sàng qì'],
+  ['灰心丧气', 'huī xīn sàng qì'],
+  ['自由自在', 'zì yóu zì zài'],
+  ['粗心大意', 'cū xīn dà yì'],
+  ['贻笑大方', 'yí xiào dà fāng'],
+  ['一团和气', 'yī tuán hé qì'],
+  ['一塌糊涂', 'yī tā hú tú'],
+  ['不可估量', 'bù kě gū liàng'],
+  ['人情世故', 'rén qíng shì gù'],
 ]);
 
 // Names whose CC-CEDICT reading must not be used. The string is in the lexicon but in
