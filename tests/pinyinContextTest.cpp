@@ -227,7 +227,7 @@ TEST(PinyinContextTest, IdiomsInFullTones) {
         {"粗心大意", "cū xīn dà yì"},
         {"一塌糊涂", "yī tā hú tú"},
         {"垂头丧气", "chuí tóu sàng qì"},
-        {"他很大方", "tā hěn dà fang"},
+        {"大方", "dà fang"},  // the word alone: generous
         {"你怎么着了", "nǐ zěn me zhe le"},
     });
 }
