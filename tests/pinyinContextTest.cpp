@@ -200,6 +200,14 @@ TEST(PinyinContextTest, EverydayVerbsAndParticles) {
         {"借的书已经还了", "jiè de shū yǐ jīng huán le"},
         {"他还在写作业", "tā hái zài xiě zuò yè"},               // 'still'
         {"这活我干不了", "zhè huó wǒ gàn bù liǎo"},
+        {"小鸟自由自在地飞", "xiǎo niǎo zì yóu zì zài de fēi"},
+        {"小猫坐在地上", "xiǎo māo zuò zài dì shàng"},          // 'on the ground'
+        {"他的脸涨红了", "tā de liǎn zhàng hóng le"},
+        {"河水涨了", "hé shuǐ zhǎng le"},                        // rising water
+        {"奶奶还给我们讲了故事", "nǎi nai hái gěi wǒ men jiǎng le gù shi"},
+        {"把书还给我", "bǎ shū huán gěi wǒ"},                    // 'give back'
+        {"爷爷背着手看报", "yé ye bèi zhe shǒu kàn bào"},
+        {"我们马上着手准备", "wǒ men mǎ shàng zhuó shǒu zhǔn bèi"},
     });
 }
 
@@ -374,7 +382,7 @@ TEST(PinyinContextTest, CharacterListsTakeFullTones) {
 
 TEST(PinyinContextTest, EveryRuleIsCovered) {
     // The cases above cover each rule of the table; a new rule needs its own case.
-    EXPECT_EQ(ContextRuleCount(), 92u);
+    EXPECT_EQ(ContextRuleCount(), 96u);
 }
 
 // The same texts in both conventions: 一 and 不 differ, nothing else.

@@ -52,6 +52,8 @@ const ContextRule kRules[] = {
     {"地", Scope::Word, {Cond::Repeated}, {}, "de",
      "after a repetition the particle is certain: 一片一片地落下, 高高兴兴地走, also a listed word alone: 慢慢地 "
      "(这片地 is no repetition)"},
+    {"地", Scope::Word, {Cond::Begins, "自在 实在"}, {}, "de",
+     "the particle after 自在/实在 (自由自在地飞翔, 实实在在地做), which the 在地上 exception below would miss"},
     {"地", Scope::Word, {Cond::LongWord, "", "块 片 的 之 了 在 到 种 是 和 满 这 那 土 草 田 大 各 外 本 当"},
      {}, "de",
      "the adverbial particle after a word (认真地写, 慢慢地走), also a listed word alone (快乐地); after a measure "
@@ -138,6 +140,10 @@ const ContextRule kRules[] = {
     {"种", Scope::Anywhere, {Cond::Begins, NUMERALS " 好几 这 那 哪 各 每 某"}, {Cond::Han}, "zhǒng",
      "the measure word 'kind' after a numeral or 这/那, inside a word too (好几种花, though 种花 is the verb's word)"},
     {"只", Scope::Anywhere, {Cond::Begins, "一只"}, {}, "zhī", "the repeated measure word: 一只只蝴蝶"},
+    {"还给", Scope::Word, {},
+     {Cond::Begins, "它培 它浇 它施 它盖 它穿 它搭 它喂 我买 我们买 他买 她买 你买 我讲 我们讲 我做 我们做 他做 她做 "
+                    "每人 每个人 大家 我带 他带 她带 我准备 我们准备 我织 我画 我倒 我夹 我盛 我们盛 我们唱"},
+     "hái gěi", "'also gave' before a pronoun and a verb (还给它培了土, 还给我买了); 还给我 'give back' stays huán"},
     {"还", Scope::Word, {Cond::Han}, {Cond::Begins, "了吗 了没 了呢"}, "huán",
      "'give back' asked about (你把书还了吗); 'still' takes a verb after it"},
     {"还了", Scope::Anywhere, {Cond::Han}, {Cond::End}, "huán le",
@@ -190,6 +196,10 @@ const ContextRule kRules[] = {
      "tying or binding (扎辫子, 扎成一束, 扎紧口袋) is zā; zhā is 'prick, pitch' (扎针, 扎营)"},
     {"待", Scope::Word, {}, {Cond::Begins, "在 着 一会 了一会 了好久 了很久 了几天 几天 多久"}, "dāi",
      "'stay' (待在家里, 待一会儿) is dāi; dài is 'treat, wait for' (对待, 等待)"},
+    {"涨", Scope::Word, {Cond::Begins, "脸 脸蛋 脖子 脑袋"}, {}, "zhàng",
+     "a face flushing (脸涨得通红) is zhàng; prices and water rising are zhǎng"},
+    {"着手", Scope::Word, {Cond::Begins, "背 拉 牵 握 搓 揣 甩 挥 叉 拍 摆 举 抄"}, {}, "zhe shǒu",
+     "a verb, the particle and 手 (背着手, 拉着手), not 着手 zhuóshǒu 'set about'"},
     {"觉", Scope::Word, {Cond::Begins, "好 午 懒 个 一 睡了 睡个 睡一"}, {}, "jiào",
      "a sleep (睡了一个好觉, 睡午觉, 一觉醒来); jué is 'feel' (觉得, 感觉)"},
     {"粘", Scope::Word, {}, {Cond::Begins, "着 在 住 上 满 了 到 成 起 好"}, "zhān",
