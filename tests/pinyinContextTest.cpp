@@ -208,6 +208,14 @@ TEST(PinyinContextTest, EverydayVerbsAndParticles) {
         {"把书还给我", "bǎ shū huán gěi wǒ"},                    // 'give back'
         {"爷爷背着手看报", "yé ye bèi zhe shǒu kàn bào"},
         {"我们马上着手准备", "wǒ men mǎ shàng zhuó shǒu zhǔn bèi"},
+        {"妈妈给我缝扣子", "mā ma gěi wǒ féng kòu zi"},
+        {"门开了一条缝", "mén kāi le yī tiáo fèng"},              // the crack
+        {"他用竹竿挑下来", "tā yòng zhú gān tiǎo xià lái"},
+        {"你挑一个吧", "nǐ tiāo yī gè ba"},                       // 'choose'
+        {"妈妈量了量我的身高", "mā ma liáng le liáng wǒ de shēn gāo"},
+        {"院子里长满了草", "yuàn zi lǐ zhǎng mǎn le cǎo"},
+        {"桌上铺着一块布", "zhuō shàng pū zhe yī kuài bù"},
+        {"我睡上铺", "wǒ shuì shàng pù"},                          // the bunk
     });
 }
 
@@ -382,7 +390,7 @@ TEST(PinyinContextTest, CharacterListsTakeFullTones) {
 
 TEST(PinyinContextTest, EveryRuleIsCovered) {
     // The cases above cover each rule of the table; a new rule needs its own case.
-    EXPECT_EQ(ContextRuleCount(), 96u);
+    EXPECT_EQ(ContextRuleCount(), 104u);
 }
 
 // The same texts in both conventions: 一 and 不 differ, nothing else.
