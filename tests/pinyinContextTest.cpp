@@ -248,6 +248,18 @@ TEST(PinyinContextTest, IdiomsInFullTones) {
     });
 }
 
+// Doubled AABB words: the first of a pair is never the light one, and a
+// potential complement before one does not take its first character.
+TEST(PinyinContextTest, DoubledWords) {
+    expectReadings({
+        {"我看得清清楚楚", "wǒ kàn de qīng qīng chǔ chǔ"},
+        {"打扮得漂漂亮亮", "dǎ ban de piào piào liàng liàng"},
+        {"舒舒服服地睡一觉", "shū shu fú fú de shuì yī jiào"},
+        {"说话结结巴巴的", "shuō huà jiē jiē bā bā de"},
+        {"他数着星星", "tā shǔ zhe xīng xing"},
+    });
+}
+
 // Lines of the poems pupils learn read as their textbooks annotate them.
 TEST(PinyinContextTest, PoemLines) {
     expectReadings({

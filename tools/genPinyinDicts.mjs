@@ -447,6 +447,9 @@ const corrections = new Map([
   ['恰到好处', 'qià dào hǎo chù'],
   // The AABB form keeps full tones, as 高高兴兴 does; the light hu came from 模糊.
   ['模模糊糊', 'mó mó hū hū'],
+  ['结结巴巴', 'jiē jiē bā bā'], // as 模模糊糊; the light ba came from 结巴
+  // 'Counting' (他数着星星): the verb shǔ; the word read 数's default shù.
+  ['数着', 'shǔ zhe'],
   // 'Heavily' (重重地摔了一跤, 重重地关上门); chóng chóng is 'layer upon layer', which takes no 地.
   ['重重地', 'zhòng zhòng de'],
   // 现代汉语词典 writes bié·rén and hǎo·chù, "usually light, sometimes full": the full tone is
@@ -547,6 +550,7 @@ const dropped = new Set([
   // A word and the particle 的 (说得很准的, 要寻的东西, 破的衣服, 吃面的人, 妈妈端的汤), taken over
   // by the noun 的 dì 'target' or the slang 面的 'minivan taxi'.
   '准的', '寻的', '破的', '质的', '面的', '端的',
+  '看得清', // 看得清清楚楚 must cut 看|得|清清楚楚 (the word took 清 from it); it read as its characters anyway
   '情急了', // 他情急了 is le; the count-0 entry read liǎo
   '没过', // 我没过过生日 is méi 'not yet'; 水没过膝盖's mò 'submerge' is the rarer
   '分得', // 分得很清楚 is de and 每人分得三个 dé: the rules decide by what follows, the word read de for both
@@ -719,9 +723,23 @@ function buildLexicon({ charDict, jieba, pro, pyp, npm, cedict, names, readingOf
       syls = [...syls];
       syls[chars.length - 1] = 'de';
     }
-    // Light tones of a shorter word inside it carry over (好消息 takes xiāo xi).
-    // (A correction is taken as written.)
-    if (!corrections.has(w)) syls = inheritLight(chars, syls, readingOf, (x) => jieba.get(x)?.count || 0);
+    // Light tones of a shorter word inside it carry over (好消息 takes xiāo xi). A correction
+    // is taken as written, and a doubled AABB word takes none: the AB word inside it spans
+    // the middle (清[清楚]楚), so its light tone would land on the first B (qīng qīng chu chǔ).
+    const aabb = chars.length === 4 && chars[0] === chars[1] && chars[2] === chars[3];
+    if (!corrections.has(w) && !aabb) syls = inheritLight(chars, syls, readingOf, (x) => jieba.get(x)?.count || 0);
+    // In the sources' AABB words the first of a pair is sometimes light where its twin is
+    // toned (清清楚楚 qīng qīng chu chǔ, 着着实实 zhe zhuó): a doubled syllable that opens its
+    // pair is never the light one, so it takes its twin's tone.
+    if (aabb && !corrections.has(w)) {
+      syls = [...syls];
+      for (const k of [0, 2]) {
+        if (toneOf(syls[k]) === 0 && toneOf(syls[k + 1]) !== 0) syls[k] = syls[k + 1];
+        // Both of the second pair light (漂漂亮亮 liang liang): the twins take the full tone.
+        const full = defaults[k];
+        if (k === 2 && toneOf(syls[k]) === 0 && toneOf(syls[k + 1]) === 0 && toneOf(full) !== 0) syls[k] = syls[k + 1] = full;
+      }
+    }
     const py = syls.join(' ');
     const differs = syls.some((s, i) => s !== defaults[i]);
     if (count < minCount && !differs && !corrections.has(w)) continue;
