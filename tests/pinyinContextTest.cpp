@@ -244,6 +244,8 @@ TEST(PinyinContextTest, IdiomsInFullTones) {
         {"一塌糊涂", "yī tā hú tú"},
         {"垂头丧气", "chuí tóu sàng qì"},
         {"大方", "dà fang"},  // the word alone: generous
+        {"他很大方", "tā hěn dà fang"},  // not 很大|方
+        {"一个很大方向", "yī gè hěn dà fāng xiàng"},
         {"你怎么着了", "nǐ zěn me zhe le"},
     });
 }

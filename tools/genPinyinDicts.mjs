@@ -479,6 +479,9 @@ const corrections = new Map([
   ['说得着', 'shuō de zháo'],
   // The idiom keeps the full tone (现代汉语词典 luòluò-dàfāng); the light fang came from 大方 'generous'.
   ['落落大方', 'luò luò dà fāng'],
+  // Not a word but a cut: 他很大方 would cut 很大|方 and read the free 方 fāng; 很大方向 still
+  // cuts 很大|方向 (two words of two beat one of three and one).
+  ['很大方', 'hěn dà fang'],
   // Idioms pupils write, in full tones as 现代汉语词典 gives them; each had taken the light
   // tone of the word at its end (丧气, 自在, 大意, 大方, 和气, 糊涂, 估量, 世故). jieba's idiom
   // tag cannot decide this on its own: it also marks 装糊涂 and 贪便宜, which stay light.
