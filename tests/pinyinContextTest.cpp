@@ -216,6 +216,9 @@ TEST(PinyinContextTest, EverydayVerbsAndParticles) {
         {"院子里长满了草", "yuàn zi lǐ zhǎng mǎn le cǎo"},
         {"桌上铺着一块布", "zhuō shàng pū zhe yī kuài bù"},
         {"我睡上铺", "wǒ shuì shàng pù"},                          // the bunk
+        {"他背起书包就走", "tā bēi qǐ shū bāo jiù zǒu"},
+        {"请把课文背下来", "qǐng bǎ kè wén bèi xià lái"},          // reciting
+        {"这场雨真大", "zhè cháng yǔ zhēn dà"},
     });
 }
 
@@ -404,7 +407,7 @@ TEST(PinyinContextTest, CharacterListsTakeFullTones) {
 
 TEST(PinyinContextTest, EveryRuleIsCovered) {
     // The cases above cover each rule of the table; a new rule needs its own case.
-    EXPECT_EQ(ContextRuleCount(), 104u);
+    EXPECT_EQ(ContextRuleCount(), 105u);
 }
 
 // The same texts in both conventions: 一 and 不 differ, nothing else.
