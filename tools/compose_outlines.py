@@ -257,13 +257,9 @@ def compose_swap(ch, ids_sources, drawn, counts, index, extra):
     return None
 
 
-def transform(path, box_from, box_to):
-    """The path with every point moved from one box into the other
-    (x0, x1, y0, y1), each axis scaled on its own."""
-    fx0, fx1, fy0, fy1 = box_from
-    tx0, tx1, ty0, ty1 = box_to
-    sx = (tx1 - tx0) / max(fx1 - fx0, 1)
-    sy = (ty1 - ty0) / max(fy1 - fy0, 1)
+def map_path(path, fx, fy, fmt):
+    """The SVG path with every point's x mapped by fx and y by fy, each number
+    written by fmt; the commands stay (numbers alternate x, y after each)."""
     out, is_y = [], False
     for tok in path.split():
         if tok.isalpha():
@@ -271,10 +267,20 @@ def transform(path, box_from, box_to):
             is_y = False
             continue
         v = float(tok)
-        v = ty0 + (v - fy0) * sy if is_y else tx0 + (v - fx0) * sx
-        out.append(("%.1f" % v).rstrip("0").rstrip("."))
+        out.append(fmt(fy(v) if is_y else fx(v)))
         is_y = not is_y
     return " ".join(out)
+
+
+def transform(path, box_from, box_to):
+    """The path with every point moved from one box into the other
+    (x0, x1, y0, y1), each axis scaled on its own."""
+    fx0, fx1, fy0, fy1 = box_from
+    tx0, tx1, ty0, ty1 = box_to
+    sx = (tx1 - tx0) / max(fx1 - fx0, 1)
+    sy = (ty1 - ty0) / max(fy1 - fy0, 1)
+    return map_path(path, lambda v: tx0 + (v - fx0) * sx, lambda v: ty0 + (v - fy0) * sy,
+                    lambda v: ("%.1f" % v).rstrip("0").rstrip("."))
 
 
 def own_outline(part, n, drawn, extra):

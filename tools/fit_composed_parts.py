@@ -130,19 +130,10 @@ def apply(path, part, t):
     point); a part left where it was keeps its path as it was."""
     if tuple(t) == tuple(part.box):
         return path
+    from compose_outlines import map_path
     ax, bx, ay, by = part.affine(t)
-    out, is_y = [], False
-    for tok in path.split():
-        if tok.isalpha():
-            out.append(tok)
-            is_y = False
-            continue
-        v = float(tok)
-        # the box is in the drawing's frame, y downwards: TOP - y
-        v = TOP - (ay + by * (TOP - v)) if is_y else ax + bx * v
-        out.append("%d" % round(v))
-        is_y = not is_y
-    return " ".join(out)
+    # the box is in the drawing's frame, y downwards: TOP - y
+    return map_path(path, lambda v: ax + bx * v, lambda v: TOP - (ay + by * (TOP - v)), lambda v: "%d" % round(v))
 
 
 def fit(strokes, groups, face_font, ch, op=None):
