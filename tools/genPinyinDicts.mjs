@@ -736,12 +736,9 @@ function buildLexicon({ charDict, jieba, pro, pyp, npm, cedict, names, readingOf
     // pair is never the light one, so it takes its twin's tone.
     if (aabb && !corrections.has(w)) {
       syls = [...syls];
-      for (const k of [0, 2]) {
-        if (toneOf(syls[k]) === 0 && toneOf(syls[k + 1]) !== 0) syls[k] = syls[k + 1];
-        // Both of the second pair light (漂漂亮亮 liang liang): the twins take the full tone.
-        const full = defaults[k];
-        if (k === 2 && toneOf(syls[k]) === 0 && toneOf(syls[k + 1]) === 0 && toneOf(full) !== 0) syls[k] = syls[k + 1] = full;
-      }
+      for (const k of [0, 2]) if (toneOf(syls[k]) === 0 && toneOf(syls[k + 1]) !== 0) syls[k] = syls[k + 1];
+      // Both of the second pair light (漂漂亮亮 liang liang): the twins take the full tone.
+      if (toneOf(syls[2]) === 0 && toneOf(syls[3]) === 0 && toneOf(defaults[2]) !== 0) syls[2] = syls[3] = defaults[2];
     }
     const py = syls.join(' ');
     const differs = syls.some((s, i) => s !== defaults[i]);
