@@ -91,7 +91,6 @@ ZIXING_OVERRIDE = {
     "我": "单一",    # interlocked strokes, taught as one piece
     # ... and characters filed as one piece that are two parts in all three.
     "竹": "左右",    # two 个-like halves side by side
-    "内": "半包围",  # 人 inside 冂
     "赤": "上下",    # 土 over the four-stroke bottom
     "尔": "上下",    # ⺈ over 小
     "麦": "上下",    # 龶 over 夂
@@ -101,7 +100,6 @@ ZIXING_OVERRIDE = {
     "玄": "上下",    # 亠 over 幺
     "穴": "上下",    # 宀 over 八
     "允": "上下",    # 厶 over 儿
-    "产": "上下",    # 立 (亠 丷) over 厂-like 丿
     # Beyond level 1: cnchar's class where all IDS sources split the character
     # the other way into whole parts (三分 against 二分 is not counted).
     "萍": "上下",    # 艹 over 泙
@@ -574,18 +572,18 @@ AUDIT_KEPT = {
     "袁": "its top 土 in the modern convention",
     # every level: the IDS sources split these as a surround or in three, taught otherwise
     "差": "a part under the long 丿 of the top is taught as 上下", "考": "as 差", "寿": "as 差",
-    "羞": "as 差", "着": "as 差", "詹": "as 差", "畿": "as 差", "齑": "as 差", "见": "as 差",
+    "羞": "as 差", "着": "as 差", "詹": "as 差", "畿": "as 差", "齑": "as 差",
     "高": "taught as 上下 (the top 亠口 over the rest)", "享": "as 高", "斝": "as 高",
     "卣": "one piece", "爿": "a radical, one piece", "攴": "a radical, one piece",
     "糸": "a radical, one piece", "豸": "a radical, one piece",
     # two-part characters with a one-stroke part, kept as taught
-    "百": "一 over 白, taught as 上下", "丛": "从 over 一", "旦": "日 over 一", "丢": "丿 over 去",
+    "丛": "从 over 一", "旦": "日 over 一", "丢": "丿 over 去",
     "幻": "幺 beside 𠃌", "今": "人 over ㇇", "旧": "丨 beside 日", "孔": "子 beside 乚", "礼": "礻 beside 乚",
     "丽": "一 over two parts", "乱": "舌 beside 乚", "买": "乛 over 头", "灭": "一 over 火",
     "乓": "丘 over a dot", "乒": "丘 over a stroke", "乳": "孚 beside 乚", "丝": "two 纟 over 一",
-    "畏": "田 over the rest", "系": "丿 over 糸", "兴": "as filed", "严": "as filed",
+    "畏": "田 over the rest", "系": "丿 over 糸", "兴": "as filed",
     "艺": "艹 over 乙", "亿": "亻 beside 乙", "忆": "忄 beside 乙", "引": "弓 beside 丨", "鱼": "⺈ over 田 一",
-    "再": "as filed", "扎": "扌 beside 乚", "轧": "车 beside 乚",
+    "扎": "扌 beside 乚", "轧": "车 beside 乚",
     # levels 2 and 3, the same decisions
     "卅": "three 十 joined; filed under 十", "亟": "filed under 一 (its first 横; 二 is no radical)",
     "孑": "子 less its 横's hook; filed under 子", "毌": "a box pierced by 丨; filed under 囗",
