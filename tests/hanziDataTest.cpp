@@ -59,20 +59,20 @@ TEST(HanziData, StructureClassesAreDistributedAsInTheReference) {
     EXPECT_EQ(whole["品字"], 8);  // the reference's six, and 赑 皛 of level 3
 }
 
-// About 248 radical values; seven Private Use forms all used (⻊ by 83
-// characters), ⺇ stored as "A" for 凤 凰 夙 and nothing else; the eighth,
-// U+E854 龺 (𠦝), is on no radical list and no character's radical.
+// About 248 radical values; the eight Private Use forms all used (⻊ by 83
+// characters, U+E854 龺, GF 0011's main radical no. 169, by the six
+// characters it heads), ⺇ stored as "A" for 凤 凰 夙 and nothing else.
 TEST(HanziData, RadicalValues) {
     std::map<std::string, std::set<std::string>> byRadical;
     for (const auto& [k, h] : builtinHanzi()) byRadical[h.Bushou].insert(k);
     EXPECT_GE(byRadical.size(), 240u);
     EXPECT_LE(byRadical.size(), 256u);
-    for (char32_t pua : {0xE81D, 0xE822, 0xE823, 0xE826, 0xE833, 0xE839, 0xE848})
+    for (char32_t pua : {0xE81D, 0xE822, 0xE823, 0xE826, 0xE833, 0xE839, 0xE848, 0xE854})
         EXPECT_FALSE(byRadical[EncodeUtf8(pua)].empty()) << std::hex << static_cast<unsigned>(pua);
-    EXPECT_EQ(byRadical.count(EncodeUtf8(0xE854)), 0u);
+    EXPECT_EQ(byRadical[EncodeUtf8(0xE854)], (std::set<std::string>{"朝", "韩", "乾", "翰", "斡", "戟"}));
     EXPECT_EQ(byRadical[EncodeUtf8(0xE848)].size(), 97u);  // 83 in GB2312, 14 more in the 通用规范汉字表
     EXPECT_EQ(byRadical["A"], (std::set<std::string>{"凤", "凰", "夙"}));
-    // Private Use values are exactly the seven forms; the only ASCII is "A";
+    // Private Use values are exactly the eight forms; the only ASCII is "A";
     // everything else is a CJK radical form or ideograph.
     int pua = 0;
     for (const auto& [radical, chars] : byRadical) {
@@ -80,19 +80,39 @@ TEST(HanziData, RadicalValues) {
         if (cp >= 0xE000 && cp <= 0xF8FF) ++pua;
         EXPECT_TRUE(cp >= 0x2E80 || radical == "A") << radical;
     }
-    EXPECT_EQ(pua, 7);
+    EXPECT_EQ(pua, 8);
 }
 
-// Rows decided in the audit against three decomposition sources: one-piece
-// characters, two-part characters filed as one piece, and radicals that must
-// be a part of the character (释 takes 釆 U+91C6, not 采 U+91C7).
+// Rows decided in the audit against three decomposition sources and by the
+// standards: radicals that must be a part of the character (释 takes 釆
+// U+91C6, not 采 U+91C7; 丘 and 承 hold no 斤 or 手); main radicals of GF 0011
+// filed under themselves (业 龟 韭 支); characters cnchar files under a
+// Kangxi radical on no GF 0011 list (二 用 川 行 玄 爻 黹 卝 鬯), refiled by
+// GF 0012's rules; 龺 heading 朝 and its family; the 独体字 of GF 0013 one
+// piece (事 再 年 束 矛 云 内 四), the common characters it leaves out two
+// parts (乒 乓 齐 买 兆 足 非), and 有 a surround like the rest of 𠂇's family.
 TEST(HanziData, AuditedRows) {
     struct Row { const char* hanzi; const char* zixing; const char* bushou; };
     const Row rows[] = {
         {"千", "单一", "十"}, {"天", "单一", "大"}, {"少", "单一", "小"}, {"正", "单一", "止"},
-        {"我", "单一", "戈"}, {"竹", "左右", "竹"}, {"内", "半包围", "冂"}, {"云", "上下", "二"},
+        {"我", "单一", "戈"}, {"竹", "左右", "竹"}, {"内", "单一", "冂"}, {"云", "单一", "一"},
         {"且", "单一", "一"}, {"离", "上下", "亠"}, {"释", "左右", "\u91C6"}, {"无", "单一", "无"},
-        {"卡", "上下", "卜"}, {"西", "单一", "西"}, {"喆", "左右", "口"}, {"镕", "左右", "钅"},
+        {"卡", "单一", "卜"}, {"西", "单一", "西"}, {"喆", "左右", "口"}, {"镕", "左右", "钅"},
+        {"业", "单一", "业"}, {"龟", "上下", "龟"}, {"韭", "上下", "韭"}, {"支", "上下", "支"},
+        {"凿", "上下", "业"}, {"番", "上下", "\u91C6"}, {"老", "上下", "老"}, {"耄", "上下", "耂"},
+        {"丘", "单一", "丿"}, {"承", "单一", "乛"},
+        {"二", "单一", "一"}, {"五", "单一", "一"}, {"亏", "上下", "一"}, {"元", "上下", "儿"},
+        {"些", "上下", "止"}, {"用", "单一", "丿"}, {"甫", "单一", "一"}, {"甬", "上下", "乛"},
+        {"川", "单一", "丿"}, {"州", "单一", "丶"}, {"顺", "左右", "页"}, {"行", "左右", "彳"},
+        {"玄", "上下", "亠"}, {"畜", "上下", "田"}, {"爽", "镶嵌", "大"}, {"黹", "上下", "业"},
+        {"芈", "单一", "丷"}, {"鬯", "上下", "匕"},
+        {"朝", "左右", "\uE854"}, {"韩", "左右", "\uE854"}, {"戟", "左右", "\uE854"},
+        {"事", "单一", "亅"}, {"再", "单一", "冂"}, {"年", "单一", "干"}, {"束", "单一", "木"},
+        {"矛", "单一", "矛"}, {"四", "单一", "囗"}, {"夹", "单一", "大"}, {"乖", "镶嵌", "丿"},
+        {"乒", "上下", "丿"}, {"乓", "上下", "丿"}, {"齐", "上下", "齐"}, {"买", "上下", "乙"},
+        {"兆", "左右", "儿"}, {"足", "上下", "足"}, {"非", "左右", "非"},
+        {"有", "半包围", "月"}, {"右", "半包围", "口"}, {"布", "半包围", "巾"}, {"左", "半包围", "工"},
+        {"友", "半包围", "又"}, {"在", "半包围", "土"},
     };
     for (const Row& r : rows) {
         auto it = builtinHanzi().find(r.hanzi);
@@ -115,9 +135,9 @@ TEST(HanziData, StrokeNamesStructureAndRadicalOfTellingCharacters) {
         {"激", "点 点 提 撇 竖 横折 横 横 点 横 横折钩 撇 撇 横 撇 捺", "左中右", "氵"},
         {"倒", "撇 竖 横 撇折 点 横 竖 提 竖 竖钩", "左中右", "亻"},
         {"御", "撇 撇 竖 撇 横 横 竖 横 竖 提 横折钩 竖", "左中右", "彳"},
-        {"足", "竖 横折 横 竖 横 撇 捺", "单一", "足"},
+        {"足", "竖 横折 横 竖 横 撇 捺", "上下", "足"},
         {"兀", "横 撇 竖弯钩", "单一", "兀"},
-        {"元", "横 横 撇 竖弯钩", "上下", "二"},
+        {"元", "横 横 撇 竖弯钩", "上下", "儿"},
         {"赢", "点 横 竖折 竖 横折 横 撇 横折钩 横 横 竖 横折 撇 点 撇 横斜钩 点", "上中下", "贝"},
         {"寝", "点 点 横钩 点 提 竖 横折 横 横 点 横钩 横撇 捺", "上下", "宀"},
         {"将", "点 提 竖 撇 横撇 点 横 竖钩 点", "左右", "丬"},
@@ -125,15 +145,15 @@ TEST(HanziData, StrokeNamesStructureAndRadicalOfTellingCharacters) {
         {"媾", "撇点 撇 横 横 横 竖 竖 横 竖 横折钩 竖 横 横", "左右", "女"},
         {"衮", "点 横 撇 点 撇折 点 撇 竖提 撇 捺", "上下", "衣"},
         {"滚", "点 点 提 点 横 撇 点 撇折 点 撇 竖提 撇 捺", "左右", "氵"},
-        {"翰", "横 竖 竖 横折 横 横 横 竖 撇 捺 横折钩 点 提 横折钩 点 提", "左右", "羽"},
-        {"朝", "横 竖 竖 横折 横 横 横 竖 撇 横折钩 横 横", "左右", "月"},
-        {"韩", "横 竖 竖 横折 横 横 横 竖 横 横 横折钩 竖", "左右", "韦"},
-        {"乾", "横 竖 竖 横折 横 横 横 竖 撇 横 横斜钩", "左右", "乙"},
+        {"翰", "横 竖 竖 横折 横 横 横 竖 撇 捺 横折钩 点 提 横折钩 点 提", "左右", "龺"},
+        {"朝", "横 竖 竖 横折 横 横 横 竖 撇 横折钩 横 横", "左右", "龺"},
+        {"韩", "横 竖 竖 横折 横 横 横 竖 横 横 横折钩 竖", "左右", "龺"},
+        {"乾", "横 竖 竖 横折 横 横 横 竖 撇 横 横斜钩", "左右", "龺"},
         {"肠", "撇 横折钩 横 横 横折折折钩 撇 撇", "左右", "月"},
         {"阳", "横撇弯钩 竖 竖 横折 横 横", "左右", "阝"},
         {"心", "点 卧钩 点 点", "单一", "心"},
         {"我", "撇 横 竖钩 提 斜钩 撇 点", "单一", "戈"},
-        {"四", "竖 横折 撇 竖弯 横", "全包围", "囗"},
+        {"四", "竖 横折 撇 竖弯 横", "单一", "囗"},
     };
     ASSERT_EQ(InitDB(), "");
     for (const Row& r : rows) {
