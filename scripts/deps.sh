@@ -7,6 +7,7 @@ PKGS=(build-essential cmake ninja-build pkg-config
       libspdlog-dev libsqlite3-dev zlib1g-dev qttranslations5-l10n
       libgtest-dev libgmock-dev libbenchmark-dev
       poppler-utils xvfb xauth
+      python3                # the data checkers run as tests
       fonts-wqy-microhei)  # a Chinese face for the window's own texts
 missing=()
 for p in "${PKGS[@]}"; do
