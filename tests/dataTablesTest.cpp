@@ -52,7 +52,8 @@ TEST(DataTables, CharacterRowsAreTheData) {
         {"一", "单一", "一", 1, 1, {"横"}},
         {"永", "单一", "水", 5, 1, {"点", "横折钩", "横撇", "撇", "捺"}},
         {"鼎", "上下", "鼎", 12, 1, {"竖", "横折", "横", "横", "横", "竖折折", "横", "撇", "竖", "横", "竖", "横折"}},
-        {"𠳐", "左右", "口", 9, 2, {}},  // the standard's count (口 3 + 邦 6), not Unihan's 10
+        // the standard's count (口 3 + 邦 6), not Unihan's 10; named from its composed outline's donors
+        {"𠳐", "左右", "口", 9, 2, {"竖", "横折", "横", "横", "横", "横", "撇", "横撇弯钩", "竖"}},
         {"觿", "左右", "角", 25, 3, {}},  // the last row; it has no stroke names
     };
     EXPECT_EQ(kHanziCount, 8230);

@@ -138,7 +138,7 @@ TEST(HanziData, StrokeNamesStructureAndRadicalOfTellingCharacters) {
         {"足", "竖 横折 横 竖 横 撇 捺", "上下", "足"},
         {"兀", "横 撇 竖弯钩", "单一", "兀"},
         {"元", "横 横 撇 竖弯钩", "上下", "儿"},
-        {"赢", "点 横 竖折 竖 横折 横 撇 横折钩 横 横 竖 横折 撇 点 撇 横斜钩 点", "上中下", "贝"},
+        {"赢", "点 横 竖折 竖 横折 横 撇 横折钩 横 横 竖 横折 撇 点 撇 横折弯钩 点", "上中下", "贝"},
         {"寝", "点 点 横钩 点 提 竖 横折 横 横 点 横钩 横撇 捺", "上下", "宀"},
         {"将", "点 提 竖 撇 横撇 点 横 竖钩 点", "左右", "丬"},
         {"觏", "横 横 竖 竖 横 竖 横折钩 竖 横 横 竖 横折 撇 竖弯钩", "左右", "见"},
@@ -148,7 +148,7 @@ TEST(HanziData, StrokeNamesStructureAndRadicalOfTellingCharacters) {
         {"翰", "横 竖 竖 横折 横 横 横 竖 撇 捺 横折钩 点 提 横折钩 点 提", "左右", "龺"},
         {"朝", "横 竖 竖 横折 横 横 横 竖 撇 横折钩 横 横", "左右", "龺"},
         {"韩", "横 竖 竖 横折 横 横 横 竖 横 横 横折钩 竖", "左右", "龺"},
-        {"乾", "横 竖 竖 横折 横 横 横 竖 撇 横 横斜钩", "左右", "龺"},
+        {"乾", "横 竖 竖 横折 横 横 横 竖 撇 横 横折弯钩", "左右", "龺"},
         {"肠", "撇 横折钩 横 横 横折折折钩 撇 撇", "左右", "月"},
         {"阳", "横撇弯钩 竖 竖 横折 横 横", "左右", "阝"},
         {"心", "点 卧钩 点 点", "单一", "心"},
@@ -171,9 +171,55 @@ TEST(HanziData, StrokeNamesStructureAndRadicalOfTellingCharacters) {
     }
 }
 
+// The stroke forms the standards keep apart and the counts the 通用规范汉字表
+// fixes: 横折弯钩 (九 几 乙 凡 丸 亿 吃 机) against 横斜钩 (风 飞 气 讯), the
+// other compound hooks, 兜 named in the order it is drawn, and characters
+// whose count Unihan gives for another form (䜣 6, not 11), which are now
+// drawn. Each row: names in writing order, stroke count, drawn or not.
+TEST(HanziData, StrokeFormsAndCountsOfTheStandards) {
+    struct Row { const char* hanzi; const char* names; int64_t count; bool drawn; };
+    const Row rows[] = {
+        {"九", "撇 横折弯钩", 2, true},
+        {"几", "撇 横折弯钩", 2, true},
+        {"乙", "横折弯钩", 1, true},
+        {"凡", "撇 横折弯钩 点", 3, true},
+        {"丸", "撇 横折弯钩 点", 3, true},
+        {"亿", "撇 竖 横折弯钩", 3, true},
+        {"吃", "竖 横折 横 撇 横 横折弯钩", 6, true},
+        {"机", "横 竖 撇 点 撇 横折弯钩", 6, true},
+        {"风", "撇 横斜钩 撇 点", 4, true},
+        {"飞", "横斜钩 撇 点", 3, true},
+        {"气", "撇 横 横 横斜钩", 4, true},
+        {"讯", "点 横折提 横斜钩 横 竖", 5, true},
+        {"乃", "横折折折钩 撇", 2, true},
+        {"马", "横折 竖折折钩 横", 3, true},
+        {"兜", "撇 竖提 撇 竖 横折 横 横 横折 横 撇 竖弯钩", 11, true},
+        {"䜣", "点 横折提 撇 撇 横 竖", 6, true},
+        {"䲟", "撇 横撇 竖 横折 横 竖 横 提 撇 竖提 横 横折钩 竖", 13, true},
+        {"䓖", "横 竖 竖 点 点 横钩 撇 点 横折钩 撇", 10, true},
+        {"䴓", "", 9, false},
+    };
+    ASSERT_EQ(InitDB(), "");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.hanzi);
+        std::string joined;
+        for (const std::string& n : HanziStrokeNames(r.hanzi)) joined += (joined.empty() ? "" : " ") + n;
+        EXPECT_EQ(joined, r.names);
+        const auto it = builtinHanzi().find(r.hanzi);
+        ASSERT_NE(it, builtinHanzi().end());
+        EXPECT_EQ(it->second.Bihua, r.count);
+        THanzi h = LoadHanzi(r.hanzi);
+        std::vector<StrokeOutline> strokes;
+        EXPECT_EQ(!h.Bishun.empty() && DecodeStrokes(h.Bishun, strokes), r.drawn);
+        if (r.drawn) {
+            EXPECT_EQ(static_cast<int64_t>(strokes.size()), r.count);
+        }
+    }
+}
+
 // Wherever the table names a character's strokes, there is one name per
-// stroke of its count (and of its outline, when it has one); levels 1 and 2
-// are named but for the few cnchar lacks.
+// stroke of its count (and of its outline, when it has one); level 1 is
+// named whole, levels 2 and 3 at least to 99% and 90%.
 TEST(HanziData, StrokeNamesMatchTheStrokeCount) {
     ASSERT_EQ(InitDB(), "");
     std::map<int, int> named;
@@ -184,7 +230,8 @@ TEST(HanziData, StrokeNamesMatchTheStrokeCount) {
         ASSERT_EQ(static_cast<int64_t>(names.size()), entry.Bihua) << k;
     }
     EXPECT_EQ(named[1], 3500);
-    EXPECT_GE(named[2], 2860);
+    EXPECT_GE(named[2], 2970);  // 99% of level 2
+    EXPECT_GE(named[3], 1445);  // 90% of level 3
     EXPECT_TRUE(HanziStrokeNames("x").empty());
 }
 
@@ -206,7 +253,7 @@ TEST(HanziData, TableAndFacesCoverTheWholeList) {
 // Every outline in the shipped database has the table's stroke count (that
 // is Unihan's) and every point lies in its 17-point box. Levels 1 and 2 of
 // the 通用规范汉字表 have outlines, some composed from the parts of drawn
-// characters (listed in data/strokes/composed.txt); the 94 of level 3
+// characters (listed in data/strokes/composed.txt); the 61 of level 3
 // neither a source nor a composition draws take the no-outline path of the
 // sheets.
 TEST(HanziData, OutlinesFitAndCoverTheCommonCharacters) {
@@ -226,11 +273,11 @@ TEST(HanziData, OutlinesFitAndCoverTheCommonCharacters) {
                 for (double v : seg.Arg) ASSERT_TRUE(v >= 0 && v <= 17) << k << " " << v;
         ++checked;
     }
-    EXPECT_EQ(checked, 8136);
+    EXPECT_EQ(checked, 8169);
     EXPECT_EQ(without[0], 0);
     EXPECT_EQ(without[1], 0);
     EXPECT_EQ(without[2], 0);
-    EXPECT_EQ(without[3], 94);
+    EXPECT_EQ(without[3], 61);
 }
 
 // The bushou font draws every stored radical value, the Private Use forms and

@@ -28,10 +28,24 @@ hanzi-writer-data order (before ORDER_FIX) is what animCJK is compared
 with for "disagreements"; the committed order is compared again to show
 that every fix now agrees or is explained.
 
+With --committed it reads nothing but the committed data and holds it to
+the rules of tools/stroke_order_rules.tsv (the 笔顺规范's named cases, the
+stroke forms of the 折笔规范, components that keep one order wherever they
+stand, counts the 通用规范汉字表 fixes), each rule with its reason and
+source, and to these checks on every row:
+  * the names, the outline and the table give the same stroke count;
+  * every name fits the stroke drawn for it (make_stroke_names.misfits);
+  * the counts follow the order of the 通用规范汉字表, which lists each
+    level by stroke count: the rows outside GB2312 stand in its order in
+    the table (with --unihan, every row by its Unihan kTGH number); a count
+    that breaks the run it stands in is another form's count.
+Every disagreement is listed and makes the exit status 1 (CTest runs it).
+
 Usage:
   npm install --prefix /tmp/npm-db cnchar-order@3.2.6 hanzi-writer-data@2.0.1
   /usr/bin/python3 tools/audit_stroke_order.py --npm /tmp/npm-db/node_modules --animcjk /tmp/animCJK \
       --ids ids.txt   # cjkvi-ids
+  /usr/bin/python3 tools/audit_stroke_order.py --committed [--unihan /usr/share/unicode]
 """
 import argparse
 import collections
@@ -131,9 +145,24 @@ IN_PLACE_ORDER = {
 SHAPE_ONLY = {"火": "cjkvi-ids describes 火 as 八 with two dots; 火 is written 点 撇 撇 捺"}
 # cnchar letters of forms a part takes in place, counted as the same stroke.
 IN_PLACE_FORM = str.maketrans({"i": "j", "l": "k", "d": "k", "u": "h", "g": "f", "t": "f", "y": "k"})
+# The same for stroke names: each name to the name of its form standing alone.
+NAME_IN_PLACE = {"提": "横", "捺": "点", "竖弯钩": "竖提", "竖钩": "竖", "弯钩": "竖", "斜钩": "点", "卧钩": "点"}
+# Characters whose part is written in another order than the part alone, by
+# the standard, with the reason.
+PART_ORDER_KEPT = {
+    "鲝": "羊 on top is 𦍌, its 竖 before the last 横, as in 美 羔 羞",
+}
 
 
-def component_mismatches(letters_of, ids):
+def as_letters(named):
+    """Stroke names as one letter per stroke (forms in place as the form
+    alone), for component_mismatches."""
+    alphabet = {}
+    return {ch: "".join(alphabet.setdefault(NAME_IN_PLACE.get(n, n), chr(0xE000 + len(alphabet))) for n in ns)
+            for ch, ns in named.items()}
+
+
+def component_mismatches(letters_of, ids, form=IN_PLACE_FORM):
     """Characters whose part is named in another order than the part on
     its own (same strokes, other order), not explained by IN_PLACE_ORDER."""
     import compose_outlines
@@ -148,20 +177,180 @@ def component_mismatches(letters_of, ids):
             if not own or len(own) >= len(letters) or (part, where) in IN_PLACE_ORDER:
                 continue
             inside = letters[:len(own)] if where == "first" else letters[len(letters) - len(own):]
-            x, y = inside.translate(IN_PLACE_FORM), own.translate(IN_PLACE_FORM)
+            x, y = inside.translate(form), own.translate(form)
             if x != y and sorted(x) == sorted(y):
                 out.append(ch)
     return out
 
 
+RULE_KINDS = ("names", "starts", "ends", "holds", "only", "count")
+
+
+def load_rules(path):
+    """[(kind, characters, names or count, reason, source)] of the rule table."""
+    out = []
+    with open(path, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            if line.startswith("#") or not line.strip():
+                continue
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) != 5 or fields[0] not in RULE_KINDS or not fields[3] or not fields[4]:
+                raise SystemExit("%s:%d: kind, characters, names, reason, source expected" % (path, n))
+            kind, chars, value, reason, source = fields
+            out.append((kind, [c for c in chars if not c.isspace()], value, reason, source))
+    return out
+
+
+def load_committed(table_path, names_path, strokes_path):
+    """rows: char -> (count, level) in table order; names: char -> [names];
+    outlines: char -> [paths]."""
+    rows = {}
+    with open(table_path, encoding="utf-8") as f:
+        for line in f:
+            if not line.startswith("#"):
+                fields = line.rstrip("\n").split("\t")
+                rows[fields[0]] = (int(fields[3]), int(fields[4]))
+    named = {}
+    with gzip.open(names_path, "rt", encoding="utf-8") as f:
+        for line in f:
+            if not line.startswith("#"):
+                ch, _, text = line.rstrip("\n").partition("\t")
+                if text:
+                    named[ch] = text.split(" ")
+    with gzip.open(strokes_path, "rt", encoding="utf-8") as f:
+        outlines = {fields[0]: fields[1:] for fields in (line.rstrip("\n").split("\t") for line in f)}
+    return rows, named, outlines
+
+
+def in_gb2312(ch):
+    try:
+        ch.encode("gb2312")
+        return True
+    except UnicodeEncodeError:
+        return False
+
+
+def order_breaks(rows, tgh=None):
+    """Characters whose count breaks the stroke-count order of the 通用规范汉字表
+    (each level by stroke count): by kTGH when given, else the rows outside
+    GB2312, which the table keeps in the list's order."""
+    from make_hanzi_table import standard_order_outliers
+    if tgh is None:
+        tail = [ch for ch in rows if rows[ch][1] and not in_gb2312(ch)]
+        tgh = {}
+        for level, first in ((1, 1), (2, 3501), (3, 6501)):
+            for i, ch in enumerate(c for c in tail if rows[c][1] == level):
+                tgh[ch] = first + i
+    return standard_order_outliers(tgh, {ch: rows[ch][0] for ch in tgh})
+
+
+def committed_check(rows, named, outlines, rules, tgh=None):
+    """{level: Counter of rows checked and disagreements}, [(level, char, what)]."""
+    found = []
+    for kind, chars, value, reason, source in rules:
+        for ch in chars:
+            lv = rows.get(ch, (0, 0))[1]
+            have = named.get(ch, [])
+            want = value.split(" ")
+            bad = {
+                "names": lambda: have != want,
+                "starts": lambda: have[:len(want)] != want,
+                "ends": lambda: have[len(have) - len(want):] != want,
+                "holds": lambda: not any(have[i:i + len(want)] == want for i in range(len(have))),
+                "only": lambda: False,
+                "count": lambda: ch not in rows or rows[ch][0] != int(value),
+            }[kind]()
+            if bad:
+                got = rows[ch][0] if kind == "count" and ch in rows else " ".join(have) or "no names"
+                found.append((lv, ch, "%s %s, has %s (%s; %s)" % (kind, value, got, reason, source)))
+        if kind == "only":
+            allowed = set(chars)
+            for ch, have in named.items():
+                if value in have and ch not in allowed:
+                    found.append((rows.get(ch, (0, 0))[1], ch, "%s outside its family (%s; %s)" % (value, reason, source)))
+    stats = collections.defaultdict(collections.Counter)
+    for ch, (count, lv) in rows.items():
+        stats[lv]["rows"] += 1
+        if ch in named:
+            stats[lv]["named"] += 1
+            if len(named[ch]) != count:
+                found.append((lv, ch, "%d names for %d strokes" % (len(named[ch]), count)))
+        if ch in outlines:
+            stats[lv]["outlined"] += 1
+            if len(outlines[ch]) != count:
+                found.append((lv, ch, "outline of %d strokes for %d" % (len(outlines[ch]), count)))
+            elif ch in named and len(named[ch]) == count:
+                for i in names.misfits(named[ch], outlines[ch]):
+                    found.append((lv, ch, "stroke %d named %s is not drawn so" % (i + 1, named[ch][i])))
+    for ch, run in order_breaks(rows, tgh).items():
+        found.append((rows[ch][1], ch, "count %d against the list's order (its run: %s)" % (rows[ch][0], run)))
+    for lv, ch, _ in found:
+        stats[lv]["disagreements"] += 1
+    return stats, found
+
+
+def main_committed(args):
+    rows, named, outlines = load_committed(args.table, args.names, args.strokes)
+    tgh = None
+    if args.unihan and os.path.exists(os.path.join(args.unihan, "Unihan_OtherMappings.txt.bz2")):
+        from make_hanzi_table import load_tgh
+        tgh = load_tgh(args.unihan)
+    stats, found = committed_check(rows, named, outlines, load_rules(args.rules), tgh)
+    for lv in (1, 2, 3, 0):
+        s = stats[lv]
+        print("level %d: rows %d, named %d, outlined %d, disagreements %d" % (
+            lv, s["rows"], s["named"], s["outlined"], s["disagreements"]))
+    for lv, ch, what in sorted(found, key=lambda x: (x[0] or 9, x[1])):
+        print("  level %d %s: %s" % (lv, ch, what))
+    print("rules: %d, order of counts by %s" % (len(load_rules(args.rules)),
+                                                "Unihan kTGH" if tgh else "the table's rows outside GB2312"))
+    return 1 if found else 0
+
+
+def self_test(args):
+    """The checks find what they are for: the committed data with 九 named
+    as before (撇 横斜钩), 䜣 counted as Unihan counts it (11) and 兜 named in
+    cnchar's order gives those disagreements and no others."""
+    rows, named, outlines = load_committed(args.table, args.names, args.strokes)
+    rules = load_rules(args.rules)
+    _, clean = committed_check(rows, named, outlines, rules)
+    if clean:
+        print("the committed data breaks the rules:", clean[:5])
+        return 1
+    named["九"] = ["撇", "横斜钩"]
+    rows["䜣"] = (11, rows["䜣"][1])
+    named["兜"] = "撇 竖 横折 横 横 撇 竖提 横折 横 撇 竖弯钩".split()
+    _, found = committed_check(rows, named, outlines, rules)
+    got = sorted(set((ch, what.split(" ")[0]) for _, ch, what in found))
+    want = [("九", "names"), ("九", "横斜钩"), ("䜣", "count"), ("兜", "holds"), ("兜", "stroke")]
+    print("found:", got)
+    ok = (all(w in got for w in want) and {ch for ch, _ in got} == {"九", "䜣", "兜"}
+          and any(ch == "䜣" and "order" in what for _, ch, what in found))
+    print("self-test", "passed" if ok else "FAILED")
+    return 0 if ok else 1
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--npm", required=True, help="node_modules with cnchar-order and hanzi-writer-data")
-    ap.add_argument("--animcjk", required=True, help="an animCJK checkout (svgsZhHans/)")
+    ap.add_argument("--self-test", action="store_true",
+                    help="check that the committed-data checks find planted errors (九's old names, 䜣's old count)")
+    ap.add_argument("--committed", action="store_true",
+                    help="check only the committed data against the rule table (no sources needed)")
+    ap.add_argument("--rules", default=os.path.join(REPO, "tools", "stroke_order_rules.tsv"))
+    ap.add_argument("--table", default=os.path.join(REPO, "data", "hanzi", "table.tsv"))
+    ap.add_argument("--names", default=os.path.join(REPO, "data", "hanzi", "stroke_names.tsv.gz"))
+    ap.add_argument("--npm", help="node_modules with cnchar-order and hanzi-writer-data")
+    ap.add_argument("--animcjk", help="an animCJK checkout (svgsZhHans/)")
     ap.add_argument("--unihan", default="/usr/share/unicode")
     ap.add_argument("--strokes", default=os.path.join(REPO, "data", "strokes", "strokes.txt.gz"))
     ap.add_argument("--ids", help="cjkvi-ids ids.txt, for the check of the table's own components")
     args = ap.parse_args()
+    if args.self_test:
+        return self_test(args)
+    if args.committed:
+        return main_committed(args)
+    if not args.npm or not args.animcjk:
+        ap.error("--npm and --animcjk are needed unless --committed")
 
     chars, tgh = dump.table_chars(args.unihan)
     level = lambda c: 0 if c not in tgh else 1 if tgh[c] <= 3500 else 2 if tgh[c] <= 6500 else 3
@@ -226,6 +415,13 @@ def main():
         odd = component_mismatches(letters_of, load_ids(args.ids))
         print("stroke names: a part named in another order than on its own: %d %s" % (len(odd), "".join(odd)))
         undecided += [ch for ch in odd if ch not in names.NAME_FIX]
+        # the committed names (cnchar's, corrected, and those named from parts)
+        rows, named, _ = load_committed(args.table, args.names, args.strokes)
+        odd = component_mismatches(as_letters(named), load_ids(args.ids), {})
+        per_level = collections.Counter(rows.get(ch, (0, 0))[1] for ch in odd)
+        print("committed names: a part in another order than on its own: %d %s (per level %s; kept: %s)" % (
+            len(odd), "".join(odd), dict(per_level), " ".join(PART_ORDER_KEPT)))
+        undecided += [ch for ch in odd if ch not in PART_ORDER_KEPT]
     print("undecided: %d %s" % (len(undecided), "".join(undecided)))
     print("committed order unlike animCJK's, not in ORDER_KEPT (fixes of errors both outline sources share): %d %s"
           % (len(still), "".join(still)))

@@ -25,6 +25,7 @@ Usage:
       [--unihan /usr/share/unicode] [--out data/hanzi/table.tsv] [--report]
 """
 import argparse
+import bisect
 import bz2
 import collections
 import json
@@ -373,7 +374,77 @@ STANDARD_STROKES = {
     "𠳐": (9, "placed among the 9-stroke characters (口 3 + 邦 6); Unihan's 10 is the dictionary form's"),
     "䥽": (10, "placed among the 10-stroke characters (钅 5 + 发 5); Unihan's 13 counts another form of 发"),
     "䦃": (16, "placed among the 16-stroke characters (钅 5 + 著 11); Unihan's 20 counts another form of 著"),
+    # Found by standard_order_outliers below (kTGH number, the run it stands
+    # in, the parts' standard counts that add up to it):
+    "䜣": (6, "no. 6549, among the 6-stroke characters (讠 2 + 斤 4); Unihan's 11 counts another form of a part"),
+    "𫇭": (7, "no. 6576, among the 7-stroke characters (艹 3 + 为 4); Unihan's 8 counts another form of a part"),
+    "䢺": (7, "no. 6633, among the 7-stroke characters (出 5 + 阝 2); Unihan's 8 counts another form of a part"),
+    "䢼": (8, "no. 6657, among the 8-stroke characters (共 6 + 阝 2); Unihan's 9 counts another form of a part"),
+    "𦭜": (8, "no. 6658, among the 8-stroke characters (艹 3 + 只 5); Unihan's 9 counts another form of a part"),
+    "𬩽": (8, "no. 6732, among the 8-stroke characters (寻 6 + 阝 2); Unihan's 9 counts another form of a part"),
+    "𬮿": (8, "no. 6737, among the 8-stroke characters (阝 2 + 岂 6); Unihan's 9 counts another form of a part"),
+    "𬯀": (8, "no. 6739, among the 8-stroke characters (阝 2 + 齐 6); Unihan's 9 counts another form of a part"),
+    "䌹": (8, "no. 6750, among the 8-stroke characters (纟 3 + 冋 5); Unihan's 11 counts another form of a part"),
+    "𦰡": (9, "no. 6794, among the 9-stroke characters (艹 3 + 那 6); Unihan's 11 counts another form of a part"),
+    "䴓": (9, "no. 6806, among the 9-stroke characters (帀 4 + 鸟 5); Unihan's 15 counts another form of a part"),
+    "𫄧": (9, "no. 6922, among the 9-stroke characters (纟 3 + 延 6); Unihan's 10 counts another form of a part"),
+    "䓖": (10, "no. 6955, among the 10-stroke characters (艹 3 + 穷 7); Unihan's 13 counts another form of a part"),
+    "䓫": (11, "no. 7124, among the 11-stroke characters (艹 3 + 奇 8); Unihan's 14 counts another form of a part"),
+    "䓬": (11, "no. 7126, among the 11-stroke characters (艹 3 + 卓 8); Unihan's 14 counts another form of a part"),
+    "䓨": (11, "no. 7132, among the 11-stroke characters (𫇦 5 + 缶 6); Unihan's 14 counts another form of a part"),
+    "䓛": (11, "no. 7134, among the 11-stroke characters (艹 3 + 屈 8); Unihan's 14 counts another form of a part"),
+    "䴕": (11, "no. 7152, among the 11-stroke characters (列 6 + 鸟 5); Unihan's 17 counts another form of a part"),
+    "𫟼": (11, "no. 7180, among the 11-stroke characters (钅 5 + 达 6); Unihan's 12 counts another form of a part"),
+    "䴔": (11, "no. 7224, among the 11-stroke characters (交 6 + 鸟 5); Unihan's 17 counts another form of a part"),
+    "𬯎": (11, "no. 7260, among the 11-stroke characters (阝 2 + 贵 9); Unihan's 12 counts another form of a part"),
+    "䴖": (13, "no. 7465, among the 13-stroke characters (青 8 + 鸟 5); Unihan's 19 counts another form of a part"),
+    "䣘": (13, "no. 7516, among the 13-stroke characters (堂 11 + 阝 2); Unihan's 14 counts another form of a part"),
+    "䲟": (13, "no. 7560, among the 13-stroke characters (鱼 8 + 印 5); Unihan's 16 counts another form of a part"),
+    "𫞩": (14, "no. 7622, among the 14-stroke characters (王 4 + 𬜯 10); Unihan's 15 counts another form of a part"),
+    "𥔲": (14, "no. 7663, among the 14-stroke characters (石 5 + 咢 9); Unihan's 15 counts another form of a part"),
+    "䴗": (14, "no. 7668, among the 14-stroke characters (狊 9 + 鸟 5); Unihan's 20 counts another form of a part"),
+    "𨱏": (14, "no. 7678, among the 14-stroke characters (钅 5 + 荅 9); Unihan's 15 counts another form of a part"),
+    "㮾": (14, "no. 7736, among the 14-stroke characters (朗 10 + 木 4); Unihan's 15 counts another form of a part"),
+    "䴘": (15, "no. 7795, among the 15-stroke characters (虒 10 + 鸟 5); Unihan's 21 counts another form of a part"),
+    "𫟦": (16, "no. 7854, among the 16-stroke characters (车 4 + 遂 12); Unihan's 17 counts another form of a part"),
+    "𨱑": (16, "no. 7873, among the 16-stroke characters (钅 5 + 黄 11); Unihan's 17 counts another form of a part"),
+    "㘎": (17, "no. 7936, among the 17-stroke characters (口 3 + 阚 14); Unihan's 18 counts another form of a part"),
+    "䲠": (17, "no. 7960, among the 17-stroke characters (鱼 8 + 春 9); Unihan's 20 counts another form of a part"),
+    "䗴": (18, "no. 8000, among the 18-stroke characters (虫 6 + 筳 12); Unihan's 19 counts another form of a part"),
+    "䲢": (18, "no. 8014, among the 18-stroke characters (月 4 + 龹 6 + 鱼 8); Unihan's 21 counts another form of a part"),
+    "䴙": (18, "no. 8029, last of the 18-stroke run, its first stroke 折 after 襜's 点; the 19-stroke run starts at 嚭 (辟 13 + 鸟 5); Unihan's 24 counts 鳥"),
+    "𬙊": (18, "no. 8030, last of the 18-stroke run (first stroke 折), before 嚭 opens the 19-stroke run (纟 3 + 墨 15); Unihan has 17"),
 }
+
+
+def standard_order_outliers(tgh, strokes):
+    """Characters whose count breaks the order of the 通用规范汉字表, which
+    lists each level by stroke count: those outside a longest non-decreasing
+    run of counts in kTGH order, with the count of the run they stand in
+    (None when they stand between two runs)."""
+    out = {}
+    for first, last in ((1, 3500), (3501, 6500), (6501, 8105)):
+        seq = sorted((c for c in tgh if first <= tgh[c] <= last), key=tgh.get)
+        counts = [strokes[c] for c in seq]
+        tails, ends, back = [], [], [-1] * len(seq)
+        for i, n in enumerate(counts):
+            k = bisect.bisect_right(tails, n)
+            if k == len(tails):
+                tails.append(n)
+                ends.append(i)
+            else:
+                tails[k], ends[k] = n, i
+            back[i] = ends[k - 1] if k else -1
+        keep, i = set(), ends[-1]
+        while i != -1:
+            keep.add(i)
+            i = back[i]
+        for i, c in enumerate(seq):
+            if i not in keep:
+                before = max((counts[j] for j in keep if j < i), default=None)
+                after = min((counts[j] for j in keep if j > i), default=None)
+                out[c] = before if before == after or after is None else after if before is None else None
+    return out
 
 
 def load_total_strokes(unihan_dir):
@@ -487,6 +558,10 @@ def build(npm, unihan, ids_paths=()):
     # GB2312 first, in code order, then the rest of the 通用规范汉字表 in its order.
     chars = gb + sorted((c for c in tgh if c not in gb_set), key=tgh.get)
     strokes = load_total_strokes(unihan)
+    wrong = standard_order_outliers(tgh, strokes)
+    if wrong:
+        raise SystemExit("counts against the standard's order (add to STANDARD_STROKES with a reason): "
+                         + " ".join("%s %d (run %s)" % (c, strokes[c], n) for c, n in wrong.items()))
     rs_radical = load_rs_radicals(unihan)
     ids = [load_ids(p) for p in ids_paths]
     radical_forms = set(rs_radical.values())  # 高 阜 隶: a radical is its own radical

@@ -87,6 +87,9 @@ ORDER_FIX = {
     "郓": ("1 2 3 4 6 5 7 8", "军 on the left: 车's 竖 before its 提, as in 轮"),
     "皲": ("1 2 3 4 6 5 7 8 9 10 11", "军 on the left: 车's 竖 before its 提, as in 轮"),
     "毂": ("1 2 3 4 5 6 7 9 8 10 11 12 13", "车 on the left under 冖: 竖 before 提, as in 轮"),
+    # found by the name check (a 横 named where the outline draws a 撇)
+    "髓": ("1 2 3 4 5 6 7 8 9 11 10 12 13 14 15 16 17 18 19 20 21",
+           "隋's 𠂇 is 横 then 撇, as in 隋 随 左 in both sources and cnchar; only 髓 is drawn 撇 first"),
 }
 
 # Disagreements with animCJK's order (or with cnchar's named 横 and 竖) that

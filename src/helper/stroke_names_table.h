@@ -12,7 +12,7 @@ inline constexpr const char* kStrokeNames[] = {
     "横", "提", "竖", "竖钩", "撇", "点", "捺", "横折",
     "横撇", "横钩", "横折钩", "横折提", "横折弯", "横折折", "横斜钩", "横折折撇",
     "横折折折", "横折折折钩", "横撇弯钩", "竖折", "竖弯", "竖提", "竖弯钩", "竖折撇",
-    "竖折折", "竖折折钩", "撇折", "撇点", "斜钩", "卧钩", "弯钩",
+    "竖折折", "竖折折钩", "撇折", "撇点", "斜钩", "卧钩", "弯钩", "横折弯钩",
 };
 // Number of stroke names.
 inline constexpr int kStrokeNameCount = static_cast<int>(sizeof kStrokeNames / sizeof kStrokeNames[0]);
