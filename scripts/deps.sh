@@ -9,7 +9,7 @@ PKGS=(build-essential cmake ninja-build pkg-config
       poppler-utils xvfb xauth
       libcpp-httplib-dev  # HTTP for rariro-server
       chromium chromium-driver python3-selenium  # the server's page tested in a browser
-      wrk  # the server's load benchmark (bench/serverLoad.sh)
+      wrk  # the server's load benchmark (bench/server/load.sh)
       fonts-wqy-microhei)  # a Chinese face for the window's own texts
 missing=()
 for p in "${PKGS[@]}"; do

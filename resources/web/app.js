@@ -342,11 +342,16 @@ async function start() {
     seed = newSeed();
     preview();
   });
-  // Enter in a one-line field previews (a form would otherwise submit).
-  document.querySelectorAll('.sheet-form').forEach((f) => f.addEventListener('submit', (e) => {
-    e.preventDefault();
-    preview();
-  }));
+  // Enter in a one-line field previews; the forms are never sent as such.
+  document.querySelectorAll('.sheet-form').forEach((f) => {
+    f.addEventListener('submit', (e) => e.preventDefault());
+    f.addEventListener('keydown', (e) => {
+      if (e.key === 'Enter' && e.target.tagName === 'INPUT' && e.target.type !== 'checkbox') {
+        e.preventDefault();
+        preview();
+      }
+    });
+  });
   const k = store.get('kind', 'hanzi');
   choose(KINDS.includes(k) ? k : 'hanzi', false);
   try {

@@ -13,7 +13,7 @@ struct ServerConfig {
     int port = 8080;                // 0: any free port (see SheetServer::bind)
     int workers = 0;                // sheets made at once; 0: one per core
     int queue = 16;                 // sheets waiting for a worker at most
-    int threads = 64;               // connections served at once
+    int threads = 256;              // connections served at once (idle threads cost little)
     double ratePerSecond = 2;       // sheets per client and second, refilled; 0: no limit
     double rateBurst = 30;          // sheets a client may ask for at once
     int timeLimitSeconds = 30;      // per sheet, waiting included
