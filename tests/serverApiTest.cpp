@@ -16,6 +16,7 @@
 
 #include <future>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -376,6 +377,29 @@ TEST(WorkGate, AdmitsWorkersQueuesTheQueueAndTurnsAwayTheRest) {
     EXPECT_EQ(gate.enter(WorkGate::Clock::now() + std::chrono::milliseconds(20)), WorkGate::Entry::TimedOut);
     gate.leave();
     EXPECT_EQ(gate.running(), 0);
+}
+
+TEST(WorkGate, ServesTheWaitingInTheOrderTheyCame) {
+    WorkGate gate(1, 3);
+    const auto soon = WorkGate::Clock::now() + std::chrono::seconds(10);
+    ASSERT_EQ(gate.enter(soon), WorkGate::Entry::Admitted);
+    std::mutex m;
+    std::vector<int> order;
+    std::vector<std::future<void>> waiters;
+    for (int i = 1; i <= 3; ++i) {
+        waiters.push_back(std::async(std::launch::async, [&, i] {
+            ASSERT_EQ(gate.enter(soon), WorkGate::Entry::Admitted);
+            {
+                std::lock_guard<std::mutex> lock(m);
+                order.push_back(i);
+            }
+            gate.leave();
+        }));
+        while (gate.waiting() < i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    gate.leave();
+    for (auto& w : waiters) w.get();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
 // A client that stops in the middle of its request is dropped after the

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sheets in work: at most `workers` at once, at most `queue` more
-// waiting for a turn. A request beyond that is turned away at once (the
+// waiting for a turn, served in the order they came (a request is never
+// overtaken by later ones, which keeps the slowest answers close to the
+// median). A request beyond that is turned away at once (the
 // server answers 503 with Retry-After) instead of piling up connections,
 // memory and waiting time.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <mutex>
 
 class WorkGate {
@@ -43,5 +47,7 @@ private:
     const int workers_, queue_;
     mutable std::mutex m_;
     std::condition_variable free_;
-    int running_ = 0, waiting_ = 0;
+    int running_ = 0;
+    std::deque<uint64_t> line_;  // the waiting, first come first
+    uint64_t next_ = 0;
 };
