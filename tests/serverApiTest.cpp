@@ -189,6 +189,8 @@ TEST_F(ServerApi, ErrorsHaveTheirStatusAndLanguage) {
         {"bad JSON", "{\"kind\": \"hanzi\", ", "application/json", "zh", 400, "请求不是有效的字帖参数。"},
         {"bad JSON, English", "{\"kind\"", "application/json", "en-US,en;q=0.9", 400,
          "The request is not a sheet's keys in JSON."},
+        {"English weighted first", "{", "application/json", "zh;q=0.4, en;q=0.8", 400,
+         "The request is not a sheet's keys in JSON."},
         {"not an object", "[1,2]", "application/json", "zh", 400, "请求不是有效的字帖参数。"},
         {"no kind", R"({"text":"天"})", "application/json", "zh", 400, "字帖参数有误。"},
         {"unknown kind", R"({"kind":"poem","text":"天"})", "application/json", "zh", 400, "字帖参数有误。"},
