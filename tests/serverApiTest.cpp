@@ -292,7 +292,13 @@ TEST_F(ServerApi, MetaListsTheCoresKindsTemplatesAndLevels) {
 
 TEST_F(ServerApi, MetricsCountRequestsAndShowTheQueue) {
     post(*server, "/api/sheet", R"({"kind":"hanzi","text":"天"})");
+    // A request is counted once its answer has gone out: the client may
+    // ask for the figures a moment before.
     auto r = server->client().Get("/metrics");
+    for (int i = 0; i < 100 && r && r->body.find("route=\"/api/sheet\"") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        r = server->client().Get("/metrics");
+    }
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
     for (const char* line : {"rariro_requests_total{route=\"/api/sheet\",status=\"200\"}",
