@@ -3,6 +3,8 @@
 #
 # Layout under the prefix (/usr for the package, /usr/local by default):
 #   bin/rariro, bin/rariro-cli    the programs
+#   bin/rariro-server             the sheets over HTTP, not started by
+#                                 default: lib/systemd/system has its unit
 #   share/rariro/                 their data folder: fonts/, res10.dat,
 #                                 pinyin/polyphone.model, found from the
 #                                 programs' own folder
@@ -53,7 +55,7 @@ function(rariro_install_file src destdir)
   endif()
 endfunction()
 
-install(TARGETS rariro rariro-cli RUNTIME DESTINATION bin COMPONENT program)
+install(TARGETS rariro rariro-cli rariro-server RUNTIME DESTINATION bin COMPONENT program)
 # What each program is built from: its sources, and the data compiled in.
 set(_embedded ${RARIRO_LEXICON_GZ} ${CMAKE_SOURCE_DIR}/data/pinyin/chars.tsv.gz ${RARIRO_HANZI_TSV}
     ${CMAKE_SOURCE_DIR}/data/hanzi/stroke_names.tsv.gz)
@@ -63,7 +65,12 @@ foreach(entry IN LISTS RARIRO_QRC_ENTRIES)
   list(APPEND _embedded ${CMAKE_SOURCE_DIR}/${file})
 endforeach()
 rariro_shipped(bin/rariro ${RARIRO_CORE_SOURCES} ${RARIRO_UI_SOURCES} ${CMAKE_SOURCE_DIR}/src/main.cpp ${_embedded})
-rariro_shipped(bin/rariro-cli ${RARIRO_CORE_SOURCES} ${RARIRO_CLI_SOURCES} ${_embedded})
+rariro_shipped(bin/rariro-cli ${RARIRO_CORE_SOURCES} ${RARIRO_CLI_SOURCES} ${RARIRO_SHEETJOB_SOURCES} ${_embedded})
+rariro_shipped(bin/rariro-server ${RARIRO_CORE_SOURCES} ${RARIRO_SHEETJOB_SOURCES} ${RARIRO_SERVER_SOURCES}
+               ${CMAKE_SOURCE_DIR}/src/server/main.cpp ${CMAKE_SOURCE_DIR}/src/cli/signals.cpp ${RARIRO_WEB_SOURCES}
+               ${_embedded})
+# The service is installed but not enabled: a school turns it on.
+rariro_install_file(${_pkg}/rariro-server.service lib/systemd/system COMPONENT program)
 rariro_shipped(lib/rariro/rariro-render ${RARIRO_CORE_SOURCES} ${CMAKE_SOURCE_DIR}/src/render/main.cpp
                ${CMAKE_SOURCE_DIR}/src/cli/signals.cpp ${_embedded})
 
@@ -116,7 +123,7 @@ if(_day LESS 10)
   set(_day "0${_day}")
 endif()
 set(RARIRO_DOC_DATE "${CMAKE_MATCH_3}-${_month}-${_day}")
-foreach(prog rariro rariro-cli)
+foreach(prog rariro rariro-cli rariro-server)
   add_custom_command(OUTPUT ${_gen}/${prog}.1
     COMMAND rariro-manpage $<TARGET_FILE:${prog}> ${prog} ${RARIRO_DOC_DATE} ${RARIRO_VERSION} ${_gen}/${prog}.1
     DEPENDS rariro-manpage ${prog} VERBATIM)
@@ -125,7 +132,8 @@ endforeach()
 # Manual pages and the changelog go in compressed, without a time stamp in
 # the gzip header (the same input gives the same package).
 set(_gz)
-foreach(pair "rariro.1=${_gen}/rariro.1" "rariro-cli.1=${_gen}/rariro-cli.1" "changelog=${_gen}/changelog")
+foreach(pair "rariro.1=${_gen}/rariro.1" "rariro-cli.1=${_gen}/rariro-cli.1" "rariro-server.1=${_gen}/rariro-server.1"
+             "changelog=${_gen}/changelog")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 name)
   list(GET pair 1 src)
@@ -135,7 +143,7 @@ foreach(pair "rariro.1=${_gen}/rariro.1" "rariro-cli.1=${_gen}/rariro-cli.1" "ch
   list(APPEND _gz ${_gen}/${name}.gz)
 endforeach()
 add_custom_target(rariro_install_docs ALL DEPENDS ${_gz})
-foreach(prog rariro rariro-cli)
+foreach(prog rariro rariro-cli rariro-server)
   rariro_install_file(${_gen}/${prog}.1.gz share/man/man1 COMPONENT program FROM ${CMAKE_SOURCE_DIR}/tools/manPage.cpp)
 endforeach()
 # One copyright file and changelog for both packages: they are in

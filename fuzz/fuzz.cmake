@@ -17,7 +17,7 @@ set(RARIRO_FUZZ_TARGETS terms parserPinyin pinyin strokes utf8 settings rasteris
     wordList batchJobs)
 # The job-file reader of the command-line tool, for the batchJobs target.
 set(RARIRO_FUZZ_CLI_SOURCES ${CMAKE_SOURCE_DIR}/src/cli/batchJobs.cpp ${CMAKE_SOURCE_DIR}/src/cli/sheetArgs.cpp
-    ${CMAKE_SOURCE_DIR}/src/cli/cmdPinyin.cpp)
+    ${CMAKE_SOURCE_DIR}/src/cli/jobKeys.cpp)
 add_custom_target(rariro_fuzz)
 foreach(name IN LISTS RARIRO_FUZZ_TARGETS)
   add_executable(fuzz-${name} ${CMAKE_SOURCE_DIR}/fuzz/fuzzer.cpp ${CMAKE_SOURCE_DIR}/fuzz/targets.cpp

@@ -78,10 +78,17 @@ head -c 8 /tmp/rariro-hanzi.png | grep -q PNG || fail "no preview image"
 run /usr/bin/rariro-cli info 永 | tee "$work/info.txt"
 grep -q "永" "$work/info.txt" || fail "no character data"
 
+step "rariro-server from /usr/bin (installed, not enabled)"
+run /usr/bin/rariro-server --version | grep -q GPL-3.0-or-later || fail "rariro-server --version names no licence"
+[ -f /usr/lib/systemd/system/rariro-server.service ] || fail "no rariro-server.service"
+if command -v systemctl >/dev/null && systemctl is-enabled rariro-server 2>/dev/null | grep -q '^enabled'; then
+  fail "rariro-server.service is enabled"
+fi
+
 step "manual pages and completion"
 # Read from the package: a minimal system may leave /usr/share/man out
 # (dpkg path-exclude).
-for page in rariro rariro-cli; do
+for page in rariro rariro-cli rariro-server; do
   dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/man/man1/$page.1.gz" > "$work/$page.1.gz"
   run env MANWIDTH=80 man -l "$work/$page.1.gz" > "$work/$page.man" 2>"$work/$page.err" \
     || { cat "$work/$page.err"; fail "man $page"; }

@@ -7,7 +7,10 @@ PKGS=(build-essential cmake ninja-build pkg-config
       libspdlog-dev libsqlite3-dev zlib1g-dev qttranslations5-l10n
       libgtest-dev libgmock-dev libbenchmark-dev
       poppler-utils xvfb xauth
-      python3                # the data checkers run as tests
+      python3  # the data checkers run as tests
+      libcpp-httplib-dev  # HTTP for rariro-server
+      chromium chromium-driver python3-selenium  # the server's page tested in a browser
+      wrk  # the server's load benchmark (bench/server/load.sh)
       fonts-wqy-microhei)  # a Chinese face for the window's own texts
 missing=()
 for p in "${PKGS[@]}"; do

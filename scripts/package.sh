@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the two Debian packages in one command:
-#   ./rariro_VERSION_ARCH.deb       the programs (rariro, rariro-cli) and what
+#   ./rariro_VERSION_ARCH.deb       the programs (rariro, rariro-cli, rariro-server) and what
 #                                   goes with them
 #   ./rariro-data_VERSION_all.deb   the fonts, the stroke database and the
 #                                   polyphone model, the same for every
@@ -64,7 +64,7 @@ shlibs_dir=$(mktemp -d)
 mkdir -p "$shlibs_dir/debian"
 printf 'Source: rariro\n\nPackage: rariro\nArchitecture: any\n' > "$shlibs_dir/debian/control"
 bin=$(realpath "$stage/rariro/usr/bin")
-shlibs=$(cd "$shlibs_dir" && dpkg-shlibdeps -O "$bin/rariro" "$bin/rariro-cli" "$bin/../lib/rariro/rariro-render" 2> >(grep -v "should already be installed" >&2) |
+shlibs=$(cd "$shlibs_dir" && dpkg-shlibdeps -O "$bin/rariro" "$bin/rariro-cli" "$bin/rariro-server" "$bin/../lib/rariro/rariro-render" 2> >(grep -v "should already be installed" >&2) |
          sed -n 's/^shlibs:Depends=//p')
 rm -rf "$shlibs_dir"
 [ -n "$shlibs" ] || { echo "dpkg-shlibdeps found no libraries" >&2; exit 1; }

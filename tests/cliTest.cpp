@@ -67,6 +67,10 @@ TEST(Cli, ExitStatusAndMessages) {
         {"sheet hanzi -o " + dir + "/x.pdf --text 天 --font songti", 2, "--font does not apply"},
         {"sheet hanzi -o " + dir + "/x.pdf --text 天 --binding=1", 2, "--binding takes no value"},
         {"sheet hanzi -o " + dir + "/x.pdf stray", 2, "unexpected 'stray'"},
+        // The word list as text (what the server's page sends): checked whole.
+        {"sheet phonetic -o " + dir + "/w.pdf --text 银行 --words '银行 yín xíng'", 0, ""},
+        {"sheet phonetic -o " + dir + "/w.pdf --text 银行 --words '银行 yin9 hang2'", 2, "--words: line 1"},
+        {"sheet english -o " + dir + "/w.pdf --text a --words '银行 yín háng'", 2, "--words does not apply"},
         {"sheet hanzi -o " + dir + "/x.pdf --text-file " + dir + "/missing.txt", 1, "Cannot read"},
         {"sheet hanzi -o " + dir + "/no/such/dir/x.pdf --text 天", 1, "Cannot write"},
         {"sheet hanzi -o " + dir + "/ok.pdf --text 天地 --template 1 --binding --grid-color 156,48,48", 0, ""},

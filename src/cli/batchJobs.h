@@ -3,15 +3,13 @@
 // sheet. A job's members are the options of `rariro-cli sheet` without
 // their dashes ("template", "title", "subtitle", "text", "text-file" or
 // "text_file", "font", "blank", "level", "pages", "answers", "seed",
-// "binding", "grid-color", "stroke-color", "pinyin-style", "dict",
-// "preview"), plus "kind" and "output" (or "o"). Values are strings, whole
-// numbers, true or false for "binding" and "answers", or [R, G, B] for a
-// colour. Blank lines and lines starting with '#' are skipped.
+// "binding", "grid-color", "stroke-color", "pinyin-style", "dict", "words",
+// "preview"), plus "kind" and "output" (or "o"), read by JobArgs
+// (cli/jobKeys.h), which rariro-server shares. Blank lines and lines
+// starting with '#' are skipped.
 //
 // A job file is data from someone else (teachers exchange them), so it is
-// read strictly: a key given twice, a number that is not a whole number in
-// range, a NUL or a broken character in a string, a line longer than a
-// text may be, and "max-pages" (the batch's limit, not the job's) are
+// read strictly (see jobKeys.h), and a line longer than a text may be is
 // refused. Its input files and outputs must lie below the current folder
 // or the job file's folder unless the batch allows more.
 #pragma once

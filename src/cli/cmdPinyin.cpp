@@ -39,36 +39,6 @@ int usage(const std::string& why) {
 
 }  // namespace
 
-// Loads a word list given with --dict into *options. Reports every bad line
-// with its number and returns false when there is any: a list with mistakes
-// is never used halfway.
-bool loadDictOption(const std::string& path, rariro::PinyinOptions* options) {
-    // Unlike the settings folder's own list, a list named on the command
-    // line must be there: a typing mistake must not go unnoticed.
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        std::fprintf(stderr, "Cannot read [%s]: %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    std::string error;
-    const rariro::WordList list = rariro::ReadWordListFile(path, &error);
-    if (!error.empty()) {
-        Say(error);
-        return false;
-    }
-    if (list.encoding != "UTF-8")
-        std::fprintf(stderr, "Read [%s] as %s.\n", path.c_str(), list.encoding.c_str());
-    // A long list of mistakes is a wrong file, not twenty typing slips.
-    constexpr size_t kShown = 20;
-    for (size_t i = 0; i < list.problems.size() && i < kShown; ++i)
-        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), list.problems[i].line, list.problems[i].message.c_str());
-    if (list.problems.size() > kShown)
-        std::fprintf(stderr, "%s: %zu more bad lines\n", path.c_str(), list.problems.size() - kShown);
-    if (!list.problems.empty()) return false;
-    options->words = rariro::WordListSegment(list.words);
-    return true;
-}
-
 int cmdPinyin(const CliArgs& args) {
     rariro::PinyinOptions options;
     std::string text;

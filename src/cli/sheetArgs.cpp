@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/sheetArgs.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <sstream>
 
 #include "helper/fileUtils.h"
 #include "helper/mathQuizRured.h"
 #include "helper/pinyin/pinyin.h"
+#include "helper/pinyin/wordList.h"
 #include "helper/sheetPages.h"
 #include "helper/textFile.h"
 
@@ -55,6 +60,7 @@ const char* kUsageHead =
     "  --max-pages N         refuse a sheet of more than N pages (default 1000)\n"
     "  --pinyin-style STYLE  pinyin convention: dictionary (本音, the default) or textbook (课文)\n"
     "  --dict FILE           the teacher's word list (\"银行 yín háng\", one a line), used first\n"
+    "  --words TEXT          the teacher's word list as text, its lines as in --dict FILE\n"
     "  -h, --help            this text\n";
 
 // The templates and levels as the window's form lists them, with what each
@@ -91,7 +97,7 @@ std::string makeUsage() {
 
 const std::set<std::string> kKnownOptions = {
     "--preview", "--template", "--title", "--subtitle", "--text", "--text-file", "--font", "--blank",
-    "--level", "--pages", "--max-pages", "--grid-color", "--seed", "--stroke-color", "--pinyin-style", "--dict"};
+    "--level", "--pages", "--max-pages", "--grid-color", "--seed", "--stroke-color", "--pinyin-style", "--dict", "--words"};
 
 bool parseInt(const std::string& s, int& out) {
     char* end = nullptr;
@@ -122,6 +128,36 @@ int indexOf(const List& list, const std::string& key) {
 
 }  // namespace
 
+// Loads a word list given with --dict into *options. Reports every bad line
+// with its number and returns false when there is any: a list with mistakes
+// is never used halfway.
+bool loadDictOption(const std::string& path, rariro::PinyinOptions* options) {
+    // Unlike the settings folder's own list, a list named on the command
+    // line must be there: a typing mistake must not go unnoticed.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        std::fprintf(stderr, "Cannot read [%s]: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::string error;
+    const rariro::WordList list = rariro::ReadWordListFile(path, &error);
+    if (!error.empty()) {
+        Say(error);
+        return false;
+    }
+    if (list.encoding != "UTF-8")
+        std::fprintf(stderr, "Read [%s] as %s.\n", path.c_str(), list.encoding.c_str());
+    // A long list of mistakes is a wrong file, not twenty typing slips.
+    constexpr size_t kShown = 20;
+    for (size_t i = 0; i < list.problems.size() && i < kShown; ++i)
+        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), list.problems[i].line, list.problems[i].message.c_str());
+    if (list.problems.size() > kShown)
+        std::fprintf(stderr, "%s: %zu more bad lines\n", path.c_str(), list.problems.size() - kShown);
+    if (!list.problems.empty()) return false;
+    options->words = rariro::WordListSegment(list.words);
+    return true;
+}
+
 const char* SheetArgsUsage() {
     static const std::string usage = makeUsage();
     return usage.c_str();
@@ -147,7 +183,8 @@ bool checkText(const SheetArgs& s, SheetArgsError& err) {
     if (const SheetSize size = MeasureSheet(req); size.pages > s.maxPages) {
         err = {1, "The text needs " + std::to_string(size.pages) + " pages, more than the limit of " +
                       std::to_string(s.maxPages) + "; make the text shorter or allow more with --max-pages " +
-                      std::to_string(size.pages) + "."};
+                      std::to_string(size.pages) + ".",
+               true};
         return false;
     }
     return true;
@@ -297,6 +334,16 @@ bool ParseSheetArgs(const CliArgs& args, const SheetArgsOptions& options, SheetA
                 return false;
             }
             req.wordListPath = v;
+        } else if (a == "--words") {
+            // Checked whole, as a list named with --dict is: one with
+            // mistakes is not used halfway.
+            const WordList list = ParseWordList(v);
+            if (!list.problems.empty()) {
+                const WordListProblem& p = list.problems.front();
+                return usage("--words: line " + std::to_string(p.line) + ": " + p.message +
+                             (list.problems.size() > 1 ? " (and " + std::to_string(list.problems.size() - 1) + " more)" : ""));
+            }
+            req.wordListText = v;
         } else {
             return usage("unknown option '" + a + "'");
         }
@@ -316,6 +363,7 @@ bool ParseSheetArgs(const CliArgs& args, const SheetArgsOptions& options, SheetA
         {"--subtitle", kind == SheetKind::Terms || kind == SheetKind::Phonetic},
         {"--title", kind != SheetKind::Article},
         {"--dict", kind != SheetKind::English && !math},
+        {"--words", kind != SheetKind::English && !math},
         {"--pinyin-style", kind != SheetKind::English && !math},
     };
     for (const auto& [option, ok] : applies)
@@ -323,7 +371,8 @@ bool ParseSheetArgs(const CliArgs& args, const SheetArgsOptions& options, SheetA
             return usage(std::string(option) + " does not apply to " + SheetKindName(kind) + " sheets" +
                          (math && std::string(option) == "--template" ? " (use --level)" : ""));
     if (!math && !given.count("--text") && !given.count("--text-file")) return usage("missing --text or --text-file");
-    if (out.empty()) return usage("missing -o OUT.pdf");
+    if (given.count("--dict") && given.count("--words")) return usage("--dict and --words cannot both be given");
+    if (out.empty() && options.needOutput) return usage("missing -o OUT.pdf");
     // Paths first: a sheet of many pages should not be made only to find
     // that it cannot be saved, and the preview must not overwrite the sheet.
     if (!preview.empty() && SameOutputFile(out, preview))

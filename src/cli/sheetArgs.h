@@ -27,6 +27,7 @@ struct SheetArgsOptions {
     // caller checks the word list (loadDictOption).
     bool deferTextFile = false;
     bool checkFolders = true;    // the output folders must exist and be writable
+    bool needOutput = true;      // -o must be given (the server answers with the sheet instead)
     bool maxPagesOption = true;  // --max-pages may be given (else refused: the limit is maxPages)
     // The limit of pages unless --max-pages says otherwise: far more than
     // anyone prints, far less than would keep the machine busy for minutes.
@@ -36,6 +37,7 @@ struct SheetArgsOptions {
 struct SheetArgsError {
     int status = 0;  // 2: the options are wrong; 1: they are right but cannot be used (a text file unreadable, an empty text)
     std::string message;
+    bool overLimit = false;  // the sheet would have more pages than the limit
 };
 
 // The usage text of the sheet options.

@@ -139,4 +139,11 @@ JobOutcome JobRunner::wait() {
     return run_->outcome;
 }
 
+JobOutcome JobRunner::waitFor(std::chrono::milliseconds timeout) {
+    if (!run_) return {};
+    std::unique_lock<std::mutex> lock(run_->m);
+    if (!run_->ended.wait_for(lock, timeout, [this] { return run_->workEnded; })) return {};
+    return run_->outcome;
+}
+
 }  // namespace rariro

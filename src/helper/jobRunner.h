@@ -7,6 +7,7 @@
 
 #include <any>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +66,9 @@ public:
     // (its onFinished may still be on the way). Running with no job: a
     // Running outcome.
     JobOutcome wait();
+    // As wait(), but for at most `timeout`: a Running outcome when the work
+    // has not ended by then.
+    JobOutcome waitFor(std::chrono::milliseconds timeout);
 
     struct Run;  // one started job (internal)
 

@@ -171,7 +171,8 @@ namespace {
 PinyinOptions sheetPinyinOptions(const SheetRequest& req) {
     PinyinOptions o;
     o.style = req.pinyinStyle;
-    o.words = CachedWordListSegment(req.wordListPath);
+    o.words = req.wordListText.empty() ? CachedWordListSegment(req.wordListPath)
+                                       : WordListSegment(ParseWordList(req.wordListText).words);
     return o;
 }
 

@@ -34,6 +34,7 @@ struct SheetRequest {
     RGB strokeColor = defaultStrokeColor;
     PinyinStyle pinyinStyle = PinyinStyle::Dictionary;  // how the sheet prints pinyin
     std::string wordListPath;  // the teacher's word list, used before the built-in data; empty: none
+    std::string wordListText;  // or the list itself (its lines as in the file), when it comes from a browser
 };
 
 // What a request resolves to: the template and the arguments it gets.
