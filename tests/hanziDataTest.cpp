@@ -198,6 +198,15 @@ TEST(HanziData, StrokeFormsAndCountsOfTheStandards) {
         {"䲟", "撇 横撇 竖 横折 横 竖 横 提 撇 竖提 横 横折钩 竖", 13, true},
         {"䓖", "横 竖 竖 点 点 横钩 撇 点 横折钩 撇", 10, true},
         {"䴓", "", 9, false},
+        // forms a component keeps wherever it stands (宀 冖 尔 皮 心 凶), and the
+        // mainland table's classes where cnchar's letter was of another class
+        {"拧", "横 竖钩 提 点 点 横钩 横 竖钩", 8, true},
+        {"你", "撇 竖 撇 横钩 竖钩 撇 点", 7, true},
+        {"颇", "横钩 撇 竖 横撇 点 横 撇 竖 横折 撇 点", 11, true},
+        {"闷", "点 竖 横折钩 点 卧钩 点 点", 7, true},
+        {"酗", "横 竖 横折 撇 竖弯 横 横 撇 点 竖折 竖", 11, true},
+        {"德", "撇 撇 竖 横 竖 竖 横折 竖 竖 横 横 点 卧钩 点 点", 15, true},
+        {"雌", "竖 横 竖 提 撇 竖提 撇 竖 点 横 横 横 竖 横", 14, true},
     };
     ASSERT_EQ(InitDB(), "");
     for (const Row& r : rows) {
