@@ -60,6 +60,7 @@ private:
     QuizRandom rng_{RandomQuizSeed()};  // this sheet's draws, seeded by SaveAdv
     std::string problemTitle_;
     std::vector<std::vector<std::vector<MathFormula>>> drawn_;  // page, block, problems
+    int columns_ = 6;  // of this sheet's blocks (fewer for long answers)
 };
 
 // Five blocks of 18 formulas a page ("lv1", "lv2").
