@@ -16,6 +16,7 @@
 
 #include "helper/enPracticeRured.h"
 #include "helper/sheet.h"
+#include "helper/sheetCheck.h"
 #include "helper/sheetPages.h"
 #include "support/pdfInspect.h"
 
@@ -192,6 +193,31 @@ TEST_F(EnglishSheets, PunctuationAndChineseNeedNoMissingGlyphs) {
     }
 }
 
+// The handwriting face has no é or ï: they are its own e and i with the
+// accent drawn over them (no letter from another face, none dropped), the
+// page still reads as typed letters, and the check before writing says so.
+TEST_F(EnglishSheets, AccentedLettersTheFaceLacksKeepTheFace) {
+    const std::string pdf = write(0, "café naïve", 0, false, "");
+    const PdfPages doc = testsupport::ReadPdfWords(pdf);
+    only(doc, 0, "cafe");
+    only(doc, 0, "naive");
+    bool kaiti = false;
+    for (const auto& f : testsupport::Fonts(pdf)) kaiti |= f.baseFont.find("RariroKaiti") != std::string::npos;
+    EXPECT_FALSE(kaiti) << "no letter from the fallback face";
+    // The accents: filled shapes in the text's colour above the x-height.
+    size_t accents = 0;
+    for (const auto& f : testsupport::Fills(testsupport::PageContent(pdf, 0)))
+        if (f.r == defaultStrokeColor.R && f.g == defaultStrokeColor.G && f.b == defaultStrokeColor.B) ++accents;
+    EXPECT_EQ(accents, 4u);  // é's stroke, ï's stem and two dots
+
+    SheetRequest req = DefaultSheetRequest(SheetKind::English);
+    req.text = "café naïve";
+    const SheetCheck check = CheckSheet(req);
+    EXPECT_EQ(check.drawnAccents, (std::vector<char32_t>{U'é', U'ï'}));
+    EXPECT_TRUE(check.unshown.empty());
+    EXPECT_NE(DescribeSheetCheck(check).find("é"), std::string::npos);
+}
+
 TEST_F(EnglishSheets, EmptyAndBlankLinesTakeNoRuling) {
     const PdfPages doc = read(0, "a\r\n\r\n   \r\n\t\nb");
     EXPECT_NEAR(only(doc, 0, "b").y1 - only(doc, 0, "a").y1, 45.5, 0.01);
@@ -233,7 +259,7 @@ TEST_F(EnglishSheets, RulingsFillThePage) {
             if (t == 0) {
                 ASSERT_EQ(byKind.size(), 2u);
                 const auto& thin = byKind["0,0,0 w0.500000"];
-                const auto& base = byKind["156,48,48 w1.000000"];
+                const auto& base = byKind["110,16,16 w1.000000"];  // the dark base line
                 ASSERT_EQ(thin.size(), 3u * 17);
                 ASSERT_EQ(base.size(), 17u);
                 for (int a = 0; a < 17; ++a) {
