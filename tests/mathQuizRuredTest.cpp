@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "helper/mathQuizRured.h"
+#include "helper/mathType.h"
 #include "helper/sheet.h"
 #include "helper/utilsMath.h"
 #include "support/mathEval.h"
@@ -546,4 +547,30 @@ TEST_F(QuizSheets, WorkedAnswersOfAFixedSeed) {
     // the sheet's page numbers.
     EXPECT_EQ(doc.pageText(0).find('='), std::string::npos);
     EXPECT_NE(doc.pageText(1).find("2 / 2"), std::string::npos);
+}
+
+// The minus is as wide as the plus and on its bar (the face's hyphen is a
+// third as wide), and operators stand a thin space (a sixth of the size)
+// from their numbers; "=" ending a problem has one before it only.
+TEST(MathType, MinusAsWideAsPlusWithThinSpaces) {
+    PdfWriter pdf;
+    pdf.AddUTF8FontFromBytes("numbers", GetFontBytes("numbers"));
+    pdf.AddPage();
+    const double size = 16;
+    const double plus = FormulaWidth(pdf, "35+2=", size);
+    EXPECT_DOUBLE_EQ(FormulaWidth(pdf, "35-2=", size), plus);
+    pdf.SetFont("numbers", size);
+    EXPECT_NEAR(plus - pdf.GetStringWidth("35+2="), 3 * size / 6, 1e-9);
+    EXPECT_NEAR(FormulaWidth(pdf, "(8-3)×2=", size) - pdf.GetStringWidth("(8+3)×2="), 5 * size / 6, 1e-9);
+
+    EXPECT_NEAR(DrawFormula(pdf, 100, 200, "35-2=", size, RGB{0, 0, 0}), plus, 1e-9);
+    const std::string bytes = pdf.OutputBytes();
+    const auto fills = testsupport::Fills(testsupport::PageContent(bytes, 0));
+    ASSERT_EQ(fills.size(), 1u);  // the minus bar
+    EXPECT_NEAR(fills[0].maxX - fills[0].minX, 0.48 * size, 0.01);
+    EXPECT_NEAR(fills[0].maxY - fills[0].minY, 0.068 * size, 0.01);
+    EXPECT_NEAR(fills[0].maxY, 200 - 0.335 * size, 0.01);
+    // The page still reads "-".
+    const auto doc = testsupport::ReadPdfWords(bytes);
+    EXPECT_NE(doc.pageText(0).find("-"), std::string::npos) << doc.pageText(0);
 }
