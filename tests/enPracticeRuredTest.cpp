@@ -328,12 +328,20 @@ TEST_F(EnglishSheets, FontsTitleAndBookBinding) {
         // A Latin title is set in the sans face, so kaiti is not needed.
         EXPECT_EQ(embedded, (std::map<std::string, bool>{{g.embedded, true}, {"RariroSans", true}}));
 
-        // The title: 48 characters, centred on 504 at baseline 30.
+        // The title: at most 48 characters, and no wider than the 504 it is
+        // centred on (cut where the next "T" would pass it), at baseline 34.
         const PdfPages a = testsupport::ReadPdfWords(off);
-        const Word& title = only(a, 0, std::string(48, 'T'));
-        EXPECT_NEAR(title.cx(), g.x0 + 252, 0.01);
-        EXPECT_LT(title.y0, 30);
-        EXPECT_GT(title.y1, 30);
+        const Word* title = nullptr;
+        for (const Word& w : a.pages[0])
+            if (w.text.find_first_not_of('T') == std::string::npos) title = &w;
+        ASSERT_NE(title, nullptr);
+        EXPECT_LE(title->text.size(), 48u);
+        const double tWidth = (title->x1 - title->x0) / static_cast<double>(title->text.size());
+        EXPECT_LE(title->x1 - title->x0, 504 + 0.01);
+        EXPECT_GT(title->x1 - title->x0 + tWidth, 504);
+        EXPECT_NEAR(title->cx(), g.x0 + 252, 0.01);
+        EXPECT_LT(title->y0, 34);
+        EXPECT_GT(title->y1, 34);
 
         const PdfPages b = testsupport::ReadPdfWords(write(t, "Hello world|", 0, true, longTitle));
         ASSERT_EQ(a.pages[0].size(), b.pages[0].size());
@@ -426,7 +434,7 @@ Stave firstStave(const std::string& pdf) {
     std::vector<double> black;
     for (const Stroke& s : testsupport::Strokes(testsupport::PageContent(pdf, 0))) {
         if (!s.horizontal()) continue;
-        if (s.r == 156 && s.g == 48 && s.b == 48) st.base = std::min(st.base, s.y1);
+        if (s.r == 110 && s.g == 16 && s.b == 16) st.base = std::min(st.base, s.y1);  // the dark base line
         else if (s.r == 0 && s.g == 0 && s.b == 0) black.push_back(s.y1);
     }
     std::sort(black.begin(), black.end());

@@ -35,12 +35,18 @@ constexpr int kColumns = 6;
 constexpr double kFirstColumnRight = 65;
 constexpr double kColumnPitch = 85;
 constexpr double kRowPitch = 34;
-// A child of grades 1-2 writes digits about 8 mm tall and 5 mm wide. With
-// six columns a sum within 100 ("35 + 47 =", 61 points) leaves 24 points
-// (8.4 mm) before the next problem: too little for "100". Such levels get
-// four columns (66 points, 23 mm, after the widest sum), ten rows as before.
-constexpr int kWideColumns = 4;
-int columnsFor(const std::string& levelKey) { return levelKey == "lv6" ? kWideColumns : kColumns; }
+// A child of grades 1-2 writes digits about 8 mm tall and 5 mm wide, so an
+// answer of n digits needs about 5n mm after its "=". Measured on written
+// sheets, six columns leave at least 14.6 mm (lv1, one digit), 11.5 mm
+// (lv2, "10"), 12.1 mm (lv8, two digits) and 9.0 mm (lv9, one digit), but
+// only 8.4 mm for the two-digit sums within 20 (lv3, lv4) and 7 mm for the
+// three-digit ones within 100 (lv6). Those levels get fewer columns, the
+// blocks keeping their rows: five (14 mm) and four (20 mm).
+int columnsFor(const std::string& levelKey) {
+    if (levelKey == "lv3" || levelKey == "lv4") return 5;
+    if (levelKey == "lv6") return 4;
+    return kColumns;
+}
 
 // Numbered formulas: 24 a page in four left-aligned columns, rows far apart
 // for the written working.

@@ -25,14 +25,15 @@ bool isOperator(char32_t c) { return c == U'+' || c == U'-' || c == U'×' || c =
 struct Piece {
     std::string text;
     bool op;
-    bool last;  // nothing follows it
+    bool first;  // nothing before it
+    bool last;   // nothing follows it
 };
 
 std::vector<Piece> pieces(const std::string& formula) {
     std::vector<Piece> out;
     for (char32_t c : DecodeUtf8Lenient(formula)) {
         const bool op = isOperator(c);
-        if (op || out.empty() || out.back().op) out.push_back({std::string(), op, false});
+        if (op || out.empty() || out.back().op) out.push_back({std::string(), op, out.empty(), false});
         AppendUtf8(out.back().text, c);
     }
     if (!out.empty()) out.back().last = true;
@@ -43,10 +44,12 @@ std::vector<Piece> pieces(const std::string& formula) {
 double pieceWidth(PdfWriter& pdf, const Piece& p, double size) {
     if (!p.op) return pdf.GetStringWidth(p.text);
     const double thin = kThinSpace * size;
-    // The "=" ending a problem is followed by the pupil's answer, not a space.
+    // The "=" ending a problem is followed by the pupil's answer, not a
+    // space; a line of working that begins with "=" starts flush.
+    const double before = p.first ? 0 : thin;
     const double after = p.last ? 0 : thin;
     const double glyph = p.text == "-" ? kPlusAdvance * size : pdf.GetStringWidth(p.text);
-    return thin + glyph + after;
+    return before + glyph + after;
 }
 
 }  // namespace
@@ -69,7 +72,7 @@ double DrawFormula(PdfWriter& pdf, double x, double baseline, const std::string&
         if (!p.op) {
             pdf.Text(x, baseline, p.text);
         } else if (p.text == "-") {
-            const double left = x + kThinSpace * size;
+            const double left = x + (p.first ? 0 : kThinSpace * size);
             // The face's hyphen in the paper's white under the bar: a
             // copied or searched page still reads "-". (Cairo leaves out
             // what is drawn fully transparent, so it cannot be unseen.)
@@ -83,7 +86,7 @@ double DrawFormula(PdfWriter& pdf, double x, double baseline, const std::string&
             pdf.ClosePath();
             pdf.FillPath();
         } else {
-            pdf.Text(x + kThinSpace * size, baseline, p.text);
+            pdf.Text(x + (p.first ? 0 : kThinSpace * size), baseline, p.text);
         }
         x += w;
     }
