@@ -23,7 +23,7 @@ constexpr double kHandwritingSize = 22;
 
 // The name line between the title and the first stave (y0 = 52), or the
 // first ruling's dashed guide (y0 - 8.5 = 61.5).
-const EnPracticeLayout kTemp1Layout{{{60, 52}, {43, 52}, 48, 504, 504, 770, titleBaseline, 47},
+const EnPracticeLayout kTemp1Layout{{{60, 52}, {43, 52}, 48, 504, 504, 770, titleBaseline, 47.5},
                                     {"puhuiti", "kaiti", "handwriting"},
                                     "handwriting", kHandwritingSize, 480, "  ", EnRuling::Staves, 17, 45.5, 8, 17};
 const EnPracticeLayout kTemp2Layout{{{60, 70}, {43, 70}, 48, 504, 504, 750, titleBaseline, 50},
