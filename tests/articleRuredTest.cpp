@@ -27,7 +27,9 @@ struct Geometry {
     double gridWidth, borderBottom, crossDash, diagonalDash, footerH;
 };
 const Geometry kTemp1{43, 42, 42, 12, 18, 504, 757, 2.8, 2.82, 770};
-const Geometry kMini{43, 46, 30, 17, 25, 509, 750, 2.71, 2.49, 763};
+// The small cells are 1 cm, as the form says.
+constexpr double kCm = 10 * 72 / 25.4;
+const Geometry kMini{43, 46, kCm, 17, 25, 17 * kCm, 25 * kCm, 2.71, 2.49, 763};
 const Geometry& geometry(int t) { return t == 0 ? kTemp1 : kMini; }
 
 // Distinct characters, so that each can be found on the page.
@@ -242,9 +244,12 @@ TEST_F(ArticleSheets, OuterBorderAndCellLines) {
         const std::vector<std::array<double, 4>> expected = {
             {x0, y0, x0 + G, y0}, {x0, y0 + B, x0 + G, y0 + B},
             {x0, y0 - 1, x0, y0 + B + 1}, {x0 + G, y0 - 1, x0 + G, y0 + B + 1}};
-        EXPECT_EQ(border, expected);
-        EXPECT_EQ(right, x0 + G);
-        EXPECT_EQ(bottom, y0 + g.s * g.rows);  // the last cell line, within the bottom border
+        // The file keeps about three decimals of a point (1 cm is 28.3465).
+        ASSERT_EQ(border.size(), expected.size());
+        for (size_t i = 0; i < border.size(); ++i)
+            for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(border[i][k], expected[i][k], 0.005) << i << " " << k;
+        EXPECT_NEAR(right, x0 + G, 0.005);
+        EXPECT_NEAR(bottom, y0 + g.s * g.rows, 0.005);  // the last cell line, within the bottom border
     }
 }
 
@@ -373,7 +378,7 @@ TEST_F(ArticleSheets, SheetRequestPicksTemplateAndGridType) {
             if (!s.dash.empty()) (std::abs(s.dash[0] - g.crossDash) < 1e-6 ? cross : diagonal)++;
             if (s.width == 2) right = std::max(right, s.x1);
         }
-        EXPECT_EQ(right, g.x0 + g.gridWidth);
+        EXPECT_NEAR(right, g.x0 + g.gridWidth, 0.005);
         EXPECT_EQ(cross > 0, index % 3 >= 1);
         EXPECT_EQ(diagonal > 0, index % 3 == 2);
         bool songti = false;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <tuple>
@@ -100,9 +101,11 @@ std::string FixtureDb(const std::vector<std::pair<std::string, std::string>>& ro
     return testsupport::MakeFixtureDb(testsupport::MakeTempDir(), rows, "strokes.dat");
 }
 
-const char* const kCrimson = "crimson";
-bool IsCrimson(const Fill& f) { return f.r == 220 && f.g == 20 && f.b == 60; }
-bool IsBlack(const Fill& f) { return f.r == 0 && f.g == 0 && f.b == 0; }
+const char* const kCrimson = "the new stroke's dark crimson";
+bool IsCrimson(const Fill& f) { return f.r == 140 && f.g == 0 && f.b == 30; }
+// Earlier strokes: a light grey, so that the new one stands out in a
+// black-and-white print too.
+bool IsBlack(const Fill& f) { return f.r == 185 && f.g == 185 && f.b == 185; }
 
 // Characters of the table with synthetic outlines (the stroke counts of the
 // outlines, not of the characters, matter here).
@@ -180,9 +183,9 @@ TEST_F(Steps, CountsAndLayout) {
     }
 }
 
-// Step i shows strokes 1..i-1 in black and stroke i in crimson, in order; with
+// Step i shows strokes 1..i-1 in light grey and stroke i in dark crimson, in order; with
 // a maximum of 27 of 30 strokes, strokes 28..30 never appear.
-TEST_F(Steps, EachStepShowsEarlierStrokesBlackAndTheNewOneCrimson) {
+TEST_F(Steps, EachStepShowsEarlierStrokesLightGreyAndTheNewOneDark) {
     Recorder r;
     DrawStrokes(r, 0, 0, "爨", 0, 27);
     auto steps = StepsOf(r);
@@ -329,8 +332,8 @@ QImage RenderedSquare(const std::string& pdfBytes, double x, double y, double w,
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// 十, as a viewer shows the written page: step 1 is the crimson first
-// stroke alone, step 2 the black first and the crimson second, each inside
+// 十, as a viewer shows the written page: step 1 is the dark first
+// stroke alone, step 2 the light grey first and the dark second, each inside
 // its own 17-point box, nothing outside them; the first stroke lies flat and
 // the second stands upright (the outlines are not mirrored or turned).
 TEST(DrawStrokesPdf, WritesFilledStepsInsideTheirBoxes) {
@@ -359,8 +362,8 @@ TEST(DrawStrokesPdf, WritesFilledStepsInsideTheirBoxes) {
             if (std::min({r, g, b}) > 200) continue;  // paper
             const int box = x < 117 ? 0 : 1;
             if (x < 99.5 || x > 134.5 || y < 199.5 || y > 217.5) ++outside;
-            else if (r > 150 && g < 100 && b < 130) crimson[box].add(x, y);
-            else if (r < 80 && g < 80 && b < 80) black[box].add(x, y);
+            else if (r > 100 && r < 170 && g < 40 && b < 80) crimson[box].add(x, y);
+            else if (std::abs(r - g) < 8 && std::abs(g - b) < 8 && r > 160 && r <= 200) black[box].add(x, y);
         }
     }
     EXPECT_EQ(outside, 0);
@@ -370,7 +373,7 @@ TEST(DrawStrokesPdf, WritesFilledStepsInsideTheirBoxes) {
     EXPECT_GT(black[1].n, 0);
     EXPECT_GT(crimson[0].x1 - crimson[0].x0, 4 * (crimson[0].y1 - crimson[0].y0));  // 一 across
     EXPECT_GT(crimson[1].y1 - crimson[1].y0, 4 * (crimson[1].x1 - crimson[1].x0));  // 丨 down
-    EXPECT_GT(black[1].x1 - black[1].x0, 4 * (black[1].y1 - black[1].y0));          // 一 again, in black
+    EXPECT_GT(black[1].x1 - black[1].x0, 4 * (black[1].y1 - black[1].y0));          // 一 again, in light grey
 }
 
 // However often a character's steps are drawn in one layout, they are

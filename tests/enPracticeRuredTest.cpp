@@ -16,6 +16,7 @@
 
 #include "helper/enPracticeRured.h"
 #include "helper/sheet.h"
+#include "helper/sheetCheck.h"
 #include "helper/sheetPages.h"
 #include "support/pdfInspect.h"
 
@@ -192,6 +193,31 @@ TEST_F(EnglishSheets, PunctuationAndChineseNeedNoMissingGlyphs) {
     }
 }
 
+// The handwriting face has no é or ï: they are its own e and i with the
+// accent drawn over them (no letter from another face, none dropped), the
+// page still reads as typed letters, and the check before writing says so.
+TEST_F(EnglishSheets, AccentedLettersTheFaceLacksKeepTheFace) {
+    const std::string pdf = write(0, "café naïve", 0, false, "");
+    const PdfPages doc = testsupport::ReadPdfWords(pdf);
+    only(doc, 0, "cafe");
+    only(doc, 0, "naive");
+    bool kaiti = false;
+    for (const auto& f : testsupport::Fonts(pdf)) kaiti |= f.baseFont.find("RariroKaiti") != std::string::npos;
+    EXPECT_FALSE(kaiti) << "no letter from the fallback face";
+    // The accents: filled shapes in the text's colour above the x-height.
+    size_t accents = 0;
+    for (const auto& f : testsupport::Fills(testsupport::PageContent(pdf, 0)))
+        if (f.r == defaultStrokeColor.R && f.g == defaultStrokeColor.G && f.b == defaultStrokeColor.B) ++accents;
+    EXPECT_EQ(accents, 4u);  // é's stroke, ï's stem and two dots
+
+    SheetRequest req = DefaultSheetRequest(SheetKind::English);
+    req.text = "café naïve";
+    const SheetCheck check = CheckSheet(req);
+    EXPECT_EQ(check.drawnAccents, (std::vector<char32_t>{U'é', U'ï'}));
+    EXPECT_TRUE(check.unshown.empty());
+    EXPECT_NE(DescribeSheetCheck(check).find("é"), std::string::npos);
+}
+
 TEST_F(EnglishSheets, EmptyAndBlankLinesTakeNoRuling) {
     const PdfPages doc = read(0, "a\r\n\r\n   \r\n\t\nb");
     EXPECT_NEAR(only(doc, 0, "b").y1 - only(doc, 0, "a").y1, 45.5, 0.01);
@@ -233,7 +259,7 @@ TEST_F(EnglishSheets, RulingsFillThePage) {
             if (t == 0) {
                 ASSERT_EQ(byKind.size(), 2u);
                 const auto& thin = byKind["0,0,0 w0.500000"];
-                const auto& base = byKind["156,48,48 w1.000000"];
+                const auto& base = byKind["110,16,16 w1.000000"];  // the dark base line
                 ASSERT_EQ(thin.size(), 3u * 17);
                 ASSERT_EQ(base.size(), 17u);
                 for (int a = 0; a < 17; ++a) {
@@ -302,12 +328,20 @@ TEST_F(EnglishSheets, FontsTitleAndBookBinding) {
         // A Latin title is set in the sans face, so kaiti is not needed.
         EXPECT_EQ(embedded, (std::map<std::string, bool>{{g.embedded, true}, {"RariroSans", true}}));
 
-        // The title: 48 characters, centred on 504 at baseline 30.
+        // The title: at most 48 characters, and no wider than the 504 it is
+        // centred on (cut where the next "T" would pass it), at baseline 34.
         const PdfPages a = testsupport::ReadPdfWords(off);
-        const Word& title = only(a, 0, std::string(48, 'T'));
-        EXPECT_NEAR(title.cx(), g.x0 + 252, 0.01);
-        EXPECT_LT(title.y0, 30);
-        EXPECT_GT(title.y1, 30);
+        const Word* title = nullptr;
+        for (const Word& w : a.pages[0])
+            if (w.text.find_first_not_of('T') == std::string::npos) title = &w;
+        ASSERT_NE(title, nullptr);
+        EXPECT_LE(title->text.size(), 48u);
+        const double tWidth = (title->x1 - title->x0) / static_cast<double>(title->text.size());
+        EXPECT_LE(title->x1 - title->x0, 504 + 0.01);
+        EXPECT_GT(title->x1 - title->x0 + tWidth, 504);
+        EXPECT_NEAR(title->cx(), g.x0 + 252, 0.01);
+        EXPECT_LT(title->y0, 34);
+        EXPECT_GT(title->y1, 34);
 
         const PdfPages b = testsupport::ReadPdfWords(write(t, "Hello world|", 0, true, longTitle));
         ASSERT_EQ(a.pages[0].size(), b.pages[0].size());
@@ -400,7 +434,7 @@ Stave firstStave(const std::string& pdf) {
     std::vector<double> black;
     for (const Stroke& s : testsupport::Strokes(testsupport::PageContent(pdf, 0))) {
         if (!s.horizontal()) continue;
-        if (s.r == 156 && s.g == 48 && s.b == 48) st.base = std::min(st.base, s.y1);
+        if (s.r == 110 && s.g == 16 && s.b == 16) st.base = std::min(st.base, s.y1);  // the dark base line
         else if (s.r == 0 && s.g == 0 && s.b == 0) black.push_back(s.y1);
     }
     std::sort(black.begin(), black.end());

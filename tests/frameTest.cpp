@@ -120,12 +120,16 @@ TEST(PageFurniture, PageNumbersAndFooter) {
     EXPECT_NEAR(dom[0].x1, 43 + 504, 0.6);
 }
 
-TEST(PageFurniture, TitleWiderThanWidthIsStillCentred) {
+// A title wider than the width it is centred on would run off the page (a
+// character limit does not know how wide the characters are): it is cut to
+// the characters that fit, and centred.
+TEST(PageFurniture, TitleWiderThanWidthIsCutToIt) {
     const std::string title = "一二三四五六七八九十一二三";  // 13 × 18 pt > 200
     auto doc = testsupport::ReadPdfWords(furnitureDoc(title, 1, false, kNarrow));
-    auto t = doc.find(0, title);
+    auto t = doc.find(0, "一二三四五六七八九十一");  // 11 × 18 = 198
     ASSERT_EQ(t.size(), 1u) << doc.pageText(0);
-    EXPECT_LT(t[0].x0, 35);
+    EXPECT_GE(t[0].x0, 35);
+    EXPECT_LE(t[0].x1, 35 + 200);
     EXPECT_NEAR(t[0].cx(), 35 + 200 / 2.0, 0.6);
 }
 

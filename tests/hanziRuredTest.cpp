@@ -9,6 +9,7 @@
 #include "helper/db.h"
 #include "helper/hanziRured.h"
 #include "helper/pinyin/pinyin.h"
+#include "helper/pinyin/wordList.h"
 #include "support/pdfInspect.h"
 
 using namespace rariro;
@@ -35,7 +36,7 @@ protected:
     }
 };
 
-bool isCrimson(const Fill& f) { return f.r == 220 && f.g == 20 && f.b == 60; }
+bool isCrimson(const Fill& f) { return f.r == 140 && f.g == 0 && f.b == 30; }  // the new stroke of a step
 
 // The first point of stroke 1 in each step. Step k (from 0) fills strokes
 // 1..k+1, so on a page with one character step k starts at fill k(k+1)/2.
@@ -124,40 +125,68 @@ TEST_F(HanziSheets, InformationCellOnlyOnTemp2AndTemp3) {
     }
 }
 
-// Every reading on the name sheet: a typed pinyin first of all, then a
-// name's first character read as a surname, then the character's readings
-// in the dictionary's order.
-TEST_F(HanziSheets, Temp4ShowsEveryReadingTypedAndSurnameFirst) {
-    auto doc = testsupport::ReadPdfWords(write(3, "行{hang2}"));
-    const std::string text = doc.pageText(0);
-    EXPECT_NE(text.find("xíng"), std::string::npos) << text;
-    EXPECT_NE(text.find("háng"), std::string::npos) << text;
-    EXPECT_LT(text.find("háng"), text.find("xíng"));
+// The name sheet: a reading the teacher chose (typed in braces, or the word
+// list's entry for the name or a word of it) is the only one printed; else
+// every reading, a name's first character read as a surname first, then
+// the character's readings in the dictionary's order.
+TEST_F(HanziSheets, Temp4ShowsTheChosenReadingElseEveryReadingSurnameFirst) {
+    {
+        auto doc = testsupport::ReadPdfWords(write(3, "曾{zeng1}小明"));
+        const std::string text = doc.pageText(0);
+        EXPECT_NE(text.find("zēng"), std::string::npos) << text;
+        EXPECT_EQ(text.find("céng"), std::string::npos) << text;
+        // 小 was not chosen: all its readings (one) stay.
+        EXPECT_NE(text.find("xiǎo"), std::string::npos) << text;
+    }
+    {
+        auto doc = testsupport::ReadPdfWords(write(3, "行"));
+        const std::string text = doc.pageText(0);
+        EXPECT_NE(text.find("xíng"), std::string::npos) << text;
+        EXPECT_NE(text.find("háng"), std::string::npos) << text;
+    }
 
     struct Case {
         const char* name;
         size_t i;
+        const char* words;               // the teacher's word list ("" for none)
         std::vector<std::string> first;  // the readings that lead, in order
+        bool only;                       // and nothing else
     };
     const Case cases[] = {
-        {"曾经", 0, {"zēng"}},          // a name's first character: the surname
-        {"王曾", 1, {SinglePinyin(U'曾').front()}},  // not first: the dictionary's order
-        {"单田芳", 0, {"shàn"}}, {"解缙", 0, {"xiè"}}, {"查良镛", 0, {"zhā"}},
-        {"仇英", 0, {"qiú"}},    {"朴树", 0, {"piáo"}}, {"区家麟", 0, {"ōu"}},
-        {"曾{ceng2}", 0, {"céng", "zēng"}},  // typed: before the surname
-        {"儿{r}", 0, {SinglePinyin(U'儿').front()}},  // no pinyin: its own reading
+        {"曾经", 0, "", {"zēng"}, false},          // a name's first character: the surname
+        {"王曾", 1, "", {SinglePinyin(U'曾').front()}, false},  // not first: the dictionary's order
+        {"单田芳", 0, "", {"shàn"}, false}, {"解缙", 0, "", {"xiè"}, false}, {"查良镛", 0, "", {"zhā"}, false},
+        {"仇英", 0, "", {"qiú"}, false},    {"朴树", 0, "", {"piáo"}, false}, {"区家麟", 0, "", {"ōu"}, false},
+        {"曾{ceng2}", 0, "", {"céng"}, true},  // typed: the teacher's choice alone
+        {"行{hang2}", 0, "", {"háng"}, true},
+        {"儿{r}", 0, "", {SinglePinyin(U'儿').front()}, false},  // no pinyin: its own reading
+        {"曾小明", 0, "曾小明 céng xiǎo míng", {"céng"}, true},  // the word list's entry for the name
+        {"曾小明", 0, "曾 zeng1", {"zēng"}, true},              // or for the character
+        {"曾小明", 1, "曾 zeng1", {"xiǎo"}, false},            // the others keep every reading
+        {"曾小明", 0, "小明 xiǎo míng", {"zēng"}, false},        // a word list without the surname
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " / " + c.words);
+        PinyinOptions options;
+        if (*c.words) {
+            const WordList list = ParseWordList(c.words);
+            ASSERT_TRUE(list.problems.empty());
+            options.words = WordListSegment(list.words);
+        }
+        const PinyinOptionsScope scope(options);
         const std::vector<Term> terms = parserTerms(c.name);
         ASSERT_FALSE(terms.empty());
         const std::vector<std::string> readings = NameSheetReadings(terms[0], c.i);
-        ASSERT_GE(readings.size(), c.first.size()) << c.name;
+        ASSERT_GE(readings.size(), c.first.size());
         EXPECT_EQ(std::vector<std::string>(readings.begin(), readings.begin() + static_cast<long>(c.first.size())),
-                  c.first)
-            << c.name;
+                  c.first);
+        if (c.only) {
+            EXPECT_EQ(readings.size(), c.first.size());
+            continue;
+        }
         // Every dictionary reading is still there, once.
         for (const std::string& r : SinglePinyin(terms[0].chars[c.i]))
-            EXPECT_EQ(std::count(readings.begin(), readings.end(), r), 1) << c.name << " " << r;
+            EXPECT_EQ(std::count(readings.begin(), readings.end(), r), 1) << r;
     }
 }
 

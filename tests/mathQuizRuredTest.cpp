@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <thread>
 
 #include "helper/mathQuizRured.h"
+#include "helper/mathType.h"
 #include "helper/sheet.h"
 #include "helper/utilsMath.h"
 #include "support/mathEval.h"
@@ -29,12 +31,46 @@ constexpr double kBlockY0 = 70;      // Temp1-3
 constexpr double kNumberedY0 = 88;   // Temp4
 constexpr uint64_t kSeed = 20250101;
 
-struct BlockCase { int t; int blocks; double pitch; int formulas; const char* level; };
+struct BlockCase { int t; int blocks; double pitch; int formulas; const char* level; int columns; };
 const BlockCase kBlockCases[] = {
-    {1, 5, 150, 18, "lv2"},
-    {2, 3, 250, 36, "lv4"},
-    {3, 2, 375, 60, "lv6"},
+    {1, 5, 150, 18, "lv2", 6},
+    // Sums within 20: five columns, room for two digits.
+    {2, 3, 250, 30, "lv4", 5},
+    {3, 2, 375, 60, "lv8", 6},
+    // Sums within 100: four columns, room for three digits after each "=".
+    {3, 2, 375, 40, "lv6", 4},
 };
+
+// Problems are set with thin spaces around their operators, which a text
+// reader takes for word breaks: the words of one problem (numbers, signs
+// and brackets on one baseline, closer than a space) are joined again.
+bool isMathToken(const std::string& t) {
+    if (t.empty()) return false;
+    for (char32_t c : DecodeUtf8Lenient(t))
+        if (!((c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'=' || c == U'(' || c == U')' ||
+              c == U'×' || c == U'÷'))
+            return false;
+    return true;
+}
+
+PdfPages joinProblems(PdfPages doc) {
+    for (auto& page : doc.pages) {
+        std::vector<Word> out;
+        for (const Word& w : page) {
+            if (!out.empty() && isMathToken(out.back().text) && isMathToken(w.text) &&
+                std::fabs(out.back().y1 - w.y1) < 0.01 && w.x0 >= out.back().x1 - 0.01 && w.x0 - out.back().x1 < 6) {
+                out.back().text += w.text;
+                out.back().x1 = w.x1;
+                continue;
+            }
+            out.push_back(w);
+        }
+        page = std::move(out);
+    }
+    return doc;
+}
+
+PdfPages readQuiz(const std::string& path) { return joinProblems(testsupport::ReadPdfWordsFromFile(path)); }
 
 class QuizSheets : public ::testing::Test {
 protected:
@@ -51,7 +87,7 @@ protected:
             case 3: { RuredGeneratorMathQuizTemp3 g; g.OutputFileName = path; g.SaveAdv(title, level, pages, binding, seeded); break; }
             default: { RuredGeneratorMathQuizTemp4 g; g.OutputFileName = path; g.SaveAdv(title, subtitle, level, pages, binding, seeded); break; }
         }
-        PdfPages doc = testsupport::ReadPdfWordsFromFile(path);
+        PdfPages doc = readQuiz(path);
         EXPECT_TRUE(doc.ok);
         return doc;
     }
@@ -101,7 +137,7 @@ TEST_F(QuizSheets, BlocksNumberOnAcrossPagesWithFreshFormulas) {
             const double top = labels[o].y1, bottom = o + 1 < 3 ? labels[o + 1].y0 : 841.89;
             for (const Word& w : wordsWhere(doc.pages[p], isFormula))
                 if (w.y0 > top && w.y1 < bottom) block.insert(w.text);
-            EXPECT_EQ(block.size(), 36u) << "page " << p << " block " << o;
+            EXPECT_EQ(block.size(), 30u) << "page " << p << " block " << o;  // six rows of five
             blocks.push_back(block);
         }
     }
@@ -137,15 +173,15 @@ TEST_F(QuizSheets, BlockGeometry) {
         for (const Word& w : formulas) firstRow = std::min(firstRow, w.y1);
         std::set<std::tuple<int, int, int>> cells;
         for (const Word& w : formulas) {
-            const double col = (w.x1 - (kX0 + 65)) / 85;
+            const double col = (w.x1 - (kX0 + 65)) / (85.0 * 6 / c.columns);
             ASSERT_NEAR(col, std::round(col), 0.001) << w.text;
             ASSERT_GE(std::lround(col), 0);
-            ASSERT_LT(std::lround(col), 6);
+            ASSERT_LT(std::lround(col), c.columns);
             const double fromFirst = w.y1 - firstRow;
             const int block = static_cast<int>((fromFirst + 1) / c.pitch);
             const double row = (fromFirst - block * c.pitch) / 34;
             ASSERT_NEAR(row, std::round(row), 0.001) << w.text;
-            ASSERT_LT(std::lround(row), c.formulas / 6) << w.text;
+            ASSERT_LT(std::lround(row), c.formulas / c.columns) << w.text;
             cells.insert({block, static_cast<int>(std::lround(row)), static_cast<int>(std::lround(col))});
         }
         EXPECT_EQ(cells.size(), formulas.size());
@@ -268,7 +304,7 @@ TEST(QuizSheetRequests, ArithmeticFormReachesTheQuizTemplates) {
         req.pagesIndex = c.pagesIndex;
         const std::string path = dir + "/math" + std::to_string(c.level) + ".pdf";
         GenerateSheet(req, path);
-        const PdfPages doc = testsupport::ReadPdfWordsFromFile(path);
+        const PdfPages doc = readQuiz(path);
         ASSERT_EQ(doc.pages.size(), c.pages) << c.level;
         EXPECT_EQ(doc.find(0, "数学综合练习").size(), 1u);
         if (c.numbered) {
@@ -281,7 +317,7 @@ TEST(QuizSheetRequests, ArithmeticFormReachesTheQuizTemplates) {
         }
     }
     // Temp3 on ten pages numbers its blocks up to 20.
-    const PdfPages ten = testsupport::ReadPdfWordsFromFile(dir + "/math4.pdf");
+    const PdfPages ten = readQuiz(dir + "/math4.pdf");
     EXPECT_EQ(ten.find(9, "练习20:").size(), 1u);
 }
 
@@ -361,7 +397,7 @@ bool answers(const std::string& problem, const std::string& answer) {
 TEST_F(QuizSheets, AnswerPagesRepeatTheProblemsWithTheirAnswers) {
     struct Case { int t; const char* level; double footerTop; size_t perPage; };
     const Case cases[] = {
-        {1, "lv1", kBlockY0 + 735, 90}, {2, "lv3", kBlockY0 + 735, 108}, {3, "lv6", kBlockY0 + 735, 120},
+        {1, "lv1", kBlockY0 + 735, 90}, {2, "lv3", kBlockY0 + 735, 90}, {3, "lv6", kBlockY0 + 735, 80},
         {3, "lv8", kBlockY0 + 735, 120}, {3, "lv9", kBlockY0 + 735, 120}, {4, "lv17", kNumberedY0 + 715, 24},
         {4, "lv18", kNumberedY0 + 715, 24},
     };
@@ -376,7 +412,7 @@ TEST_F(QuizSheets, AnswerPagesRepeatTheProblemsWithTheirAnswers) {
         req.seed = 4242;
         ASSERT_EQ(PlanSheet(req).templateName, "RuredGeneratorMathQuizTemp" + std::to_string(c.t));
         GenerateSheet(req, path);
-        const PdfPages doc = testsupport::ReadPdfWordsFromFile(path);
+        const PdfPages doc = readQuiz(path);
         ASSERT_EQ(doc.pages.size(), 6u);
         for (size_t p = 0; p < 3; ++p) {
             const auto problems = answered(doc.pages[p], c.footerTop);
@@ -409,8 +445,8 @@ TEST_F(QuizSheets, AnswerPagesRepeatTheProblemsWithTheirAnswers) {
 
 TEST_F(QuizSheets, NoProblemTwiceOnAPageWhereTheLevelHasEnough) {
     struct Case { int t; const char* level; size_t perPage; size_t levelTexts; };
-    const Case cases[] = {{1, "lv1", 90, 35}, {1, "lv2", 90, 81}, {2, "lv3", 108, 0},
-                          {2, "lv4", 108, 0}, {3, "lv8", 120, 81}, {4, "lv18", 24, 0}};
+    const Case cases[] = {{1, "lv1", 90, 35}, {1, "lv2", 90, 81}, {2, "lv3", 90, 0},
+                          {2, "lv4", 90, 0}, {3, "lv8", 120, 81}, {4, "lv18", 24, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         const PdfPages doc = write(c.t, c.level, 2);
@@ -534,7 +570,7 @@ TEST_F(QuizSheets, WorkedAnswersOfAFixedSeed) {
     req.seed = 7;
     const std::string path = dir + "/worked.pdf";
     GenerateSheet(req, path);
-    const PdfPages doc = testsupport::ReadPdfWordsFromFile(path);
+    const PdfPages doc = readQuiz(path);
     ASSERT_EQ(doc.pages.size(), 2u);
     const auto key = answered(doc.pages[1], kNumberedY0 + 715);
     ASSERT_GE(key.size(), 2u);
@@ -542,8 +578,44 @@ TEST_F(QuizSheets, WorkedAnswersOfAFixedSeed) {
     EXPECT_EQ(key[0].steps, (std::vector<std::string>{"67-32", "35"}));
     EXPECT_EQ(key[1].problem, "15+(6+18)");
     EXPECT_EQ(key[1].steps, (std::vector<std::string>{"15+24", "39"}));
-    // The problem page has none of it, and the answer page goes on with
-    // the sheet's page numbers.
+    // The problem page has none of it, and the answer page is numbered on
+    // its own.
     EXPECT_EQ(doc.pageText(0).find('='), std::string::npos);
-    EXPECT_NE(doc.pageText(1).find("2 / 2"), std::string::npos);
+    EXPECT_NE(doc.pageText(0).find("1 / 1"), std::string::npos);
+    EXPECT_NE(doc.pageText(1).find("答案 1 / 1"), std::string::npos) << doc.pageText(1);
+}
+
+// The minus is as wide as the plus and on its bar (the face's hyphen is a
+// third as wide), and operators stand a thin space (a sixth of the size)
+// from their numbers; "=" ending a problem has one before it only.
+TEST(MathType, MinusAsWideAsPlusWithThinSpaces) {
+    PdfWriter pdf;
+    pdf.AddUTF8FontFromBytes("numbers", GetFontBytes("numbers"));
+    pdf.AddPage();
+    const double size = 16;
+    const double plus = FormulaWidth(pdf, "35+2=", size);
+    EXPECT_DOUBLE_EQ(FormulaWidth(pdf, "35-2=", size), plus);
+    pdf.SetFont("numbers", size);
+    EXPECT_NEAR(plus - pdf.GetStringWidth("35+2="), 3 * size / 6, 1e-9);
+    EXPECT_NEAR(FormulaWidth(pdf, "(8-3)×2=", size) - pdf.GetStringWidth("(8+3)×2="), 5 * size / 6, 1e-9);
+
+    const double digits = FormulaWidth(pdf, "35", size);
+    EXPECT_NEAR(DrawFormula(pdf, 100, 200, "35-2=", size, RGB{0, 0, 0}), plus, 1e-9);
+    const std::string bytes = pdf.OutputBytes();
+    // The bar, a filled rectangle ("x y w h re f" under the page's flip,
+    // so y counts down from the top).
+    const std::string content = testsupport::PageContent(bytes, 0);
+    const size_t re = content.find(" re f");
+    ASSERT_NE(re, std::string::npos) << content;
+    const size_t start = content.rfind("rg ", re);
+    ASSERT_NE(start, std::string::npos);
+    double x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(content.c_str() + start + 3, "%lf %lf %lf %lf", &x, &y, &w, &h), 4);
+    EXPECT_NEAR(w, 0.48 * size, 0.01);
+    EXPECT_NEAR(h, 0.068 * size, 0.01);
+    EXPECT_NEAR(y, 200 - 0.403 * size, 0.01);
+    EXPECT_NEAR(x, 100 + digits + size / 6 + 0.038 * size, 0.01);
+    // The page still reads "-".
+    const auto doc = testsupport::ReadPdfWords(bytes);
+    EXPECT_NE(doc.pageText(0).find("-"), std::string::npos) << doc.pageText(0);
 }

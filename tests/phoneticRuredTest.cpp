@@ -4,11 +4,14 @@
 // squares, the grid, the subtitle, book binding and the answer lines.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "helper/phoneticRured.h"
+#include "helper/wordSheets.h"
 #include "helper/sheet.h"
 #include "helper/sheetPages.h"
 #include "support/pdfInspect.h"
@@ -30,7 +33,7 @@ struct Geometry {
     int cells, rows;
 };
 const Geometry kTemp1{1, 37, 13, 522, 58, 8, 69, 27, 9, 10};
-const Geometry kTemp2{2, 43, 17, 504, 42, 0, 63, 21, 12, 11};
+const Geometry kTemp2{2, 43, 17, 504, 42, 0, 69, 27, 12, 10};  // the staff as tall as Temp1's
 constexpr double kY0 = 82;
 constexpr double kEps = 0.01;
 constexpr double kTextEps = 0.1;  // text boxes as Poppler measures them
@@ -82,18 +85,42 @@ std::vector<Word> pinyinWords(const std::vector<Word>& page) {
     return out;
 }
 
+// The words of a page that begin with `prefix` (an answer line's row label
+// runs into the line's first word).
+std::vector<Word> startingWith(const PdfPages& doc, size_t page, const std::string& prefix) {
+    std::vector<Word> out;
+    for (const Word& w : doc.pages.at(page))
+        if (w.text.rfind(prefix, 0) == 0) out.push_back(w);
+    return out;
+}
+
+
 // The answer lines of an answer page: one column.
 std::vector<std::string> answerLines(const PdfPages& doc, size_t page) {
     return testsupport::AnswerLines(doc, page, {0});
 }
 
+// The answer key: a row's words stand apart by a full-width space, wider
+// than the blank between the syllables of one word, after a label the
+// teacher reads ("第1页第1行：").
+TEST(PhoneticAnswers, WordsStandApartInTheKey) {
+    const std::vector<TermBlock> blocks = splitTermsByPage(parserTerms("长颈鹿 朝阳 我 银行"), 9, 10, 1);
+    const std::vector<std::string> lines = AnswerLines(blocks, PinyinAnswerText);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "第1页第1行：cháng jǐng lù\u3000zhāo yáng\u3000wǒ");
+    EXPECT_EQ(lines[1], "第1页第2行：yín háng");
+    // Every row of the text gets its line, an empty one too.
+    EXPECT_EQ(AnswerLines(splitTermsByPage(parserTerms(""), 9, 10, 1), PinyinAnswerText),
+              std::vector<std::string>{"第1页第1行："});
+}
+
 TEST_F(PhoneticSheets, PageCountsIncludeTheAnswerPages) {
     struct Case { int t; std::string text; size_t practice, answers; };
     const Case cases[] = {
-        {1, "", 1, 1},                            // the empty grid and the line "P1-L1: "
+        {1, "", 1, 1},                            // the empty grid and the line "第1页第1行："
         {1, repeatWords("天", 50), 1, 1},          // five a row (gap 1), ten rows; the trailing blank starts no page
         {1, repeatWords("天", 51), 2, 1},
-        {2, repeatWords("春天里", 123), 4, 2},      // three a row: 41 rows, 40 answer lines a page
+        {2, repeatWords("春天里", 123), 5, 2},      // three a row: 41 rows, 10 a page, 40 answer lines a page
         {2, repeatWords("春天里", 120), 4, 1},      // 40 rows
         {1, std::string(100 * 3, 'x'), 1, 1},     // no characters: one empty term
     };
@@ -105,7 +132,9 @@ TEST_F(PhoneticSheets, PageCountsIncludeTheAnswerPages) {
         EXPECT_NE(doc.pageText(c.practice - 1).find(number), std::string::npos) << doc.pageText(c.practice - 1);
         for (size_t p = c.practice; p < doc.pages.size(); ++p) {
             EXPECT_EQ(doc.pageText(p).rfind("**** 参考答案（以下内容不用打印）****", 0), 0u) << doc.pageText(p);
-            EXPECT_EQ(doc.pageText(p).find(" / "), std::string::npos) << "answer pages have no page number";
+            // Numbered on their own.
+            const std::string number = "答案 " + std::to_string(p - c.practice + 1) + " / " + std::to_string(c.answers);
+            EXPECT_NE(doc.pageText(p).find(number), std::string::npos) << doc.pageText(p);
         }
     }
 }
@@ -146,7 +175,7 @@ TEST_F(PhoneticSheets, WordsTakeTheirColumnsAndTheAnswerLineListsAllPinyin) {
         EXPECT_GT(found[0].y0, squareTop(kTemp1, 0)) << c;
         EXPECT_LT(found[0].y1, squareTop(kTemp1, 0) + 42) << c;
     }
-    EXPECT_EQ(answerLines(doc, 1), std::vector<std::string>{"P1-L1: yín háng kuài lè"});
+    EXPECT_EQ(answerLines(doc, 1), std::vector<std::string>{"第1页第1行：yín háng kuài lè"});
 }
 
 TEST_F(PhoneticSheets, PiecesWithoutCharactersTakeNoPlace) {
@@ -155,7 +184,7 @@ TEST_F(PhoneticSheets, PiecesWithoutCharactersTakeNoPlace) {
     ASSERT_EQ(doc.pages.size(), 2u);
     EXPECT_NEAR(doc.find(0, "银").at(0).cx(), columnCentre(kTemp1, 0), kEps);
     EXPECT_NEAR(doc.find(0, "快").at(0).cx(), columnCentre(kTemp1, 3), kEps);
-    EXPECT_EQ(answerLines(doc, 1), std::vector<std::string>{"P1-L1: yín háng kuài lè"});
+    EXPECT_EQ(answerLines(doc, 1), std::vector<std::string>{"第1页第1行：yín háng kuài lè"});
 }
 
 TEST_F(PhoneticSheets, AnswerLinesFollowTheRowsAndLongWordsContinue) {
@@ -163,11 +192,11 @@ TEST_F(PhoneticSheets, AnswerLinesFollowTheRowsAndLongWordsContinue) {
     const Case cases[] = {
         // Four three-character words: two a row on Temp1.
         {1, "春天里 夏天里 秋天里 冬天里",
-         {"P1-L1: chūn tiān lǐ xià tiān lǐ", "P1-L2: qiū tiān lǐ dōng tiān lǐ"}},
+         {"第1页第1行：chūn tiān lǐ xià tiān lǐ", "第1页第2行：qiū tiān lǐ dōng tiān lǐ"}},
         // A word longer than a row goes on in the next row and line.
         {1, "山 一二三四五六七八九十",
-         {"P1-L1: shān yī èr sān sì wǔ liù qī", "P1-L2: bā jiǔ shí"}},
-        {2, "", {"P1-L1:"}},
+         {"第1页第1行：shān yī èr sān sì wǔ liù qī", "第1页第2行：bā jiǔ shí"}},
+        {2, "", {"第1页第1行："}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -186,9 +215,9 @@ TEST_F(PhoneticSheets, AWordCarriedOverAPageGoesOnOnTheNextPage) {
     ASSERT_EQ(doc.pages.size(), 3u);  // 2 practice pages, 1 answer page
     const auto lines = answerLines(doc, 2);
     ASSERT_EQ(lines.size(), 13u);
-    EXPECT_EQ(lines[9], "P1-L10: chūn tiān lǐ chūn tiān lǐ yī");
-    EXPECT_EQ(lines[10], "P2-L1: èr sān sì wǔ liù qī bā jiǔ shí");
-    EXPECT_EQ(lines[12], "P2-L3: shí");
+    EXPECT_EQ(lines[9], "第1页第10行：chūn tiān lǐ chūn tiān lǐ yī");
+    EXPECT_EQ(lines[10], "第2页第1行：èr sān sì wǔ liù qī bā jiǔ shí");
+    EXPECT_EQ(lines[12], "第2页第3行：shí");
     const auto yi = doc.find(0, "一");
     ASSERT_EQ(yi.size(), 1u);
     EXPECT_NEAR(yi[0].cx(), columnCentre(kTemp1, 8), kEps);
@@ -197,12 +226,12 @@ TEST_F(PhoneticSheets, AWordCarriedOverAPageGoesOnOnTheNextPage) {
 }
 
 TEST_F(PhoneticSheets, AnswerPagesSetFortyLinesAPageInOneColumn) {
-    const PdfPages doc = read(2, repeatWords("春天里", 123));  // 41 rows
-    ASSERT_EQ(doc.pages.size(), 6u);
-    const auto& first = doc.pages[4];
+    const PdfPages doc = read(2, repeatWords("春天里", 123));  // 41 rows, 10 a page
+    ASSERT_EQ(doc.pages.size(), 7u);
+    const auto& first = doc.pages[5];
     std::vector<Word> labels;
     for (const Word& w : first)
-        if (w.text.rfind("P", 0) == 0) labels.push_back(w);
+        if (w.text.rfind("第", 0) == 0) labels.push_back(w);  // the row label begins the line
     ASSERT_EQ(labels.size(), 40u);
     for (size_t k = 0; k < labels.size(); ++k) {
         EXPECT_NEAR(labels[k].x0, 43, kEps);
@@ -210,8 +239,8 @@ TEST_F(PhoneticSheets, AnswerPagesSetFortyLinesAPageInOneColumn) {
     }
     EXPECT_LT(labels[0].y0, 82);
     EXPECT_GT(labels[0].y1, 82);
-    const auto last = doc.find(5, "P4-L8:");
-    ASSERT_EQ(last.size(), 1u) << doc.pageText(5);
+    const auto last = startingWith(doc, 6, "第5页第1行：");
+    ASSERT_EQ(last.size(), 1u) << doc.pageText(6);
     EXPECT_NEAR(last[0].y1, labels[0].y1, kEps);
     // The header is centred on the page.
     double left = 1e9, right = 0;
@@ -300,6 +329,31 @@ TEST_F(PhoneticSheets, SubtitleMarkerRightAlignsDropsTheMarkerAndALongSubtitleFi
     // An empty subtitle draws nothing between the title and the grid.
     const PdfPages none = read(2, "天", false, "");
     for (const Word& w : none.pages.at(0)) EXPECT_FALSE(w.y0 > 40 && w.y1 < kY0) << w.text;
+}
+
+// A staff over the empty cell after a word reads as a blank to fill: in a
+// row with words the staff runs over the words' cells only; rows without
+// words keep it whole.
+TEST_F(PhoneticSheets, NoStaffOverTheEmptyCellsOfARowWithWords) {
+    for (const Geometry* g : {&kTemp1, &kTemp2}) {
+        SCOPED_TRACE(g->t);
+        const auto segments = testsupport::StrokedSegments(testsupport::PageContent(write(g->t, "银行 快乐"), 0));
+        std::map<double, std::vector<std::pair<double, double>>> staff;  // y below the grid top -> spans
+        for (const Segment& s : segments)
+            if (!s.dash.empty() && s.horizontal() && (s.y1 - kY0) < g->rowPitch &&
+                std::fmod(s.y1 - kY0, g->rowPitch) < g->staff)
+                staff[s.y1 - kY0].emplace_back(s.x1 - g->x0, s.x2 - g->x0);
+        const std::vector<std::pair<double, double>> words{{0, 2 * g->pitch}, {3 * g->pitch, 5 * g->pitch}};
+        ASSERT_EQ(staff.size(), 2u);
+        EXPECT_EQ(staff[g->staff / 3], words);
+        EXPECT_EQ(staff[2 * g->staff / 3], words);
+        // The next row has no word: its staff is whole.
+        size_t whole = 0;
+        for (const Segment& s : segments)
+            if (!s.dash.empty() && s.horizontal() && s.y1 == kY0 + g->rowPitch + g->staff / 3 && s.x2 - s.x1 == g->width)
+                ++whole;
+        EXPECT_EQ(whole, 1u);
+    }
 }
 
 TEST_F(PhoneticSheets, GridCoversEveryRowOverTheText) {
@@ -397,7 +451,7 @@ TEST(PhoneticSheetRequests, PinyinFormReachesThePinyinTemplates) {
         const auto niao = doc.find(0, "鸟");
         ASSERT_EQ(niao.size(), 1u);
         EXPECT_NEAR(niao[0].cx(), columnCentre(g, 1) + g.binding, kEps);
-        EXPECT_EQ(answerLines(doc, 1), std::vector<std::string>{"P1-L1: xiǎo niǎo tiān kōng"});
+        EXPECT_EQ(answerLines(doc, 1), std::vector<std::string>{"第1页第1行：xiǎo niǎo tiān kōng"});
         // The size question counts the answer page too.
         EXPECT_EQ(MeasureSheet(req).pages, 2);
         EXPECT_EQ(MeasureSheet(req).characters, 4);

@@ -505,6 +505,43 @@ TEST(PinyinContextTest, WordListBadLines) {
     EXPECT_EQ(FormatUserWord(list.words[1]), "行长 háng zhǎng");
 }
 
+// A word typed without any tone (快乐 kuai le) is used as typed, in light
+// tones, but warned about with its line; light tones asked for with 5, a
+// single syllable, or a word with one marked syllable are not.
+TEST(PinyinContextTest, WordListWarnsOfWordsWithoutTones) {
+    const WordList list = ParseWordList(
+        "快乐 kuai le\n"         // 1: warned
+        "了 le\n"                // a particle alone: its light tone is meant
+        "朋友 péng you\n"        // one tone is enough
+        "东西 dong1 xi5\n"
+        "妈妈 ma5 ma5\n"         // light tones written out
+        "好好 hao hao\n"         // 6: warned
+        "长城 chang cheng ya\n");  // 7: a bad line, not a warning
+    ASSERT_EQ(list.problems.size(), 1u);
+    ASSERT_EQ(list.warnings.size(), 2u);
+    EXPECT_EQ(list.warnings[0].line, 1);
+    EXPECT_EQ(list.warnings[0].text, "快乐 kuai le");
+    EXPECT_NE(list.warnings[0].message.find("no tone marks"), std::string::npos);
+    EXPECT_EQ(list.warnings[1].line, 6);
+    // Used as typed all the same.
+    ASSERT_EQ(list.words.size(), 6u);
+    EXPECT_EQ(FormatUserWord(list.words[0]), "快乐 kuai le");
+
+    // The command line names the file and the line.
+    const std::string dir = testsupport::MakeTempDir();
+    {
+        std::FILE* f = std::fopen((dir + "/words.txt").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("银行 yín háng\n快乐 kuai le\n", f);
+        std::fclose(f);
+    }
+    int status = -1;
+    const std::string out = testsupport::RunCli(
+        "sheet terms -o " + dir + "/t.pdf --text 快乐 --dict " + dir + "/words.txt", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find(dir + "/words.txt:2: warning: no tone marks: 快乐 kuai le"), std::string::npos) << out;
+}
+
 // The teacher's words come before the lexicon, the rules and the convention.
 TEST(PinyinContextTest, WordListComesFirst) {
     const WordList list = ParseWordList("银行 yín xíng\n一个 yī gè\n会儿 huì r\n");

@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"TemplateOutOfRange", SheetKind::Hanzi, 4, "天", -1, 0},
         // word and pinyin sheets: practice pages plus answer pages
         SizeCase{"WordSheetWithAnswerPages", SheetKind::Terms, 0, repeat("天", 5000), 42 + 6, 5000},
-        SizeCase{"PinyinSheetWithAnswerPages", SheetKind::Phonetic, 1, repeat("春天里 ", 123), 4 + 2, 369},
+        SizeCase{"PinyinSheetWithAnswerPages", SheetKind::Phonetic, 1, repeat("春天里 ", 123), 5 + 2, 369},  // 41 rows, 10 a page
         SizeCase{"WordSheetOfPunctuationOnly", SheetKind::Terms, 1, "。！？", 1 + 1, 0},
         SizeCase{"PinyinTemplateOutOfRange", SheetKind::Phonetic, 2, "天", -1, 0},
         // arithmetic: the form's pages (answer pages in the test below)

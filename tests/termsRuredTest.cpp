@@ -33,7 +33,7 @@ struct Geometry {
     double firstAnswerColumn, subtitleWidth;
 };
 const Geometry kTemp1{false, 43, 70, 17, 42, 73, 2.8, 12, 10, 43, 504};
-const Geometry kMini{true, 42, 60, 18, 30, 52, 2.71, 17, 14, 30, 510};
+const Geometry kMini{true, 42, 60, 18, 10 * 72 / 25.4, 52, 2.71, 17, 14, 36, 510};  // 1 cm squares
 constexpr double kEps = 0.01;
 constexpr double kTextEps = 0.1;  // text boxes as Poppler measures them
 
@@ -98,6 +98,16 @@ std::vector<Box> boxes(const Geometry& g, const std::string& pdf, size_t page) {
     return out;
 }
 
+// The words of a page that begin with `prefix` (an answer line's row label
+// runs into the line's first word).
+std::vector<Word> startingWith(const PdfPages& doc, size_t page, const std::string& prefix) {
+    std::vector<Word> out;
+    for (const Word& w : doc.pages.at(page))
+        if (w.text.rfind(prefix, 0) == 0) out.push_back(w);
+    return out;
+}
+
+
 // The answer lines of an answer page, the first column (from x 43 or 30)
 // first, the second from x 298.
 std::vector<std::string> answerLines(const PdfPages& doc, size_t page) {
@@ -151,9 +161,9 @@ TEST_F(WordSheets, PinyinAboveEverySquareAndOnlyFlaggedCharactersPrinted) {
         ASSERT_EQ(b.size(), 2u);
         EXPECT_EQ(b[0].left, g->x0);
         EXPECT_EQ(b[0].squares, 2);
-        EXPECT_EQ(b[1].left, g->x0 + 2.5 * g->cell);  // x0 + 105 on Temp1
+        EXPECT_NEAR(b[1].left, g->x0 + 2.5 * g->cell, 0.005);  // x0 + 105 on Temp1
         EXPECT_EQ(b[1].squares, 2);
-        EXPECT_EQ(answerLines(doc, 1), std::vector<std::string>{"P1-L1: 银行 快乐"});
+        EXPECT_EQ(answerLines(doc, 1), std::vector<std::string>{"第1页第1行：银行 快乐"});
     }
 }
 
@@ -175,16 +185,25 @@ TEST_F(WordSheets, BoxLinesFrameTheSquaresAndDashTheirCentres) {
             }
         }
         using Line = std::array<double, 4>;
-        EXPECT_EQ(frame, (std::vector<Line>{{L, T, L, T + C},
+        // The file keeps about three decimals of a point (the 1 cm squares are
+        // 28.3465 points).
+        auto same = [](const Line& got, const Line& want) {
+            for (size_t i = 0; i < 4; ++i)
+                if (std::abs(got[i] - want[i]) > 0.005) return false;
+            return true;
+        };
+        const std::vector<Line> frameWanted{{L, T, L, T + C},
                                             {L - 0.5, T, L + 3 * C + 0.5, T},
                                             {L - 0.5, T + C, L + 3 * C + 0.5, T + C},
                                             {L + C, T, L + C, T + C},
                                             {L + 2 * C, T, L + 2 * C, T + C},
-                                            {L + 3 * C, T, L + 3 * C, T + C}}));
+                                            {L + 3 * C, T, L + 3 * C, T + C}};
+        ASSERT_EQ(frame.size(), frameWanted.size());
+        for (size_t i = 0; i < frame.size(); ++i) EXPECT_TRUE(same(frame[i], frameWanted[i])) << i;
         ASSERT_EQ(guide.size(), 6u);
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(guide[2 * k], (Line{L + C * k, T + C / 2, L + C * (k + 1), T + C / 2}));
-            EXPECT_EQ(guide[2 * k + 1], (Line{L + C * k + C / 2, T, L + C * k + C / 2, T + C}));
+            EXPECT_TRUE(same(guide[2 * k], Line{L + C * k, T + C / 2, L + C * (k + 1), T + C / 2})) << k;
+            EXPECT_TRUE(same(guide[2 * k + 1], Line{L + C * k + C / 2, T, L + C * k + C / 2, T + C})) << k;
         }
     }
 }
@@ -212,7 +231,7 @@ TEST_F(WordSheets, LongWordsContinueOnTheNextRowAndPage) {
         // 2 characters, then 15: 9 squares from cell 2.5 and 6 at the start of the next row.
         {&kTemp1, "春天 " + fifteen + " 花",
          {{0, {0, 43, 2}}, {0, {0, 43 + 105, 9}}, {0, {1, 43, 6}}, {0, {1, 43 + 6.5 * 42, 1}}},
-         {"P1-L1: 春天 一二三四五六七八九", "P1-L2: 十百千万亿零 花"}},
+         {"第1页第1行：春天 一二三四五六七八九", "第1页第2行：十百千万亿零 花"}},
         // Thirteen full rows of Mini, then a word of 20 that runs onto page 2.
         {&kMini, repeatWords("一二三四五六七八九十百千万亿零甲乙", 13) + "春天里的花春天里的花春天里的花春天里的花",
          {{0, {13, 42, 17}}, {1, {0, 42, 3}}},
@@ -240,8 +259,8 @@ TEST_F(WordSheets, LongWordsContinueOnTheNextRowAndPage) {
     ASSERT_EQ(doc.pages.size(), 3u);
     const auto lines = answerLines(doc, 2);
     ASSERT_EQ(lines.size(), 15u);
-    EXPECT_EQ(lines[13], "P1-L14: 春天里的花春天里的花春天里的花春天");
-    EXPECT_EQ(lines[14], "P2-L1: 里的花");
+    EXPECT_EQ(lines[13], "第1页第14行：春天里的花春天里的花春天里的花春天");
+    EXPECT_EQ(lines[14], "第2页第1行：里的花");
 }
 
 TEST_F(WordSheets, AnswerPagesSetEightyLinesInTwoColumns) {
@@ -259,7 +278,7 @@ TEST_F(WordSheets, AnswerPagesSetEightyLinesInTwoColumns) {
         ASSERT_EQ(doc.pages.size(), practice + 2);
         std::vector<Word> labels;
         for (const Word& w : doc.pages[practice])
-            if (w.text.rfind("P", 0) == 0) labels.push_back(w);
+            if (w.text.rfind("第", 0) == 0) labels.push_back(w);  // the row label begins the line
         ASSERT_EQ(labels.size(), 80u);
         std::stable_sort(labels.begin(), labels.end(), [](const Word& a, const Word& b) { return a.x0 < b.x0; });
         for (size_t k = 0; k < 80; ++k) {
@@ -276,8 +295,8 @@ TEST_F(WordSheets, AnswerPagesSetEightyLinesInTwoColumns) {
             }
         // Line 81 alone on the second answer page, first column, first line.
         ASSERT_EQ(answerLines(doc, practice + 1).size(), 1u);
-        const auto label = doc.find(practice + 1, "P" + std::to_string(81 / g->rows + 1) + "-L" +
-                                                      std::to_string(81 % g->rows) + ":");
+        const auto label = startingWith(doc, practice + 1, "第" + std::to_string(81 / g->rows + 1) + "页第" +
+                                                              std::to_string(81 % g->rows) + "行：");
         ASSERT_EQ(label.size(), 1u) << doc.pageText(practice + 1);
         EXPECT_NEAR(label[0].x0, g->firstAnswerColumn, kEps);
         EXPECT_NEAR(label[0].y1, labels[0].y1, 0.3);
@@ -285,10 +304,10 @@ TEST_F(WordSheets, AnswerPagesSetEightyLinesInTwoColumns) {
     // 41 lines fit on one answer page: line 41 heads the second column.
     const PdfPages doc = read(kTemp1, repeatWords("春天里的花", 82));
     ASSERT_EQ(doc.pages.size(), 6u);
-    const auto label = doc.find(5, "P5-L1:");
+    const auto label = startingWith(doc, 5, "第5页第1行：");
     ASSERT_EQ(label.size(), 1u);
     EXPECT_NEAR(label[0].x0, 298, kEps);
-    EXPECT_NEAR(label[0].y1, doc.find(5, "P1-L1:").at(0).y1, kEps);
+    EXPECT_NEAR(label[0].y1, startingWith(doc, 5, "第1页第1行：").at(0).y1, kEps);
 }
 
 TEST_F(WordSheets, SubtitleUsesItsOwnWidthWhileTheTitleIsCentredOn510) {
@@ -319,7 +338,7 @@ TEST_F(WordSheets, EmptyPiecesDrawNoBox) {
         EXPECT_TRUE(testsupport::StrokedSegments(testsupport::PageContent(empty, 0)).empty());
         const PdfPages doc = testsupport::ReadPdfWords(empty);
         ASSERT_EQ(doc.pages.size(), 2u);
-        EXPECT_EQ(answerLines(doc, 1), std::vector<std::string>{"P1-L1:"});
+        EXPECT_EQ(answerLines(doc, 1), std::vector<std::string>{"第1页第1行："});
         // Blanks, line breaks and punctuation around the words leave the
         // same boxes as the words alone.
         const auto plain = boxes(*g, write(*g, "春天 花朵"), 0);
@@ -348,7 +367,9 @@ TEST_F(WordSheets, NothingOverlapsOrLeavesThePage) {
         const PdfPages doc = read(*g, text, false, "评价: ☆☆☆>|");
         ASSERT_GE(doc.pages.size(), 3u);
         // Above the footer, a practice page's words lie in its rows.
-        testsupport::ExpectWordsOnThePageAndApart(doc, g->y0 + 760 - 15, squareTop(*g, g->rows - 1) + g->cell, kEps);
+        // (Temp1's footer stands at y0 + 752, out of the printer's margin.)
+        const double footer = g->y0 + (g->mini ? 760 : 752);
+        testsupport::ExpectWordsOnThePageAndApart(doc, footer - 15, squareTop(*g, g->rows - 1) + g->cell, kEps);
     }
 }
 
@@ -370,7 +391,7 @@ TEST(WordSheetRequests, WordFormReachesTheWordTemplates) {
         const auto niao = doc.find(0, "鸟");
         ASSERT_EQ(niao.size(), 1u);
         EXPECT_NEAR(niao[0].cx(), cellCentre(*g, 1) + g->binding, kEps);
-        EXPECT_EQ(answerLines(doc, 1), std::vector<std::string>{"P1-L1: 小鸟 天空"});
+        EXPECT_EQ(answerLines(doc, 1), std::vector<std::string>{"第1页第1行：小鸟 天空"});
         EXPECT_EQ(MeasureSheet(req).pages, 2);
         EXPECT_EQ(MeasureSheet(req).characters, 4);
     }

@@ -154,6 +154,11 @@ bool loadDictOption(const std::string& path, rariro::PinyinOptions* options) {
     if (list.problems.size() > kShown)
         std::fprintf(stderr, "%s: %zu more bad lines\n", path.c_str(), list.problems.size() - kShown);
     if (!list.problems.empty()) return false;
+    for (size_t i = 0; i < list.warnings.size() && i < kShown; ++i)
+        std::fprintf(stderr, "%s:%d: warning: %s\n", path.c_str(), list.warnings[i].line,
+                     list.warnings[i].message.c_str());
+    if (list.warnings.size() > kShown)
+        std::fprintf(stderr, "%s: %zu more lines without tone marks\n", path.c_str(), list.warnings.size() - kShown);
     options->words = rariro::WordListSegment(list.words);
     return true;
 }

@@ -14,9 +14,12 @@ namespace {
 // No title: the name line has the top of the page above the grid to itself.
 const ArticleLayout kTemp1Layout{
     {{60, 42}, {43, 42}, 0, 0, 504, 770, 0, 30}, 42, 12, 18, 504, 29, 30, 757, 2.8, 2.82};
-// The last column is 29 points wide: the grid ends at 509, not 510.
+// The small cells are the 1 cm the form says (17 columns, 25 rows), the
+// text scaled with them.
+constexpr double kCentimetre = 10 * 72 / 25.4;
 const ArticleLayout kTemp1MiniLayout{
-    {{60, 46}, {43, 46}, 0, 0, 504, 763, 0, 32, false, 509}, 30, 17, 25, 509, 21, 22, 750, 2.71, 2.49};
+    {{60, 46}, {43, 46}, 0, 0, 504, 763, 0, 32, false, 17 * kCentimetre}, kCentimetre, 17, 25, 17 * kCentimetre, 20,
+    21, 25 * kCentimetre, 2.71, 2.49};
 
 constexpr double kTextOpacity = 0.9;
 constexpr double kBorderWidth = 2;

@@ -196,7 +196,7 @@ void DrawStrokeSteps(StrokeCanvas& canvas, const std::vector<StrokeOutline>& str
     canvas.SetAlpha(1);
     double bx = x, by = y;
     for (size_t i = 1; i <= n; ++i) {
-        canvas.SetFillColor(0, 0, 0);
+        canvas.SetFillColor(kEarlierStrokeRGB[0], kEarlierStrokeRGB[1], kEarlierStrokeRGB[2]);
         for (size_t j = 1; j <= i; ++j) {
             if (j == i) canvas.SetFillColor(kCurrentStrokeRGB[0], kCurrentStrokeRGB[1], kCurrentStrokeRGB[2]);
             if (!strokePath(canvas, strokes[j - 1], bx, by)) {
@@ -245,7 +245,7 @@ private:
 
 // On a PDF page a character's steps are one figure, written once per
 // document for each way they are laid out and placed again by reference:
-// step i fills strokes 1..i-1 in black and stroke i in crimson, as
+// step i fills strokes 1..i-1 in light grey and stroke i dark, as
 // DrawStrokeSteps draws them. Each outline is a shape of the figure, in
 // the coordinates of its box, so that the figure repeats it word for word
 // on every step (which compresses to next to nothing).
@@ -273,10 +273,11 @@ THanzi DrawStrokes(PdfWriter& pdf, double x, double y, const std::string& hanzi,
                 return h;
             }
         }
-        const RGB black{0, 0, 0}, crimson{kCurrentStrokeRGB[0], kCurrentStrokeRGB[1], kCurrentStrokeRGB[2]};
+        const RGB earlier{kEarlierStrokeRGB[0], kEarlierStrokeRGB[1], kEarlierStrokeRGB[2]};
+        const RGB current{kCurrentStrokeRGB[0], kCurrentStrokeRGB[1], kCurrentStrokeRGB[2]};
         double bx = 0, by = 0;
         for (size_t i = 1; i <= n; ++i) {
-            for (size_t j = 1; j <= i; ++j) figure.fills.push_back({j - 1, j == i ? crimson : black, bx, by});
+            for (size_t j = 1; j <= i; ++j) figure.fills.push_back({j - 1, j == i ? current : earlier, bx, by});
             bx += pitch;
             if (perLine > 0 && i % static_cast<size_t>(perLine) == 0) {
                 by += kStrokeLineHeight;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Stroke-order drawing: the outlines of a character's strokes, decoded from
 // their JSON text and drawn step by step (step i shows strokes 1..i, the
-// newest in crimson) into a row of 17-point boxes.
+// earlier ones light grey and the newest dark) into a row of 17-point boxes.
 #pragma once
 
 #include <string>
@@ -22,8 +22,12 @@ using StrokeOutline = std::vector<SVGBasicSegmentType>;
 // Layout of the steps, in points.
 inline constexpr double kStrokeStepWidth = 17;   // next step to the right
 inline constexpr double kStrokeLineHeight = 19;  // next line of steps below
-// Colour of the newest stroke of each step.
-inline constexpr int kCurrentStrokeRGB[3] = {220, 20, 60};
+// Colours of each step: the newest stroke dark (a deep crimson, so that a
+// colour print still shows it red) over the earlier strokes in a light
+// grey. The cue is the contrast, which a black-and-white print keeps; a
+// hue alone would turn into two close greys there.
+inline constexpr int kCurrentStrokeRGB[3] = {140, 0, 30};
+inline constexpr int kEarlierStrokeRGB[3] = {185, 185, 185};
 
 // Decodes stroke outline text: an array of strokes, each an array of
 // segments. Returns false (and clears `out`) for anything else: empty or
@@ -74,7 +78,7 @@ private:
 // With a right edge (> 0), a line of steps that would pass it moves its
 // steps closer together, so that its last box ends at the edge.
 // A segment with an unsupported command (H, V, ...) records "Not supported
-// yet." on the canvas and stops drawing. Leaves the fill colour crimson.
+// yet." on the canvas and stops drawing. Leaves the fill colour kCurrentStrokeRGB.
 void DrawStrokeSteps(StrokeCanvas& canvas, const std::vector<StrokeOutline>& strokes, double x, double y,
                      int perLine, int maxSteps, double rightEdge = 0);
 

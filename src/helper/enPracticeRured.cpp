@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "helper/accentMarks.h"
 #include "helper/fontCoverage.h"
 #include "helper/textCut.h"
 
@@ -22,27 +23,33 @@ constexpr double kHandwritingSize = 22;
 
 // The name line between the title and the first stave (y0 = 52), or the
 // first ruling's dashed guide (y0 - 8.5 = 61.5).
-const EnPracticeLayout kTemp1Layout{{{60, 52}, {43, 52}, 48, 504, 504, 770, 30, 44},
+const EnPracticeLayout kTemp1Layout{{{60, 52}, {43, 52}, 48, 504, 504, 770, titleBaseline, 47.5},
                                     {"puhuiti", "kaiti", "handwriting"},
                                     "handwriting", kHandwritingSize, 480, "  ", EnRuling::Staves, 17, 45.5, 8, 17};
-const EnPracticeLayout kTemp2Layout{{{60, 70}, {43, 70}, 48, 504, 504, 750, 30, 50},
+const EnPracticeLayout kTemp2Layout{{{60, 70}, {43, 70}, 48, 504, 504, 750, titleBaseline, 50},
                                     {"puhuiti", "kaiti", "hengshuiti"},
                                     "hengshuiti", 18, 488, "   ", EnRuling::Lines, 27, 10 * kMm, 2, 0};
 
 constexpr double kTextOpacity = 0.9;
+// The handwriting faces lean right by about a sixth of a letter's height;
+// accents drawn over their letters lean with them.
+constexpr double kHandSlant = 0.17;
 // Characters the handwriting fonts lack (Chinese, say) are written in this
 // registered font rather than as missing-glyph boxes.
 const std::string kFallbackFont = "kaiti";
 // Right-aligned and centred lines are placed on this span from x0.
 constexpr double kAlignSpan = 500;
 
-// Four-line staves: lines at 0, 8.5, 17 (the red base line) and 25.5 below
-// the stave top, all at opacity 0.8.
+// Four-line staves: lines at 0, 8.5, 17 (the base line) and 25.5 below
+// the stave top, the thin ones at opacity 0.8. The base line, which the
+// letters sit on, is the darkest and heaviest line of the stave, a deep red
+// at full opacity: in a black-and-white print it still stands out by
+// contrast (a light red would turn into the palest grey there).
 constexpr double kStaveOpacity = 0.8;
 constexpr double kStaveLineWidth = 0.5;
 constexpr double kBaseLineWidth = 1;
 constexpr double kStaveSpace = 8.5;
-constexpr RGB kBaseLineColor{156, 48, 48};
+constexpr RGB kBaseLineColor{110, 16, 16};
 constexpr double kStaveLength = 504;
 constexpr double kStaveInset = 1;  // inner two lines are a point shorter at each end
 constexpr double kStaveEndRoom = 4;  // kept free before the end of a stave or ruling
@@ -80,9 +87,17 @@ int RuredGeneratorEnPractice::PageCount(size_t lines, int blankLines) const {
 std::vector<RuredGeneratorEnPractice::Run> RuredGeneratorEnPractice::runs(const std::string& s) const {
     std::vector<Run> out;
     for (char32_t c : DecodeUtf8Lenient(s)) {
+        // An accented letter the face lacks: its own base letter with the
+        // accent drawn, rather than a letter of another face.
+        AccentedLetter a;
+        if (!isUnicodeSpace(c) && !FontCovers(layout_.textFont, c) && SplitAccentedLetter(c, &a) &&
+            FontCovers(layout_.textFont, a.base)) {
+            out.push_back({EncodeUtf8(a.base), layout_.textFont, a.mark});
+            continue;
+        }
         std::string face = isUnicodeSpace(c) || FontCovers(layout_.textFont, c) ? layout_.textFont
                                                                                 : FaceFor(kFallbackFont, c);
-        if (out.empty() || out.back().face != face) out.push_back({{}, std::move(face)});
+        if (out.empty() || out.back().face != face || out.back().accent != 0) out.push_back({{}, std::move(face)});
         AppendUtf8(out.back().text, c);
     }
     return out;
@@ -166,11 +181,45 @@ void RuredGeneratorEnPractice::drawText(const std::vector<std::string>& lines, i
                 continue;
             }
             UseFace(p, r.face, layout_.fontSize);
-            p.Text(x, baseline, r.text);
-            x += p.GetStringWidth(r.text);
+            const double w = p.GetStringWidth(r.text);
+            if (r.accent != 0) {
+                drawAccented(r, x, baseline, w);
+            } else {
+                p.Text(x, baseline, r.text);
+            }
+            x += w;
         }
         ResetPdfStyles(p);
     }
+}
+
+// A base letter of the face with its accent drawn over it; an "i" or "j"
+// loses its own dot under the accent (its stem drawn instead of the glyph).
+void RuredGeneratorEnPractice::drawAccented(const Run& r, double x, double baseline, double width) {
+    PdfWriter& p = *pdf;
+    const double size = layout_.fontSize, cx = x + width / 2;
+    p.SetFillColor(strokeColor);
+    if (r.text == "i") {
+        // The letter itself in the paper's white, drawn before the rulings
+        // and the stem: the page still reads "i" when copied.
+        p.SetTextColor(255, 255, 255);
+        p.Text(x, baseline, r.text);
+        p.SetTextColor(strokeColor);
+        // The stem up to the x-height, as wide as an accent's stroke,
+        // leaning with the face.
+        const double half = 0.035 * size, height = 0.416 * size, top = baseline - height;
+        const double lean = kHandSlant * height;
+        p.MoveTo(cx - half, baseline);
+        p.LineTo(cx + half, baseline);
+        p.LineTo(cx + half + lean, top);
+        p.LineTo(cx - half + lean, top);
+        p.ClosePath();
+        p.FillPath();
+    } else {
+        p.Text(x, baseline, r.text);
+    }
+    const bool capital = r.text[0] >= 'A' && r.text[0] <= 'Z';
+    DrawAccent(p, r.accent, cx, baseline, size, capital, kHandSlant);
 }
 
 // The rulings lie over the text, drawn style by style; lines of different
@@ -190,6 +239,7 @@ void RuredGeneratorEnPractice::drawRulings() {
             p.Line(x0, D + 3 * kStaveSpace, x0 + L, D + 3 * kStaveSpace);
         }
         // The third line, which the letters sit on.
+        p.SetAlpha(1);
         p.SetLineWidth(kBaseLineWidth);
         p.SetDrawColor(kBaseLineColor);
         for (int a = 0; a < layout_.rulings; ++a) {

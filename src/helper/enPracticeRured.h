@@ -63,8 +63,10 @@ private:
     struct Run {
         std::string text;
         std::string face;
+        char32_t accent = 0;  // drawn over `text`, a single base letter the face lacks the accent of
     };
     std::vector<Run> runs(const std::string& s) const;
+    void drawAccented(const Run& r, double x, double baseline, double width);
     double measure(PdfWriter& pdf, const std::string& s) const;
     std::vector<std::string> cut(const std::string& text, PdfWriter& pdf) const;
     void drawText(const std::vector<std::string>& lines, int pageIndex, int blankLines);

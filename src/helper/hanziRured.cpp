@@ -13,24 +13,24 @@ namespace {
 
 // ---- constants of the character sheets ----
 constexpr double kCell = 42;
-// The name line sits between the title (baseline 30) and the grid's top
-// (y0 = 52), clear of both.
-constexpr double kNameBaseline = 45;
+// The name line sits between the title and the grid's top (y0 = 52),
+// clear of both.
+constexpr double kNameBaseline = 47;
 
 const HanziRowLayout kTemp1Layout{
-    {{60, 52}, {43, 52}, 28, 504, 504, 770, 30, kNameBaseline},
+    {{60, 52}, {43, 52}, 28, 504, 504, 770, titleBaseline, kNameBaseline},
     {"puhuiti", "kaiti", "pinyin"},
     12, 63, 21, 12, 504.5, false, {1, 2, 7}, {3, 4, 8, 9}, 0, 27, false};
 const HanziRowLayout kTemp2Layout{
-    {{60, 52}, {43, 52}, 28, 504, 504, 770, 30, kNameBaseline},
+    {{60, 52}, {43, 52}, 28, 504, 504, 770, titleBaseline, kNameBaseline},
     {"puhuiti", "kaiti", "songti", "bushou", "pinyin"},
     12, 63, 21, 12, 504.5, true, {2, 3, 7}, {4, 5, 8, 9}, 0, 27, false};
 const HanziRowLayout kTemp3Layout{
-    {{55, 52}, {35, 52}, 28, 520, 520, 770, 30, kNameBaseline, false, 520.5},
+    {{55, 52}, {35, 52}, 28, 520, 520, 770, titleBaseline, kNameBaseline, false, 520.5},
     {"puhuiti", "kaiti", "songti", "bushou", "pinyin"},
     18, 84, 42, 6, 252.5, true, {2, 3}, {4}, 12, 24, true};
 
-const FrameValues kTemp4Frame{{60, 52}, {43, 52}, 28, 504, 504, 770, 30, kNameBaseline};
+const FrameValues kTemp4Frame{{60, 52}, {43, 52}, 28, 504, 504, 770, titleBaseline, kNameBaseline};
 const std::vector<std::string> kTemp4Fonts{"puhuiti", "kaiti", "songti", "bushou", "pinyin"};
 constexpr double kSlotPitch = 406;
 constexpr double kLabelSize = 12;  // the slot's labels (部首: 字型: 笔画: 笔顺:)
@@ -190,6 +190,24 @@ void RuredGeneratorHanziRows::drawAPage(const std::vector<TermBlock>& blocks, in
     ResetPdfStyles(*pdf);
 }
 
+double RuredGeneratorHanziRows::stepsTop(const std::string& c) const {
+    // The strip above the row's cells: up to the cells' top line.
+    const double band = layout_.cellTop;
+    int lines = 1;
+    if (layout_.stepsPerLine > 0) {
+        std::vector<StrokeOutline> strokes;
+        size_t n = RecordStrokes(LoadHanzi(c), strokes) ? strokes.size() : 0;
+        if (layout_.maxSteps > 0) n = std::min(n, static_cast<size_t>(layout_.maxSteps));
+        const size_t perLine = static_cast<size_t>(layout_.stepsPerLine);
+        lines = std::max<int>(1, static_cast<int>((n + perLine - 1) / perLine));
+    }
+    // A step's outlines fill its box evenly above and below (their ink
+    // spans 0.4 to 16.8 of the 17 points), so centring the boxes centres
+    // the ink: the last strokes no longer run into the cells' top line.
+    const double height = kStrokeStepWidth + kStrokeLineHeight * (lines - 1);
+    return (band - height) / 2;
+}
+
 void RuredGeneratorHanziRows::drawRowContent(const TermBlock& block) {
     PdfWriter& p = *pdf;
     const Point o = rowOrigin(block.row());
@@ -213,16 +231,17 @@ void RuredGeneratorHanziRows::drawRowContent(const TermBlock& block) {
         for (int k : layout_.traced) p.Text(X + 21 - w / 2 + kCell * k, T + 31, c);
     };
 
+    const double stepsY = Y + stepsTop(c);
     if (!layout_.infoCell) {
         modelAndCopies();
-        noOutlineNote(p, DrawStrokes(p, X + 50, Y + 5, c, layout_.stepsPerLine, layout_.maxSteps, X + layout_.rowWidth),
-                      X + 50, Y + 5);
+        noOutlineNote(p, DrawStrokes(p, X + 50, stepsY, c, layout_.stepsPerLine, layout_.maxSteps, X + layout_.rowWidth),
+                      X + 50, stepsY);
         return;
     }
     // The steps keep within the grid's right edge (27 steps from X + 50
     // would pass it).
-    const THanzi h = DrawStrokes(p, X + 50, Y + 5, c, layout_.stepsPerLine, layout_.maxSteps, X + layout_.rowWidth);
-    noOutlineNote(p, h, X + 50, Y + 5);
+    const THanzi h = DrawStrokes(p, X + 50, stepsY, c, layout_.stepsPerLine, layout_.maxSteps, X + layout_.rowWidth);
+    noOutlineNote(p, h, X + 50, stepsY);
     if (!h.Bushou.empty()) {
         p.SetAlpha(1);
         p.SetTextColor(modelTextColor);
@@ -317,7 +336,18 @@ std::vector<std::string> NameSheetReadings(const Term& name, size_t i) {
         if (!r.empty() && r != " " && std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
     };
     if (i >= name.chars.size()) return out;
-    if (i < name.typedPinyin.size() && name.typedPinyin[i]) add(name.pinyins[i]);
+    if (i < name.typedPinyin.size() && name.typedPinyin[i]) {
+        add(name.pinyins[i]);
+        if (!out.empty()) return out;
+    }
+    // A word-list entry for the name (or a word of it) is the teacher's choice too.
+    if (CurrentPinyinOptions().words) {
+        const std::vector<PinyinSlot> slots = PinyinDetail(EncodeUtf8(name.chars), CurrentPinyinOptions());
+        if (i < slots.size() && slots[i].locked) {
+            add(slots[i].syllable);
+            if (!out.empty()) return out;
+        }
+    }
     if (i == 0)
         if (const char* surname = surnameReading(name.chars[0])) add(surname);
     for (const std::string& r : SinglePinyin(name.chars[i])) add(r);

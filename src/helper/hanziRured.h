@@ -49,6 +49,9 @@ public:
 
 private:
     Point rowOrigin(int row) const;
+    // How far below the row's top the stroke steps of `c` begin: their
+    // lines centred in the strip above the cells.
+    double stepsTop(const std::string& c) const;
     void drawRowContent(const TermBlock& block);
     void drawGrid();
     const HanziRowLayout& layout_;
@@ -75,10 +78,12 @@ public:
     void Save(const std::string& title, const std::string& text);
 };
 
-// The readings the name sheet shows for character `i` of a typed name: the
-// pinyin typed in braces first, then, for the name's first character, its
-// reading as a surname where that is not its usual one (曾 zēng), then
-// every reading of the character (SinglePinyin) not shown yet.
+// The readings the name sheet shows for character `i` of a typed name.
+// A reading the teacher chose (typed in braces, or given by the word list
+// of the current pinyin options) is the only one: a name is read one way.
+// Otherwise, for the name's first character, its reading as a surname
+// where that is not its usual one (曾 zēng), then every reading of the
+// character (SinglePinyin) not shown yet.
 std::vector<std::string> NameSheetReadings(const Term& name, size_t i);
 
 // "姓名字帖": two large slots a page.

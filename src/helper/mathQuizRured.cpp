@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper/mathQuizRured.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <vector>
 
+#include "helper/mathType.h"
 #include "helper/utilsMath.h"
 
 namespace rariro {
@@ -15,7 +17,7 @@ namespace {
 // The name line (with 得分) between the title and the first block's label;
 // on the numbered sheets beside the stars, else above the first row.
 const FrameValues kBlockFrame{{60, 70}, {43, 70}, 28, 504, 504, 750, 38, 51, true};
-const FrameValues kNumberedFrame{{60, 88}, {43, 88}, 28, 504, 504, 730, 30, 71, true};
+const FrameValues kNumberedFrame{{60, 88}, {43, 88}, 28, 504, 504, 730, titleBaseline, 71, true};
 const std::vector<std::string> kFonts{"puhuiti", "kaiti", "numbers"};
 constexpr int kMaxPages = 10;
 
@@ -33,6 +35,18 @@ constexpr int kColumns = 6;
 constexpr double kFirstColumnRight = 65;
 constexpr double kColumnPitch = 85;
 constexpr double kRowPitch = 34;
+// A child of grades 1-2 writes digits about 8 mm tall and 5 mm wide, so an
+// answer of n digits needs about 5n mm after its "=". Measured on written
+// sheets, six columns leave at least 14.6 mm (lv1, one digit), 11.5 mm
+// (lv2, "10"), 12.1 mm (lv8, two digits) and 9.0 mm (lv9, one digit), but
+// only 8.4 mm for the two-digit sums within 20 (lv3, lv4) and 7 mm for the
+// three-digit ones within 100 (lv6). Those levels get fewer columns, the
+// blocks keeping their rows: five (14 mm) and four (20 mm).
+int columnsFor(const std::string& levelKey) {
+    if (levelKey == "lv3" || levelKey == "lv4") return 5;
+    if (levelKey == "lv6") return 4;
+    return kColumns;
+}
 
 // Numbered formulas: 24 a page in four left-aligned columns, rows far apart
 // for the written working.
@@ -62,8 +76,10 @@ constexpr double kAnswerSize = 13;
 constexpr double kAnswerGap = 2;       // from the problem's "=" to its answer
 constexpr double kAnswerClearance = 4;  // kept free before the next column
 // The last column's answers may reach this far right of x0 (the page has
-// no grid there; the footer ends at 504).
+// no grid there; the footer ends at 504), and never into the printer's
+// margin at the page's edge.
 constexpr double kAnswerRightLimit = 524;
+double answerRightLimit(double x0) { return std::min(x0 + kAnswerRightLimit, PdfWriter::PageWidth - printerMargin); }
 const std::string kRemainderMark = "……";
 // Numbered problems without "=" (worked out below them) get "=answer" one
 // line down.
@@ -81,8 +97,7 @@ int startDocument(RuredGenerator& g, QuizRandom& rng, const FrameValues& frame, 
 
 // Width of an answer at `size`, "……" measured in "kaiti".
 double answerWidth(PdfWriter& p, const std::string& prefix, const MathFormula& f, double size) {
-    p.SetFont("numbers", size);
-    double w = p.GetStringWidth(prefix + std::to_string(f.Answ));
+    double w = FormulaWidth(p, prefix + std::to_string(f.Answ), size);
     if (f.Remainder != 0) {
         w += p.GetStringWidth(std::to_string(f.Remainder));
         p.SetFont("kaiti", size);
@@ -97,12 +112,9 @@ void drawAnswer(PdfWriter& p, double x, double y, const std::string& prefix, con
     double size = kAnswerSize;
     const double w = answerWidth(p, prefix, f, size);
     if (room > 0 && w > room) size *= room / w;
-    p.SetTextColor(kAnswerColor);
-    p.SetFont("numbers", size);
     const std::string quotient = prefix + std::to_string(f.Answ);
-    p.Text(x, y, quotient);
+    x += DrawFormula(p, x, y, quotient, size, kAnswerColor);
     if (f.Remainder == 0) return;
-    x += p.GetStringWidth(quotient);
     p.SetFont("kaiti", size);
     p.Text(x, y, kRemainderMark);
     x += p.GetStringWidth(kRemainderMark);
@@ -136,18 +148,21 @@ void RuredGeneratorMathQuizBlocks::SaveAdv(const std::string& titleText, const s
                                            bool bookBinding, const MathQuizOptions& options) {
     const int pageCount = startDocument(*this, rng_, kBlockFrame, titleText, pages, bookBinding, options);
     drawn_.clear();
+    columns_ = columnsFor(levelKey);
     problemTitle_ = title;
     // Every page is drawn, wanted or not: the exercises are drawn at random
     // page by page, and a page shown alone must be the page the file has.
-    // Answer pages go on with the sheet's page numbers.
-    const int documentPages = options.answers ? 2 * pageCount : pageCount;
-    for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAPage(levelKey, p, documentPages);
+    // The answer pages are numbered on their own ("答案 1 / 3"), as on
+    // every sheet with answers.
+    for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAPage(levelKey, p, pageCount);
     if (options.answers) {
         // A key for the teacher: no name to write on it.
         const bool names = nameLine;
         nameLine = false;
         title = filterChars(MathAnswerTitle(problemTitle_), 0);
+        pageNumberLabel = answerPageLabel;
         for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAnswerPage(p, pageCount);
+        pageNumberLabel.clear();
         title = problemTitle_;
         nameLine = names;
     }
@@ -156,8 +171,10 @@ void RuredGeneratorMathQuizBlocks::SaveAdv(const std::string& titleText, const s
 
 void RuredGeneratorMathQuizBlocks::drawAPage(const std::string& levelKey, int pageIndex, int pageCount) {
     PdfWriter& p = *pdf;
-    const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y;
+    // The page places the origin (the back of a leaf printed on both sides
+    // mirrors it), so it is read after the page begins.
     drawPageFurniture(*this, pageIndex, pageCount, kBlockFrame);
+    const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y;
     p.SetTextColor(0, 0, 0);
     p.SetFont("kaiti", kLabelSize);
     const double timeWidth = p.GetStringWidth(kTimeField);
@@ -172,14 +189,17 @@ void RuredGeneratorMathQuizBlocks::drawAPage(const std::string& levelKey, int pa
         p.Text(x0, y, "练习" + std::to_string(exercise) + ":");
         p.Text(x0 + kTimeFieldRight - timeWidth, y, kTimeField);
 
-        std::vector<MathFormula> formulas = GenDistinctMathQuiz(rng_, levelKey, layout_.formulasPerBlock, pool);
-        p.SetFont("numbers", kFormulaSize);
+        // The block keeps its rows; fewer columns give fewer problems.
+        const int count = layout_.formulasPerBlock / kColumns * columns_;
+        const double pitch = kColumnPitch * kColumns / columns_;
+        std::vector<MathFormula> formulas = GenDistinctMathQuiz(rng_, levelKey, count, pool);
         for (size_t i = 0; i < formulas.size(); ++i) {
-            const int column = static_cast<int>(i) % kColumns;
-            const int row = static_cast<int>(i) / kColumns;
+            const int column = static_cast<int>(i) % columns_;
+            const int row = static_cast<int>(i) / columns_;
             const std::string& text = formulas[i].Formula;
-            const double right = x0 + kFirstColumnRight + kColumnPitch * column;
-            p.Text(right - p.GetStringWidth(text), y + kRowPitch * (row + 1), text);
+            const double right = x0 + kFirstColumnRight + pitch * column;
+            DrawFormula(p, right - FormulaWidth(p, text, kFormulaSize), y + kRowPitch * (row + 1), text, kFormulaSize,
+                        modelTextColor);
         }
         ResetPdfStyles(p);
         page.push_back(std::move(formulas));
@@ -190,7 +210,7 @@ void RuredGeneratorMathQuizBlocks::drawAPage(const std::string& levelKey, int pa
 
 void RuredGeneratorMathQuizBlocks::drawAnswerPage(int pageIndex, int pageCount) {
     PdfWriter& p = *pdf;
-    drawPageFurniture(*this, pageCount + pageIndex, 2 * pageCount, kBlockFrame);
+    drawPageFurniture(*this, pageIndex, pageCount, kBlockFrame);
     const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y;
     if (static_cast<size_t>(pageIndex) >= drawn_.size()) return;
     const auto& blocks = drawn_[static_cast<size_t>(pageIndex)];
@@ -202,17 +222,17 @@ void RuredGeneratorMathQuizBlocks::drawAnswerPage(int pageIndex, int pageCount) 
         p.Text(x0, y, "练习" + std::to_string(exercise) + ":");
         const std::vector<MathFormula>& formulas = blocks[o];
         for (size_t i = 0; i < formulas.size(); ++i) {
-            const int column = static_cast<int>(i) % kColumns;
-            const int row = static_cast<int>(i) / kColumns;
-            const double right = x0 + kFirstColumnRight + kColumnPitch * column;
+            const int column = static_cast<int>(i) % columns_;
+            const int row = static_cast<int>(i) / columns_;
+            const double pitch = kColumnPitch * kColumns / columns_;
+            const double right = x0 + kFirstColumnRight + pitch * column;
             const double baseline = y + kRowPitch * (row + 1);
-            p.SetTextColor(0, 0, 0);
-            p.SetFont("numbers", kFormulaSize);
-            p.Text(right - p.GetStringWidth(formulas[i].Formula), baseline, formulas[i].Formula);
+            const std::string& text = formulas[i].Formula;
+            DrawFormula(p, right - FormulaWidth(p, text, kFormulaSize), baseline, text, kFormulaSize, modelTextColor);
             // Room up to where the next column's problem begins.
-            double limit = x0 + kAnswerRightLimit;
-            if (column + 1 < kColumns && i + 1 < formulas.size())
-                limit = right + kColumnPitch - p.GetStringWidth(formulas[i + 1].Formula) - kAnswerClearance;
+            double limit = answerRightLimit(x0);
+            if (column + 1 < columns_ && i + 1 < formulas.size())
+                limit = right + pitch - FormulaWidth(p, formulas[i + 1].Formula, kFormulaSize) - kAnswerClearance;
             drawAnswer(p, right + kAnswerGap, baseline, "", formulas[i], limit - right - kAnswerGap);
         }
         ResetPdfStyles(p);
@@ -228,14 +248,15 @@ void RuredGeneratorMathQuizTemp4::SaveAdv(const std::string& titleText, const st
     const std::string sub = filterChars(subtitle, subtitleMaxChars);
     drawn_.clear();
     problemTitle_ = title;
-    const int documentPages = options.answers ? 2 * pageCount : pageCount;
-    for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAPage(levelKey, sub, p, documentPages);
+    for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAPage(levelKey, sub, p, pageCount);
     if (options.answers) {
         // A key for the teacher: no name to write on it.
         const bool names = nameLine;
         nameLine = false;
         title = filterChars(MathAnswerTitle(problemTitle_), 0);
+        pageNumberLabel = answerPageLabel;
         for (int p = 0; p < pageCount && pdf->Ok(); ++p) drawAnswerPage(sub, p, pageCount);
+        pageNumberLabel.clear();
         title = problemTitle_;
         nameLine = names;
     }
@@ -245,19 +266,21 @@ void RuredGeneratorMathQuizTemp4::SaveAdv(const std::string& titleText, const st
 void RuredGeneratorMathQuizTemp4::drawAPage(const std::string& levelKey, const std::string& subtitle,
                                             int pageIndex, int pageCount) {
     PdfWriter& p = *pdf;
-    const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y;
     drawPageFurniture(*this, pageIndex, pageCount, kNumberedFrame, subtitle, kSubtitleWidth);
+    const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y;
     ResetPdfStyles(p);
 
     p.SetTextColor(0, 0, 0);
     MathQuizPool pool;
     std::vector<MathFormula> formulas = GenDistinctMathQuiz(rng_, levelKey, kNumberedCount, pool);
-    p.SetFont("numbers", kFormulaSize);
     for (size_t i = 0; i < formulas.size(); ++i) {
         const int column = static_cast<int>(i) % kNumberedColumns;
         const int row = static_cast<int>(i) / kNumberedColumns;
-        p.Text(x0 + kNumberedColumnPitch * column, y0 + kNumberedRowPitch * row,
-               circledNumbers()[i] + " " + formulas[i].Formula);
+        const double x = x0 + kNumberedColumnPitch * column, baseline = y0 + kNumberedRowPitch * row;
+        const std::string label = circledNumbers()[i] + " ";
+        p.SetFont("numbers", kFormulaSize);
+        p.Text(x, baseline, label);
+        DrawFormula(p, x + p.GetStringWidth(label), baseline, formulas[i].Formula, kFormulaSize, modelTextColor);
     }
     ResetPdfStyles(p);
     if (drawn_.size() <= static_cast<size_t>(pageIndex)) drawn_.resize(static_cast<size_t>(pageIndex) + 1);
@@ -266,7 +289,7 @@ void RuredGeneratorMathQuizTemp4::drawAPage(const std::string& levelKey, const s
 
 void RuredGeneratorMathQuizTemp4::drawAnswerPage(const std::string& subtitle, int pageIndex, int pageCount) {
     PdfWriter& p = *pdf;
-    drawPageFurniture(*this, pageCount + pageIndex, 2 * pageCount, kNumberedFrame, subtitle, kSubtitleWidth);
+    drawPageFurniture(*this, pageIndex, pageCount, kNumberedFrame, subtitle, kSubtitleWidth);
     const double x0 = leftUpCorner.X, y0 = leftUpCorner.Y;
     ResetPdfStyles(p);
     if (static_cast<size_t>(pageIndex) >= drawn_.size()) return;
@@ -276,25 +299,26 @@ void RuredGeneratorMathQuizTemp4::drawAnswerPage(const std::string& subtitle, in
         const int row = static_cast<int>(i) / kNumberedColumns;
         const double x = x0 + kNumberedColumnPitch * column;
         const double baseline = y0 + kNumberedRowPitch * row;
-        const double limit = x0 + (column + 1 < kNumberedColumns ? kNumberedColumnPitch * (column + 1) - kAnswerClearance
-                                                                  : kAnswerRightLimit);
+        const double limit = column + 1 < kNumberedColumns
+                                 ? x0 + kNumberedColumnPitch * (column + 1) - kAnswerClearance
+                                 : answerRightLimit(x0);
         const std::string label = circledNumbers()[i] + " ";
         const std::string& text = formulas[i].Formula;
         p.SetTextColor(0, 0, 0);
         p.SetFont("numbers", kFormulaSize);
-        p.Text(x, baseline, label + text);
+        p.Text(x, baseline, label);
         const double labelWidth = p.GetStringWidth(label);
-        const double end = x + p.GetStringWidth(label + text);
+        const double end = x + labelWidth + DrawFormula(p, x + labelWidth, baseline, text, kFormulaSize, modelTextColor);
         if (!text.empty() && text.back() == '=') {
             drawAnswer(p, end + kAnswerGap, baseline, "", formulas[i], limit - end - kAnswerGap);
         } else if (const auto steps = MathWorkedSteps(text); !steps.empty()) {
             // Worked out below the problem as the pupil writes it: one
             // operation a line, each line starting with "=", the result last.
-            p.SetTextColor(kAnswerColor);
             for (size_t k = 0; k < steps.size(); ++k) {
                 const std::string line = "=" + steps[k];
-                SetFontToFit(p, "numbers", kAnswerSize, line, limit - x - labelWidth);
-                p.Text(x + labelWidth, baseline + kAnswerLineDrop * static_cast<double>(k + 1), line);
+                const double size = FormulaSizeToFit(p, line, kAnswerSize, limit - x - labelWidth);
+                DrawFormula(p, x + labelWidth, baseline + kAnswerLineDrop * static_cast<double>(k + 1), line, size,
+                            kAnswerColor);
             }
         } else {
             drawAnswer(p, x + labelWidth, baseline + kAnswerLineDrop, "=", formulas[i], limit - x - labelWidth);

@@ -34,7 +34,7 @@ std::string MathAnswerTitle(const std::string& title);
 struct MathQuizBlockLayout {
     int blocksPerPage;
     double blockPitch;    // distance of block tops
-    int formulasPerBlock;  // six a row
+    int formulasPerBlock;  // six a row; levels with long answers take fewer a row (same rows)
 };
 
 // Page count of a quiz sheet: 1 to 10 as asked, anything else 1.
@@ -60,6 +60,7 @@ private:
     QuizRandom rng_{RandomQuizSeed()};  // this sheet's draws, seeded by SaveAdv
     std::string problemTitle_;
     std::vector<std::vector<std::vector<MathFormula>>> drawn_;  // page, block, problems
+    int columns_ = 6;  // of this sheet's blocks (fewer for long answers)
 };
 
 // Five blocks of 18 formulas a page ("lv1", "lv2").
@@ -68,13 +69,13 @@ public:
     RuredGeneratorMathQuizTemp1();
 };
 
-// Three blocks of 36 formulas a page ("lv3", "lv4").
+// Three blocks of six rows a page ("lv3", "lv4": five a row, for two-digit answers).
 class RuredGeneratorMathQuizTemp2 : public RuredGeneratorMathQuizBlocks {
 public:
     RuredGeneratorMathQuizTemp2();
 };
 
-// Two blocks of 60 formulas a page ("lv6", "lv8", "lv9").
+// Two blocks of ten rows a page ("lv8", "lv9": six a row; "lv6": four, for three-digit answers).
 class RuredGeneratorMathQuizTemp3 : public RuredGeneratorMathQuizBlocks {
 public:
     RuredGeneratorMathQuizTemp3();

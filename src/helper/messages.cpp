@@ -82,6 +82,9 @@ std::string EnglishMessage(const std::string& message) {
         {R"x(^以下拼音无法识别，按字的读音注音：(.*)$)x",
          "This pinyin is not understood; the characters are read as usual: \\1"},
         {R"x(^标题超过 (\d+) 个字，将截为：(.*)$)x", "The title is longer than \\1 characters; it is cut to: \\2"},
+        {R"x(^标题超过页宽，将截为：(.*)$)x", "The title is wider than the page; it is cut to: \\1"},
+        {R"x(^手写字体没有这些字母，以基本字母加补画的附加符号写出：(.*)$)x",
+         "The handwriting font lacks these letters; they are written as their base letters with drawn accents: \\1"},
     };
     // The notes on a sheet come several to a message, one a line.
     QString out;

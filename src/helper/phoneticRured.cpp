@@ -11,10 +11,12 @@ namespace {
 // The name line goes beside the subtitle; when the subtitle leaves no room,
 // here, above the grid (y0 = 82).
 constexpr double kNameBaseline = 71;
+// Both staves are 27 points tall (3.2 mm a space, which a pupil of seven
+// writes in); the touching squares thus take ten rows a page, not eleven.
 const PhoneticLayout kTemp1Layout{
-    {{50, 82}, {37, 82}, 28, 522, 522, 740, 30, kNameBaseline}, 9, 10, 58, 8, 69, 27, 18, 17.5, 58, false, false};
+    {{50, 82}, {37, 82}, 28, 522, 522, 740, titleBaseline, kNameBaseline}, 9, 10, 58, 8, 69, 27, 18, 17.5, 58, false, false};
 const PhoneticLayout kTemp2Layout{
-    {{60, 82}, {43, 82}, 28, 504, 504, 740, 30, kNameBaseline}, 12, 11, 42, 0, 63, 21, 13, 13.5, 53, true, true};
+    {{60, 82}, {43, 82}, 28, 504, 504, 740, titleBaseline, kNameBaseline}, 12, 10, 42, 0, 69, 27, 16, 17.5, 58, true, true};
 
 constexpr double kGap = 1;
 constexpr double kSquare = 42;
@@ -64,6 +66,13 @@ void RuredGeneratorPhoneticSheet::drawBlock(const TermBlock& block) {
     const double P = layout_.columnPitch;
     auto centre = [&](size_t i) { return x0 + P * (block.column() + static_cast<double>(i)) + P / 2; };
     const Term& t = block.term;
+    const size_t row = static_cast<size_t>(std::max(0, block.row()));
+    if (filled_.size() <= row) filled_.resize(row + 1);
+    for (size_t i = 0; i < t.chars.size(); ++i) {
+        const size_t column = static_cast<size_t>(std::max(0.0, block.column())) + i;
+        if (filled_[row].size() <= column) filled_[row].resize(column + 1, false);
+        filled_[row][column] = true;
+    }
 
     p.SetTextColor(modelTextColor);
     p.SetAlpha(1);
@@ -115,8 +124,26 @@ void RuredGeneratorPhoneticSheet::drawPageGrid() {
     }
 
     lineStyle(p, LineStyle::Guide, gridColor);
-    for (int t = 0; t < rows; ++t) p.Line(x0, rowTop(t) + S / 3, x0 + W, rowTop(t) + S / 3);
-    for (int t = 0; t < rows; ++t) p.Line(x0, rowTop(t) + 2 * S / 3, x0 + W, rowTop(t) + 2 * S / 3);
+    // A row's staff over the runs of its columns that hold characters; a
+    // row without any keeps it whole.
+    auto staffRuns = [&](int t) {
+        std::vector<std::pair<double, double>> runs;
+        const std::vector<bool> none;
+        const std::vector<bool>& f = static_cast<size_t>(t) < filled_.size() ? filled_[static_cast<size_t>(t)] : none;
+        if (std::find(f.begin(), f.end(), true) == f.end()) return std::vector<std::pair<double, double>>{{x0, x0 + W}};
+        for (int k = 0; k < cols; ++k) {
+            if (static_cast<size_t>(k) >= f.size() || !f[static_cast<size_t>(k)]) continue;
+            const double from = x0 + P * k, to = x0 + P * (k + 1);
+            if (!runs.empty() && runs.back().second == from) runs.back().second = to;
+            else runs.emplace_back(from, to);
+        }
+        return runs;
+    };
+    for (int t = 0; t < rows; ++t)
+        for (const auto& [from, to] : staffRuns(t)) p.Line(from, rowTop(t) + S / 3, to, rowTop(t) + S / 3);
+    for (int t = 0; t < rows; ++t)
+        for (const auto& [from, to] : staffRuns(t)) p.Line(from, rowTop(t) + 2 * S / 3, to, rowTop(t) + 2 * S / 3);
+    filled_.clear();
     for (int t = 0; t < rows; ++t) {
         const double middle = rowTop(t) + S + kSquare / 2;
         for (int k = 0; k < cols; ++k) p.Line(squareLeft(k), middle, squareLeft(k) + kSquare, middle);

@@ -44,6 +44,11 @@ private:
     void drawBlock(const TermBlock& block) override;
     void drawPageGrid() override;
     const PhoneticLayout& layout_;
+    // The columns of each row of the page that hold a character (the rows
+    // that hold none stay empty): a staff runs only over a word's cells
+    // and over rows left free, so that no empty staff beside a word reads
+    // as a blank to fill.
+    std::vector<std::vector<bool>> filled_;
 };
 
 // "田字格(大间距)": 9 squares a row, 16 points apart, 10 rows a page.
@@ -52,7 +57,8 @@ public:
     RuredGeneratorPhoneticTemp1();
 };
 
-// "田字格(小间距)": 12 touching squares a row, 11 rows a page.
+// "田字格(小间距)": 12 touching squares a row, 10 rows a page, the staff as
+// tall as Temp1's.
 class RuredGeneratorPhoneticTemp2 : public RuredGeneratorPhoneticSheet {
 public:
     RuredGeneratorPhoneticTemp2();

@@ -9,10 +9,12 @@
 #include <exception>
 #include <unordered_set>
 
+#include "helper/accentMarks.h"
 #include "helper/db.h"
 #include "helper/fontCoverage.h"
 #include "helper/textCut.h"
 #include "helper/utf8.h"
+#include "helper/utils.h"
 
 namespace rariro {
 
@@ -25,6 +27,16 @@ int titleLimit(SheetKind kind) {
         case SheetKind::Article: return 0;
         case SheetKind::English: return 48;
         default: return 28;
+    }
+}
+
+// The width a template centres its title on (the frames' W).
+double titleWidthLimit(const SheetRequest& req) {
+    switch (req.kind) {
+        case SheetKind::Hanzi: return req.templateIndex == 2 ? 520 : 504;
+        case SheetKind::Terms: return 510;
+        case SheetKind::Phonetic: return req.templateIndex == 0 ? 522 : 504;
+        default: return 504;
     }
 }
 
@@ -137,7 +149,19 @@ SheetCheck CheckSheet(const SheetRequest& req) {
         case SheetKind::English: {
             // Both English templates' handwriting fonts, by template.
             const char* font = req.templateIndex == 1 ? "hengshuiti" : "handwriting";
-            checkFont(text, font, englishFallbackFont, unshown, shown);
+            std::vector<char32_t> rest;
+            Unshown accents;
+            for (char32_t c : text) {
+                AccentedLetter a;
+                if (!covers(font, c) && SplitAccentedLetter(c, &a) && covers(font, a.base)) {
+                    accents.add(c);
+                    shown = true;
+                } else {
+                    rest.push_back(c);
+                }
+            }
+            out.drawnAccents = accents.take();
+            checkFont(rest, font, englishFallbackFont, unshown, shown);
             break;
         }
         case SheetKind::Math:
@@ -162,6 +186,19 @@ SheetCheck CheckSheet(const SheetRequest& req) {
             out.cutTitle = EncodeUtf8(kept);
             out.titleMax = limit;
         }
+        // What is left must also fit the page's width: 48 Chinese
+        // characters of an English sheet's title are far wider than it.
+        try {
+            PdfWriter scratch;
+            const std::string whole = EncodeUtf8(kept);
+            const std::string fitted = FitTitle(scratch, whole, titleWidthLimit(req));
+            if (fitted != whole) {
+                out.cutTitle = fitted;
+                out.titleTooWide = true;
+            }
+        } catch (const std::exception&) {
+            // A font that cannot be read is reported by the write itself.
+        }
     }
     out.unshown = unshown.take();
     out.blankOnly = !req.text.empty() &&
@@ -177,12 +214,16 @@ std::string DescribeSheetCheck(const SheetCheck& check) {
         out += s;
     };
     if (!check.unshown.empty()) line("以下字无法显示：" + EncodeUtf8(check.unshown));
+    if (!check.drawnAccents.empty())
+        line("手写字体没有这些字母，以基本字母加补画的附加符号写出：" + EncodeUtf8(check.drawnAccents));
     if (!check.badPinyin.empty()) {
         std::string list;
         for (const std::string& b : check.badPinyin) list += (list.empty() ? "" : "、") + b;
         line("以下拼音无法识别，按字的读音注音：" + list);
     }
-    if (!check.cutTitle.empty())
+    if (!check.cutTitle.empty() && check.titleTooWide)
+        line("标题超过页宽，将截为：" + check.cutTitle);
+    else if (!check.cutTitle.empty())
         line("标题超过 " + std::to_string(check.titleMax) + " 个字，将截为：" + check.cutTitle);
     return out;
 }

@@ -24,6 +24,10 @@ struct SheetCheck {
     // when it fits.
     std::string cutTitle;
     int titleMax = 0;  // how many characters the title takes, when cut
+    bool titleTooWide = false;  // cut to the page's width rather than the character limit
+    // Accented letters the English handwriting face lacks, written as its
+    // base letter with a drawn accent (é ï), each once.
+    std::vector<char32_t> drawnAccents;
     // The text holds nothing but white space (and is not empty).
     bool blankOnly = false;
     // The text has characters but the sheet would show none of them (a
@@ -32,7 +36,9 @@ struct SheetCheck {
 
     // Whether there is anything to tell before writing (blank-only text is
     // asked about separately, as any blank sheet is).
-    bool hasWarnings() const { return !unshown.empty() || !badPinyin.empty() || !cutTitle.empty(); }
+    bool hasWarnings() const {
+        return !unshown.empty() || !badPinyin.empty() || !cutTitle.empty() || !drawnAccents.empty();
+    }
 };
 
 // Checks a request. Reads the font character maps of the fonts involved

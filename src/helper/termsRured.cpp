@@ -11,10 +11,15 @@ namespace {
 // The name line goes beside the subtitle; when the subtitle leaves no room,
 // here, above the first row's pinyin.
 constexpr double kNameBaseline = 71;
+// The small squares are the 1 cm the form says.
+constexpr double kCentimetre = 10 * 72 / 25.4;
+// Temp1's page number (y0 + 752) stays out of the printer's margin; the
+// answer columns of the small squares begin 36 points in, so that a
+// mirrored back page (18 points to the left) keeps them out of it.
 const TermsLayout kTemp1Layout{
-    {{60, 70}, {43, 70}, 28, 510, 504, 760, 30, kNameBaseline}, 12, 10, 42, 73, 13, 25, 29, 62, 2.8, 504, {{43, 298}}};
+    {{60, 70}, {43, 70}, 28, 510, 504, 752, titleBaseline, kNameBaseline}, 12, 10, 42, 73, 13, 25, 29, 62, 2.8, 504, {{43, 298}}};
 const TermsLayout kTemp1MiniLayout{
-    {{60, 60}, {42, 60}, 28, 510, 510, 760, 30, kNameBaseline}, 17, 14, 30, 52, 10, 26, 20, 53, 2.71, 510, {{30, 298}}};
+    {{60, 60}, {42, 60}, 28, 510, 510, 760, titleBaseline, kNameBaseline}, 17, 14, kCentimetre, 52, 10, 26, 20, 53, 2.71, 510, {{36, 298}}};
 
 constexpr double kGap = 0.5;
 constexpr double kSquareTop = 31;  // below the row top

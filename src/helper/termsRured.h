@@ -53,7 +53,7 @@ public:
     RuredGeneratorTermsTemp1();
 };
 
-// "田字格(1CM小格)": 30-point squares, 17 a row, 14 rows a page.
+// "田字格(1CM小格)": 1 cm squares, 17 a row, 14 rows a page.
 class RuredGeneratorTermsTemp1Mini : public RuredGeneratorTermsSheet {
 public:
     RuredGeneratorTermsTemp1Mini();

@@ -272,14 +272,14 @@ void drawTitle(RuredGenerator& g, double W, double Yt) {
     // Latin runs in the Latin face, the rest in kaiti; each character by
     // character in its face: a traditional character of a title (練習)
     // comes from the fallback face.
-    const auto runs = titleRuns(g.title);
+    const auto runs = titleRuns(FitTitle(pdf, g.title, W));
     double w = 0;
-    for (const auto& [text, latin] : runs) w += TextWidthWithFallback(pdf, latin ? titleLatinFont : "kaiti", 18, text);
+    for (const auto& [text, latin] : runs) w += TextWidthWithFallback(pdf, latin ? titleLatinFont : "kaiti", titleFontSize, text);
     double x = g.leftUpCorner.X + (W - w) / 2;
     for (const auto& [text, latin] : runs) {
         const char* face = latin ? titleLatinFont : "kaiti";
-        TextWithFallback(pdf, face, 18, x, Yt, text);
-        x += TextWidthWithFallback(pdf, face, 18, text);
+        TextWithFallback(pdf, face, titleFontSize, x, Yt, text);
+        x += TextWidthWithFallback(pdf, face, titleFontSize, text);
     }
 }
 
@@ -293,7 +293,7 @@ void drawFooterAndPageNumber(RuredGenerator& g, int pageIndex, int pageCount, do
 
     pdf.SetTextColor(pageNumberColor);
     pdf.SetFont("puhuiti", 10);
-    pdf.Text(x0, y0 + H, std::to_string(pageIndex + 1) + " / " + std::to_string(pageCount));
+    pdf.Text(x0, y0 + H, g.pageNumberLabel + std::to_string(pageIndex + 1) + " / " + std::to_string(pageCount));
 }
 
 bool endsWith(const std::string& s, const std::string& tail) {
@@ -306,6 +306,27 @@ std::string removeAll(std::string s, const std::string& part) {
 }
 
 }  // namespace
+
+double TitleWidth(PdfWriter& pdf, const std::string& title) {
+    double w = 0;
+    for (const auto& [text, latin] : titleRuns(title))
+        w += TextWidthWithFallback(pdf, latin ? titleLatinFont : "kaiti", titleFontSize, text);
+    return w;
+}
+
+std::string FitTitle(PdfWriter& pdf, const std::string& title, double W) {
+    if (W <= 0 || TitleWidth(pdf, title) <= W) return title;
+    // The longest beginning that fits, found by halving (widths only grow
+    // with more characters).
+    const std::vector<char32_t> cps = DecodeUtf8Lenient(title);
+    size_t lo = 0, hi = cps.size();
+    while (lo + 1 < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (TitleWidth(pdf, EncodeUtf8(std::vector<char32_t>(cps.begin(), cps.begin() + mid))) <= W) lo = mid;
+        else hi = mid;
+    }
+    return EncodeUtf8(std::vector<char32_t>(cps.begin(), cps.begin() + lo));
+}
 
 void SetSheetCorner(RuredGenerator& g, const FrameValues& f, bool bookBinding) {
     g.sheetCorner = f.corner(bookBinding);

@@ -66,7 +66,13 @@ struct RuredGenerator {
     double sheetWidth = 504;
     double bindingShift = 0;
     bool sheetPlaced = false;  // false: pages keep the leftUpCorner a caller set
+    // Put before the page number ("答案 1 / 3"): answer pages are numbered
+    // on their own.
+    std::string pageNumberLabel;
 };
+
+// What answer pages put before their own page numbers.
+inline constexpr const char* answerPageLabel = "答案 ";
 
 // Frame values of one template: page origin with and without book binding,
 // title limit (0 = no title), title centring width W, footer right edge Wf,
@@ -166,6 +172,21 @@ void WriteDocument(RuredGenerator& g);
 // The title is set in "kaiti" 18, its Latin letters, digits and signs in
 // this face (registered by every sheet for the footer).
 inline constexpr const char* titleLatinFont = "puhuiti";
+inline constexpr double titleFontSize = 18;
+// Nothing is printed within this distance of a page's edge, where printers
+// cannot reach (6 mm).
+inline constexpr double printerMargin = 6 * 72 / 25.4;
+// The title's baseline on most sheets: kaiti's tallest characters reach
+// 0.86 em above it, so their tops stay 6.5 mm below the page's top edge.
+inline constexpr double titleBaseline = 34;
+
+// The width of a title as the page furniture sets it. The faces are
+// registered with the document on need.
+double TitleWidth(PdfWriter& pdf, const std::string& title);
+// The longest beginning of `title` no wider than W: what the page furniture
+// prints of a title centred on W (a character limit alone lets a title of
+// wide characters run off the page). W <= 0: the whole title.
+std::string FitTitle(PdfWriter& pdf, const std::string& title, double W);
 
 void drawPageFurniture(RuredGenerator& g, int pageIndex, int pageCount, double W, double Wf,
                        double H, double Yt);

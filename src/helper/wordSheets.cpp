@@ -21,9 +21,11 @@ constexpr double kColumnGutter = 8;
 
 const std::vector<std::string> kFonts{"puhuiti", "kaiti", "pinyin"};
 
+// "第2页第5行：" — where the row stands, as the teacher reads it.
 std::string rowLabel(int page, int row) {
-    return "P" + std::to_string(page + 1) + "-L" + std::to_string(row + 1) + ":";
+    return "第" + std::to_string(page + 1) + "页第" + std::to_string(row + 1) + "行" + rowLabelEnd;
 }
+
 
 // Room for a line of column `c`: up to the next column, or for the last
 // column up to a right margin as wide as the first column's left margin.
@@ -85,6 +87,7 @@ std::vector<std::string> AnswerLines(const std::vector<TermBlock>& blocks, Answe
     std::vector<std::string> lines;
     if (blocks.empty()) return lines;
     std::string current = rowLabel(0, 0);
+    bool filled = false;  // the current line has a block (an empty one too)
     int page = 0, row = 0;
     for (const TermBlock& b : blocks) {
         // The page is compared too: with one row a page the row alone would
@@ -94,11 +97,15 @@ std::vector<std::string> AnswerLines(const std::vector<TermBlock>& blocks, Answe
             page = b.page();
             row = b.row();
             current = rowLabel(page, row);
+            filled = false;
         }
-        current += ' ';
+        // Words stand apart by a full-width space, wider than the blank
+        // between the syllables of one word.
+        if (filled) current += answerWordBreak;
         current += text(b.term);
+        filled = true;
     }
-    if (current.back() != ':') lines.push_back(std::move(current));
+    if (filled) lines.push_back(std::move(current));
     return lines;
 }
 
@@ -117,7 +124,7 @@ void RuredGeneratorWordSheet::SaveAdv(const std::string& titleText, const std::s
         if (pdf->WantsPage(p)) drawAPage(sub, blocks, p, pages);
         else pdf->AddPage();
     }
-    drawAnswerPages(*this, AnswerLines(blocks, shape_.answerText), shape_.answers);
+    drawAnswerPages(*this, AnswerLines(blocks, shape_.answerText), shape_.answers, shape_.frame);
     WriteDocument(*this);
 }
 
@@ -142,7 +149,8 @@ int AnswerPageCount(size_t lines, const AnswerPageLayout& layout) {
     return static_cast<int>((lines + perPage - 1) / perPage);
 }
 
-void drawAnswerPages(RuredGenerator& g, const std::vector<std::string>& lines, const AnswerPageLayout& layout) {
+void drawAnswerPages(RuredGenerator& g, const std::vector<std::string>& lines, const AnswerPageLayout& layout,
+                     const FrameValues& frame) {
     PdfWriter& pdf = *g.pdf;
     const int pages = AnswerPageCount(lines.size(), layout);
     const size_t perPage = static_cast<size_t>(layout.linesPerPage());
@@ -162,6 +170,11 @@ void drawAnswerPages(RuredGenerator& g, const std::vector<std::string>& lines, c
             SetFontToFit(pdf, "puhuiti", kLineSize, lines[i], columnRoom(layout, column));
             pdf.Text(layout.columnX[column] + dx, kFirstBaseline + kLinePitch * static_cast<double>(k % perColumn), lines[i]);
         }
+        // Numbered on their own, where the practice pages have theirs.
+        pdf.SetTextColor(pageNumberColor);
+        pdf.SetFont("puhuiti", 10);
+        pdf.Text(layout.columnX.front() + dx, g.sheetCorner.Y + frame.H,
+                 answerPageLabel + std::to_string(p + 1) + " / " + std::to_string(pages));
     }
 }
 

@@ -2,7 +2,7 @@
 // What the pinyin and word sheets share: the page flow of the sheet (the
 // words of the text laid out over the practice pages, then the answer pages
 // that close the sheet, one line per row of the practice pages
-// ("P2-L5: ..."), under a header saying that they need not be printed);
+// ("第2页第5行：…"), under a header saying that they need not be printed);
 // the templates draw only their blocks and grids.
 #pragma once
 
@@ -31,10 +31,13 @@ std::string PinyinAnswerText(const Term& t);
 // The block's characters as one string (word sheets).
 std::string CharactersAnswerText(const Term& t);
 
-// One line per row that holds blocks, in placement order: "P<page>-L<row>:"
-// (both from 1) followed, for every block of that row, by a blank and the
-// block's text. A word carried over to the next row continues on the next
-// line. No blocks, no lines. Never fails.
+// One line per row that holds blocks, in placement order: "第<page>页第<row>行："
+// (both from 1) followed by the texts of the row's blocks, a full-width
+// space (answerWordBreak) between two of them, so that the words of a
+// pinyin key stand apart. A word carried over to the next row continues on
+// the next line. No blocks, no lines. Never fails.
+inline constexpr const char* rowLabelEnd = "：";
+inline constexpr const char* answerWordBreak = "\u3000";
 std::vector<std::string> AnswerLines(const std::vector<TermBlock>& blocks, AnswerText text);
 
 // The pinyin of a word over its cells (`pitch` points apart): which
@@ -123,7 +126,10 @@ private:
 // "puhuiti" 13, 18 points apart from y = 82. A line too long for its column
 // is set smaller so that it keeps clear of the next column and the page
 // edge. Failures are kept by the writer.
-// The columns move with PageShift on a sheet printed on both sides.
-void drawAnswerPages(RuredGenerator& g, const std::vector<std::string>& lines, const AnswerPageLayout& layout);
+// The columns move with PageShift on a sheet printed on both sides. The
+// pages are numbered on their own ("答案 1 / 2") at the frame's page-number
+// height.
+void drawAnswerPages(RuredGenerator& g, const std::vector<std::string>& lines, const AnswerPageLayout& layout,
+                     const FrameValues& frame);
 
 }  // namespace rariro

@@ -49,6 +49,11 @@ WordListDialog::WordListDialog(QWidget* parent, std::string path) : QDialog(pare
     if (!list.problems.empty())
         text += QStringLiteral("\n这些行不会用在字帖上，在文件里原样保留，请在文件里改正或删去：\n%1")
                     .arg(QString::fromStdString(path_));
+    for (const WordListProblem& p : list.warnings)
+        text += QStringLiteral("%1%2 第 %3 行“%4”没有声调，字帖上将按轻声注音。")
+                    .arg(text.isEmpty() ? "" : "\n", QString::fromStdString(path_))
+                    .arg(p.line)
+                    .arg(qs(p.text).trimmed());
     problems_->setText(text);
     problems_->setVisible(!text.isEmpty());
     column->addWidget(problems_);

@@ -15,6 +15,7 @@ std::vector<std::string> AnswerLines(const PdfPages& doc, size_t page, const std
     std::map<std::pair<size_t, long>, std::string> lines;  // (column, baseline) -> text
     for (const Word& w : doc.pages.at(page)) {
         if (w.y1 < 60) continue;  // the header
+        if (w.y0 > 800) continue;  // the page number ("答案 1 / 2") below the lines
         size_t column = 0;
         while (column + 1 < columnX.size() && columnX[column + 1] <= w.x0) ++column;
         std::string& l = lines[{column, std::lround(w.y1)}];

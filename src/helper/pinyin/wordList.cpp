@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "helper/pinyin/contextRules.h"
+#include "helper/pinyin/pinyin.h"
 #include "helper/pinyin/pinyin_dict.h"
 #include "helper/fileUtils.h"
 #include "helper/textFile.h"
@@ -184,6 +185,19 @@ std::string CheckUserWord(std::string_view text, std::string_view syllables, Use
     return std::string();
 }
 
+std::string TonelessWarning(const UserWord& word, std::string_view syllables) {
+    const std::vector<std::string> given = splitBlanks(syllables);
+    if (given.size() < 2) return {};
+    for (const std::string& s : given) {
+        // A tone number (5 and 0 too: the light tone on purpose) or a mark.
+        if (s.find_first_of("012345") != std::string::npos) return {};
+        if (SyllableTone(NormalizeSyllable(s)) > 0) return {};
+    }
+    std::string typed;
+    for (const std::string& s : given) typed += " " + s;
+    return "no tone marks: " + word.text + typed + " prints in light tones (write the marks, or numbers such as kuai4 le4)";
+}
+
 WordList ParseWordList(std::string_view content) {
     WordList list;
     std::map<std::string, size_t> at;  // word -> index in list.words
@@ -214,7 +228,15 @@ WordList ParseWordList(std::string_view content) {
             std::string raw(line);
             if (!raw.empty() && raw.back() == '\r') raw.pop_back();
             list.problems.push_back(WordListProblem{lineNo, why, raw});
-        } else if (at.count(w.text)) {
+            if (end == content.size()) break;
+            continue;
+        }
+        if (const std::string warn = TonelessWarning(w, rest); !warn.empty()) {
+            std::string raw(line);
+            if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+            list.warnings.push_back(WordListProblem{lineNo, warn, raw});
+        }
+        if (at.count(w.text)) {
             list.words[at[w.text]] = std::move(w);
         } else {
             at[w.text] = list.words.size();

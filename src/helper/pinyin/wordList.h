@@ -43,6 +43,9 @@ struct WordList {
     std::vector<UserWord> words;            // the good lines, in order; a later line replaces an earlier one
     std::vector<WordListLine> layout;       // the comments, blanks and words in file order
     std::vector<WordListProblem> problems;  // every bad line, with its number
+    // Good lines that are likely slips (a word of several syllables with no
+    // tone at all, 快乐 kuai le): used as written, but worth a word.
+    std::vector<WordListProblem> warnings;
     std::string encoding;                   // what the file was read as (see textFile.h); empty when not read
 };
 
@@ -53,6 +56,11 @@ std::string NormalizeSyllable(std::string_view syllable);
 // Checks one word and its syllables (separated by blanks). Returns an empty
 // string and fills *word when they are good, else the reason.
 std::string CheckUserWord(std::string_view text, std::string_view syllables, UserWord* word);
+
+// The warning for a word of two or more syllables none of which carries a
+// tone mark or number ("kuai le"; "kuai5 le5" says the light tones are
+// meant), or an empty string.
+std::string TonelessWarning(const UserWord& word, std::string_view syllables);
 
 // Parses the text of a word list.
 WordList ParseWordList(std::string_view content);
