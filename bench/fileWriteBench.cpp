@@ -8,18 +8,25 @@
 #include "support/benchMain.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include <stdlib.h>
+
 #include "helper/fileUtils.h"
-#include "support/pdfInspect.h"
 
 using namespace rariro;
 
 namespace {
 
 void BM_WriteIntoFolderOfN(benchmark::State& state) {
-    const std::string dir = testsupport::MakeTempDir();
+    char tmpl[] = "/tmp/rariro-bench-XXXXXX";
+    if (!::mkdtemp(tmpl)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string dir = tmpl;
     for (long i = 0; i < state.range(0); ++i) std::ofstream(dir + "/sheet" + std::to_string(i) + ".pdf") << "x";
     const std::string bytes(20000, 'p');  // about a one-page sheet
     long n = 0;
@@ -27,6 +34,7 @@ void BM_WriteIntoFolderOfN(benchmark::State& state) {
         const std::string e = WriteFileAtomically(dir + "/new" + std::to_string(n++ % 64) + ".pdf", bytes);
         if (!e.empty()) state.SkipWithError(e.c_str());
     }
+    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_WriteIntoFolderOfN)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
