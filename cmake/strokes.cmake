@@ -6,6 +6,8 @@
 find_package(ZLIB REQUIRED)
 
 rariro_host_tool(rariro-strokes-db ${CMAKE_SOURCE_DIR}/tools/build_strokes_db.cpp PkgConfig::SQLITE3 ZLIB::ZLIB)
+# The checksum stamp, shared with the program that checks it.
+target_sources(rariro-strokes-db PRIVATE ${CMAKE_SOURCE_DIR}/src/helper/strokeDbStamp.cpp)
 
 set(RARIRO_STROKES_DUMP ${CMAKE_SOURCE_DIR}/data/strokes/strokes.txt.gz)
 set(RARIRO_STROKES_DB ${RARIRO_DATA_DIR}/res10.dat)

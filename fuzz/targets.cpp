@@ -3,10 +3,12 @@
 
 #include <QImage>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -49,10 +51,22 @@ bool validUtf8(const std::string& s) {
 }
 
 // One folder per process for the files the targets write; removed at exit.
+// A run that crashed (the input libFuzzer keeps) leaves its folder: the
+// folders of processes that are gone are removed when the next one starts.
 class ScratchDir {
 public:
     ScratchDir() {
-        path_ = fs::temp_directory_path() / ("rariro-fuzz-" + std::to_string(::getpid()));
+        std::error_code ec;
+        const std::string prefix = "rariro-fuzz-";
+        for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size()) continue;
+            const std::string digits = name.substr(prefix.size());
+            if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+            const pid_t pid = static_cast<pid_t>(std::stol(digits));
+            if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
+        }
+        path_ = fs::temp_directory_path() / (prefix + std::to_string(::getpid()));
         fs::create_directories(path_);
     }
     ~ScratchDir() {

@@ -79,7 +79,16 @@ TEST(Cli, ExitStatusAndMessages) {
         {"sheet math -o " + dir + "/m.pdf --seed 99999999999999999999", 2, "--seed takes"},
         {"sheet math -o " + dir + "/m.pdf --level lv8 --pages 3 --answers --seed 18446744073709551615", 0, ""},
         {"fonts", 0, "kaiti"},
+        // The page limit's advice names the cap, which --max-pages keeps to.
+        {"sheet article -o " + dir + "/x.pdf --text-file " + dir + "/long.txt --max-pages 1", 1,
+         "(at most 1000000)."},
+        {"sheet hanzi -o " + dir + "/x.pdf --text 天 --max-pages 1000001", 2, "from 1 to 1000000"},
+        {"batch --max-pages 1000001 x", 2, "from 1 to 1000000"},
     };
+    {
+        std::ofstream longText(dir + "/long.txt");
+        for (int i = 0; i < 300; ++i) longText << "天地人";
+    }
     for (const auto& c : cases) {
         int status = -1;
         const std::string out = RunCli(c.args, &status);
@@ -91,6 +100,26 @@ TEST(Cli, ExitStatusAndMessages) {
     EXPECT_EQ(testsupport::ReadPdfWordsFromFile(dir + "/m.pdf").pages.size(), 6u);
 }
 
+
+// A wrong command line says why and where to read more, in two lines: the
+// whole usage after the reason scrolled the reason away.
+TEST(Cli, UsageErrorsGiveTheReasonAndPointToHelp) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"sheet hanzi -o x.pdf --bogus 1", "rariro-cli sheet: unknown option '--bogus'\nTry 'rariro-cli sheet --help'\n"},
+        {"sheet", "rariro-cli sheet: missing KIND\nTry 'rariro-cli sheet --help'\n"},
+        {"batch --jobs 0 x", "rariro-cli batch: --jobs takes a number from 1 to 256\nTry 'rariro-cli batch --help'\n"},
+        {"pinyin", "rariro-cli pinyin: missing TEXT\nTry 'rariro-cli pinyin --help'\n"},
+        {"info", "rariro-cli info: missing CHARS\nTry 'rariro-cli info --help'\n"},
+        {"sample", "rariro-cli sample: missing -o OUT.pdf\nTry 'rariro-cli sample --help'\n"},
+        {"fonts x", "rariro-cli fonts: unexpected 'x'\nTry 'rariro-cli fonts --help'\n"},
+        {"nonsense", "rariro-cli: unknown command 'nonsense'\nTry 'rariro-cli --help'\n"},
+    };
+    for (const auto& [args, says] : cases) {
+        int status = -1;
+        EXPECT_EQ(RunCli(args, &status), says) << args;
+        EXPECT_EQ(status, 2) << args;
+    }
+}
 
 // One language per run: Chinese under a zh_* locale, English otherwise, for
 // the messages about files and options and for the notes about the content
@@ -111,13 +140,22 @@ TEST(Cli, MessagesFollowTheLocale) {
         {"en_GB.UTF-8", "sheet hanzi -o /nonexistent/x.pdf --text 天", "Cannot write [/nonexistent/x.pdf]", "无法"},
         {"zh_CN.UTF-8", "sheet hanzi -o /nonexistent/x.pdf --text 天", "无法写入 [/nonexistent/x.pdf]", "Cannot"},
         {"C", "sheet hanzi -o " + dir + "/y.pdf --text '😀'", "no sheet was written", "字帖未生成"},
+        // A sheet with nothing to practise is an error, not a blank page.
+        {"C", "sheet hanzi -o " + dir + "/b.pdf --text ' '", "nothing to practise; no sheet was written", "空格"},
+        {"zh_CN.UTF-8", "sheet article -o " + dir + "/b.pdf --text ' \n\t'", "没有可练习的字，字帖未生成", "nothing"},
+        {"C", "sheet hanzi -o " + dir + "/b.pdf --text '，。!'", "no sheet was written", "字帖未生成"},
     };
     for (const Case& c : cases) {
         int status = 0;
         const std::string out = testsupport::RunCliIn(c.locale, c.args, &status);
         EXPECT_NE(out.find(c.says), std::string::npos) << c.locale << " " << c.args << "\n" << out;
         EXPECT_EQ(out.find(c.never), std::string::npos) << c.locale << " " << c.args << "\n" << out;
+        if (std::string(c.says).find("no sheet was written") != std::string::npos ||
+            std::string(c.says).find("字帖未生成") != std::string::npos) {
+            EXPECT_EQ(status, 1) << c.locale << " " << c.args << "\n" << out;
+        }
     }
+    EXPECT_NE(::access((dir + "/b.pdf").c_str(), F_OK), 0);
 }
 TEST(Cli, FailedSaveLeavesTheEarlierFile) {
     const std::string dir = testsupport::MakeTempDir();
@@ -331,6 +369,12 @@ TEST(CliBatch, HostileJobLines) {
     ASSERT_EQ(::mkdir(d.c_str(), 0700), 0);
     std::ofstream(root + "/secret.txt") << "天地人\n";
     ASSERT_EQ(::symlink(root.c_str(), (d + "/up").c_str()), 0);
+    // Links to folders and files that the batch itself makes: two names of
+    // one file before either exists.
+    for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"term2", "current"}, {"t3/deep", "cur3"}, {"t4/f.pdf", "f4.pdf"}, {"current", "chain"},
+             {"term2/..", "back"}, {"../../elsewhere", "away"}, {"loopA", "loopB"}, {"loopB", "loopA"}})
+        ASSERT_EQ(::symlink(from, (d + "/" + to).c_str()), 0) << to;
     struct Case {
         std::string line;
         std::string says;
@@ -357,8 +401,21 @@ TEST(CliBatch, HostileJobLines) {
         {"{" + text + "\"output\": \"d.pdf\", \"o\": \"e.pdf\"}", "\"o\" is given twice"},
         {"{" + text + "\"output\": \"t45\\u0000.pdf\"}", "a NUL or a broken character"},
         {"{" + text + "\"output\": \"s\\ud800.pdf\"}", "a NUL or a broken character"},
+        {"{" + text + "\"output\": \"current/u1.pdf\"}", "line 2 already writes"},
+        {"{" + text + "\"output\": \"chain/u1.pdf\"}", "line 2 already writes"},
+        {"{" + text + "\"output\": \"x2.pdf\", \"preview\": \"term2/../term2/u1.pdf\"}", "line 2 already writes"},
+        {"{" + text + "\"output\": \"cur3/x.pdf\"}", "line 3 already writes"},
+        {"{" + text + "\"output\": \"t4/f.pdf\"}", "line 4 already writes"},
+        {"{" + text + "\"output\": \"back/same.pdf\"}", "line 1 already writes"},
+        {"{" + text + "\"output\": \"away/out.pdf\"}", "outside the current folder"},
+        {"{" + text + "\"output\": \"loopA/out.pdf\"}", "Too many levels of symbolic links"},
+        {"{\"kind\": \"hanzi\", \"text\": \" \\n \", \"output\": \"blank.pdf\"}", "nothing to practise"},
+        {"{\"kind\": \"article\", \"text\": \"\\t\", \"output\": \"blank2.pdf\"}", "nothing to practise"},
     };
-    std::string jobs = "{" + text + "\"output\": \"same.pdf\"}\n";
+    // The good lines the cases collide with, each made once.
+    const char* const firsts[] = {"same.pdf", "term2/u1.pdf", "t3/deep/x.pdf", "f4.pdf"};
+    std::string jobs;
+    for (const char* first : firsts) jobs += "{" + text + "\"output\": \"" + first + "\"}\n";
     for (const Case& c : cases) jobs += c.line + "\n";
     // A seed beyond a million but within 2^53 is a seed, as on the command line.
     jobs += "{\"kind\": \"math\", \"seed\": 5000000000, \"output\": \"out/seed.pdf\"}\n";
@@ -377,13 +434,20 @@ TEST(CliBatch, HostileJobLines) {
     const std::string out = RunCli("batch --jobs 2 " + d + "/jobs.jsonl", &status);
     EXPECT_EQ(status, 1) << out;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const std::string line = "line " + std::to_string(i + 2);
+        const std::string line = "line " + std::to_string(i + 1 + std::size(firsts));
         const size_t at = out.find(line + " (") != std::string::npos ? out.find(line + " (") : out.find(line + ":");
         ASSERT_NE(at, std::string::npos) << cases[i].line << "\n" << out;
         EXPECT_NE(out.substr(at, out.find('\n', at) - at).find(cases[i].says), std::string::npos)
             << cases[i].line << "\n" << out;
     }
-    EXPECT_NE(out.find("2 sheets written, " + std::to_string(std::size(cases)) + " failed"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::to_string(std::size(firsts) + 1) + " sheets written, " + std::to_string(std::size(cases)) +
+                       " failed"),
+              std::string::npos)
+        << out;
+    // Each file of two names holds its first line's sheet, through both names.
+    EXPECT_TRUE(testsupport::ReadPdfWordsFromFile(d + "/current/u1.pdf").ok);
+    EXPECT_TRUE(testsupport::ReadPdfWordsFromFile(d + "/f4.pdf").ok);
+    EXPECT_FALSE(std::ifstream(root + "/../elsewhere").good());
     EXPECT_TRUE(testsupport::ReadPdfWordsFromFile(d + "/out/seed.pdf").ok);  // its folder made
     EXPECT_FALSE(std::ifstream(root + "/out.pdf").good());
     EXPECT_FALSE(std::ifstream(d + "/t45").good());

@@ -22,6 +22,7 @@
 #include "helper/fontCheck.h"
 #include "helper/pdfWriter.h"
 #include "helper/sheet.h"
+#include "helper/strokeDbStamp.h"
 #include "helper/utf8.h"
 #include "helper/utils.h"
 #include "support/fixtureDb.h"
@@ -90,6 +91,17 @@ TEST(DamagedFont, FailsTheSheetNamingTheFile) {
          },
          "table 'glyf' is damaged"},
         {"not a font at all", [](std::string& b) { b = "this is not a font file"; }, "not a TrueType or OpenType font"},
+        // Its own checksums pass (nobody checks the 'head' table's); every
+        // character came out at two-thirds size with exit 0.
+        {"unitsPerEm changed in 'head'",
+         [](std::string& b) {
+             const size_t head = be32(b, tableRecord(b, "head") + 8);
+             const uint32_t units = (uint8_t(b[head + 18]) << 8) | uint8_t(b[head + 19]);
+             b[head + 18] = char((units * 3 / 2) >> 8);
+             b[head + 19] = char(units * 3 / 2);
+         },
+         "its checksum does not match the data manifest (reinstall the program)"},
+        {"a byte added at the end", [](std::string& b) { b.push_back('\0'); }, "not the"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +114,7 @@ TEST(DamagedFont, FailsTheSheetNamingTheFile) {
             ADD_FAILURE() << "the sheet was written";
         } catch (const SheetError& e) {
             const std::string msg = e.what();
-            EXPECT_EQ(msg.rfind("Err loadding font [kaiti] from [" + data.kaiti + "]: ", 0), 0u) << msg;
+            EXPECT_EQ(msg.rfind("Cannot load font [kaiti] from [" + data.kaiti + "]: ", 0), 0u) << msg;
             EXPECT_NE(msg.find(c.why), std::string::npos) << msg;
         }
         EXPECT_NE(::access(out.c_str(), F_OK), 0);
@@ -227,6 +239,8 @@ TEST(DamagedDatabase, UnreadablePagesAreErrorsNamingTheFile) {
         const int page = rootPage(path, object);
         ASSERT_GT(page, 1);
         spoilPage(path, page);
+        // Stamped again, so that SQLite's own reading meets the damage.
+        ASSERT_EQ(StampStrokeDatabase(path), "");
         ASSERT_EQ(InitDB(path), "");  // the schema on page 1 is whole
         try {
             LoadHanzi("一");
@@ -240,13 +254,13 @@ TEST(DamagedDatabase, UnreadablePagesAreErrorsNamingTheFile) {
     InitDB();
 }
 
-// A record cut short or garbled in a file without the checksum mark (a
-// database made by hand, or one whose mark was cleared) used to print
-// "暂无笔顺" with exit 0, as if the character had no stroke order.
-TEST(DamagedDatabase, UnreadableRecordIsAnErrorWithoutTheChecksumMark) {
+// A record cut short or garbled in a file whose checksum matches (stamped
+// over the damage) used to print "暂无笔顺" with exit 0, as if the character
+// had no stroke order.
+TEST(DamagedDatabase, UnreadableRecordIsAnErrorEvenWithAMatchingChecksum) {
     const std::string dir = testsupport::MakeTempDir();
     const std::string path = testsupport::MakeFixtureDb(dir, {{"国", "[[{\"c\":77,\"a\":[1,"}, {"一", "[]"}});
-    ASSERT_EQ(CheckStrokeDatabase(path), "");  // nothing to hold it against
+    ASSERT_EQ(CheckStrokeDatabase(path), "");  // the checksum matches
     ASSERT_EQ(InitDB(path), "");
     SheetRequest req = DefaultSheetRequest(SheetKind::Hanzi);
     req.text = "一国";
@@ -269,10 +283,19 @@ TEST(DamagedDatabase, ChecksumOfTheShippedFileCatchesAnyChange) {
     struct Case {
         const char* name;
         std::function<void(std::string&)> damage;
+        const char* why;
     };
+    const char* const mismatch = "its checksum does not match the one written when it was built";
     const Case cases[] = {
-        {"one byte changed", [](std::string& b) { b[b.size() / 2] ^= 0x01; }},
-        {"the last page zeroed", [](std::string& b) { b.replace(b.size() - 4096, 4096, 4096, '\0'); }},
+        {"one byte changed", [](std::string& b) { b[b.size() / 2] ^= 0x01; }, mismatch},
+        {"the last page zeroed", [](std::string& b) { b.replace(b.size() - 4096, 4096, 4096, '\0'); }, mismatch},
+        // Zeroing the mark used to switch the check off: a bent stroke passed.
+        {"the mark zeroed and a byte changed",
+         [](std::string& b) {
+             b.replace(68, 4, 4, '\0');
+             b[b.size() / 2] ^= 0x01;
+         },
+         "it carries no checksum mark"},
     };
     const std::string bytes = ReadFile(shipped);
     for (const auto& c : cases) {
@@ -282,9 +305,8 @@ TEST(DamagedDatabase, ChecksumOfTheShippedFileCatchesAnyChange) {
         std::string damaged = bytes;
         c.damage(damaged);
         writeFile(copy, damaged);
-        const std::string expected = "The character database [" + copy +
-                                     "] is damaged: its checksum does not match the one written when it was built "
-                                     "(reinstall the program).";
+        const std::string expected =
+            "The character database [" + copy + "] is damaged: " + c.why + " (reinstall the program).";
         EXPECT_EQ(CheckStrokeDatabase(copy), expected);
         // Started at once, left for later and started (the window), or
         // left for later and never started: the first sheet fails alike.
@@ -303,6 +325,9 @@ TEST(DamagedDatabase, ChecksumOfTheShippedFileCatchesAnyChange) {
         }
     }
     InitDB();
+    // The shipped file's check runs in the background: waited for here, not
+    // left running while the process ends.
+    EXPECT_NO_THROW(LoadHanzi("国"));
 }
 
 // The checksum is worked out once per version of the file; a file changed

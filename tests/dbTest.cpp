@@ -132,6 +132,8 @@ TEST(InitDB, RefusesUnusableFilesNamingThem) {
         if (c.content) std::ofstream(path) << c.content;
         const std::string err = InitDB(path);
         EXPECT_NE(err.find("[" + path + "]"), std::string::npos) << err;
+        // The system's reason, not SQLite's "unable to open database file".
+        if (!c.content) EXPECT_EQ(err, "Cannot open the character database [" + path + "]: No such file or directory");
         struct stat st;
         EXPECT_EQ(stat(path.c_str(), &st) == 0, c.content != nullptr) << c.name;
     }

@@ -5,13 +5,18 @@
 // regular file or too large, without waiting on a FIFO.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <climits>
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <thread>
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -145,6 +150,7 @@ TEST(OutputPath, SameFileHoweverItIsNamed) {
     ASSERT_EQ(::symlink("a.pdf", (dir + "/link.pdf").c_str()), 0);
     ASSERT_EQ(::link((dir + "/a.pdf").c_str(), (dir + "/hard.pdf").c_str()), 0);
     ASSERT_EQ(::mkdir((dir + "/sub").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("term2", (dir + "/current").c_str()), 0);  // a folder still to be made
     struct Case {
         std::string a, b;
         bool same;
@@ -157,6 +163,8 @@ TEST(OutputPath, SameFileHoweverItIsNamed) {
         {dir + "/new.pdf", dir + "/./new.pdf", true},
         {dir + "/a.pdf", dir + "/new.pdf", false},
         {dir + "/new.pdf", dir + "/sub/new.pdf", false},
+        {dir + "/current/u1.pdf", dir + "/term2/u1.pdf", true},
+        {dir + "/current/u1.pdf", dir + "/term2/u2.pdf", false},
     };
     for (const auto& c : cases) EXPECT_EQ(SameOutputFile(c.a, c.b), c.same) << c.a << " vs " << c.b;
 }
@@ -250,3 +258,99 @@ TEST(OutputPath, LongestNameCanBeWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A handler like rariro-cli's: a signal that would end the process waits
+// for an in-place rewrite to finish, then ends it with status 9.
+void endOnSignal(int sig) {
+    if (rariro::DeferSignalDuringRewrite(sig)) return;
+    ::_exit(9);
+}
+
+std::atomic<bool> gOtherThreadHandled{false};
+pthread_t gOtherThread;
+void signalThisThread() { ::raise(SIGTERM); }
+void signalOtherThread() {
+    ::pthread_kill(gOtherThread, SIGTERM);
+    while (!gOtherThreadHandled.load()) ::usleep(1000);
+}
+void noteAndEnd(int sig) {
+    if (rariro::DeferSignalDuringRewrite(sig)) {
+        gOtherThreadHandled.store(true);
+        return;
+    }
+    ::_exit(9);
+}
+
+}  // namespace
+
+// SIGTERM between the write and the truncate of a hard-linked file (the
+// old content longer than the new): the process ends only once the file is
+// whole, the new content under both names, nothing of the old tail.
+TEST(OutputPath, SignalDuringAnInPlaceRewriteWaitsForIt) {
+    struct Case {
+        const char* name;
+        void (*handler)(int);
+        void (*hook)();
+        bool otherThread;
+    };
+    const Case cases[] = {
+        {"signal to the writing thread", endOnSignal, signalThisThread, false},
+        {"signal handled on another thread", noteAndEnd, signalOtherThread, true},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = testsupport::MakeTempDir();
+        const std::string oldText(100000, 'o'), newText(1000, 'n');
+        writeFile(dir + "/out.pdf", oldText);
+        ASSERT_EQ(::link((dir + "/out.pdf").c_str(), (dir + "/other.pdf").c_str()), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            struct sigaction sa {};
+            sa.sa_handler = c.handler;
+            sigemptyset(&sa.sa_mask);
+            ::sigaction(SIGTERM, &sa, nullptr);
+            std::thread other;
+            if (c.otherThread) {
+                other = std::thread([] { for (;;) ::pause(); });
+                gOtherThread = other.native_handle();
+            }
+            SetRewriteHookForTesting(c.hook);
+            WriteFileAtomically(dir + "/out.pdf", newText);
+            ::_exit(0);  // the signal was lost
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << c.name << ": status " << status;
+        EXPECT_EQ(ReadFile(dir + "/out.pdf"), newText) << c.name;
+        EXPECT_EQ(ReadFile(dir + "/other.pdf"), newText) << c.name;
+    }
+}
+
+// Temporary files a killed writer left are removed once they are an hour
+// old: only ours (".NAME." and 8 letters) of a file being written, never a
+// user's file of a like name, and the folder is read once per process, not
+// on every write.
+TEST(OutputPath, StaleTemporariesGoOnceTheFolderIsWritten) {
+    const std::string dir = testsupport::MakeTempDir();
+    auto plant = [&](const std::string& name, bool old) {
+        writeFile(dir + "/" + name, "left behind");
+        if (old) {
+            const struct timespec times[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (dir + "/" + name).c_str(), times, 0), 0);
+        }
+    };
+    plant(".out.pdf.aB3dE6gH", true);     // stale: goes
+    plant(".out.pdf.fresh123", false);    // a write under way: stays
+    plant(".notes.20240101", true);       // a user's file, not of out.pdf: stays
+    plant(".other.pdf.zzzzzzzz", true);   // of a file not written here: stays
+    ASSERT_EQ(WriteFileAtomically(dir + "/out.pdf", "sheet"), "");
+    EXPECT_NE(::access((dir + "/.out.pdf.aB3dE6gH").c_str(), F_OK), 0);
+    for (const char* kept : {".out.pdf.fresh123", ".notes.20240101", ".other.pdf.zzzzzzzz"})
+        EXPECT_EQ(::access((dir + "/" + kept).c_str(), F_OK), 0) << kept;
+    // Written later in the same run: what the first reading found goes.
+    ASSERT_EQ(WriteFileAtomically(dir + "/other.pdf", "sheet"), "");
+    EXPECT_NE(::access((dir + "/.other.pdf.zzzzzzzz").c_str(), F_OK), 0);
+    EXPECT_EQ(ReadFile(dir + "/out.pdf"), "sheet");
+}

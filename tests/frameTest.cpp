@@ -72,7 +72,7 @@ TEST(GetFontBytes, MissingFileNamesFamilyAndFullPath) {
         GetFontBytes("songti");
         FAIL() << "no error";
     } catch (const SheetError& e) {
-        EXPECT_EQ(std::string(e.what()), "Err loadding font [songti] from [" + dir + "/fonts/rariro-songti.ttf].");
+        EXPECT_EQ(std::string(e.what()), "Cannot load font [songti] from [" + dir + "/fonts/rariro-songti.ttf].");
     }
     SetProjectDirForTesting("");
     ClearFontCacheForTesting();

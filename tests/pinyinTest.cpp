@@ -166,7 +166,10 @@ TEST(PinyinTest, CliPrintsSyllables) {
     int status = -1;
     EXPECT_EQ(testsupport::RunCli("pinyin 我去银行", &status), "wǒ qù yín háng\n");
     EXPECT_EQ(status, 0);
-    const std::string usage = testsupport::RunCli("pinyin", &status);
+    // A wrong command line says why and where the usage is; --help shows it.
+    EXPECT_EQ(testsupport::RunCli("pinyin", &status), "rariro-cli pinyin: missing TEXT\nTry 'rariro-cli pinyin --help'\n");
     EXPECT_EQ(status, 2);
+    const std::string usage = testsupport::RunCli("pinyin --help", &status);
+    EXPECT_EQ(status, 0);
     EXPECT_NE(usage.find("Usage: rariro-cli pinyin TEXT"), std::string::npos) << usage;
 }

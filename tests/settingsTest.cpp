@@ -80,6 +80,15 @@ TEST_F(SettingsTest, LoadingAppliesDefaultsAndRangeRulesAndTheDialogPreselects) 
         {"binary junk", LoadCase::Text, "\x01\x02\xff\xfe[[[\n==\n\x00\x00"s, false, blue, pale, 1, false},
         {"a stroke colour sharing one gray component", LoadCase::Text, "[General]\nstrokeColorR=150\n", false, blue, {150, 120, 120},
          1, true},
+        // Qt would decode any type it knows here, a QPixmap (id 0x41) too:
+        // without a GUI application that aborted. Only plain values are read.
+        {"a @Variant image is not read", LoadCase::Text,
+         "[General]\nbookBinding=true\ngridColorR=@Variant(\\0\\0\\0\\x41\\0\\0\\0\\0)\ngridColorG=0\n", true,
+         {27, 0, 150}, pale, 0, false},
+        {"a quoted value is a string", LoadCase::Text, "[General]\ngridColorR=\"0\"\nbookBinding=\"true\"\n", true,
+         {0, 95, 150}, pale, 0, false},
+        {"another section's keys are not ours", LoadCase::Text, "[Other]\nbookBinding=true\ngridColorR=0\n", false, blue,
+         pale, 1, false},
         {"a colour no button has", LoadCase::Text, "[General]\ngridColorR=10\ngridColorG=20\ngridColorB=30\n", false, {10, 20, 30},
          pale, 1, false},
     };

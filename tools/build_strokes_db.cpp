@@ -11,7 +11,7 @@
 //     x' = x * 17 / 1024,   y' = (900 - y) * 17 / 1024
 // and each stroke becomes a JSON array of segments {"c": code, "a": [numbers]}
 // with two decimals. The table is t_hanzi(id, hanzi, bishun) with an index on
-// hanzi. The finished file is stamped with its CRC-32 (see stampChecksum),
+// hanzi. The finished file is stamped with its CRC-32 (helper/strokeDbStamp.h),
 // which the program checks when it opens the database. The output is
 // written to a temporary file and renamed over the target only when
 // complete. Exit status 1 with a message on any failure.
@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "helper/strokeDbStamp.h"
 
 namespace {
 
@@ -102,29 +104,6 @@ void exec(sqlite3* db, const char* sql) {
     }
 }
 
-// Stamps the finished file with its checksum, which the program checks in
-// the background when it opens the database: the marker "RRZT" in the
-// header's application id (offset 68), and the CRC-32 of the whole file,
-// taken with the user version (offset 60) as zero, in the user version.
-void stampChecksum(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "r+b");
-    if (!f) die("cannot open " + path + " to stamp its checksum");
-    std::string bytes;
-    char chunk[1 << 16];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
-    if (std::ferror(f) || bytes.size() < 100) die("cannot read " + path + " to stamp its checksum");
-    bytes.replace(68, 4, "RRZT");
-    bytes.replace(60, 4, std::string(4, '\0'));
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
-                            static_cast<uInt>(bytes.size()));
-    const unsigned char stamp[4] = {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
-                                    static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)};
-    if (std::fseek(f, 68, SEEK_SET) != 0 || std::fwrite("RRZT", 1, 4, f) != 4 || std::fseek(f, 60, SEEK_SET) != 0 ||
-        std::fwrite(stamp, 1, 4, f) != 4 || std::fclose(f) != 0)
-        die("cannot stamp the checksum into " + path);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,7 +172,7 @@ int main(int argc, char** argv) {
     exec(db, "CREATE INDEX idx_t_hanzi_hanzi ON t_hanzi (hanzi);");
     if (sqlite3_close(db) != SQLITE_OK) die("closing " + tmp + " failed");
     if (rows == 0) die(in + ": no rows");
-    stampChecksum(tmp);
+    if (const std::string e = rariro::StampStrokeDatabase(tmp); !e.empty()) die(e);
     if (std::rename(tmp.c_str(), out.c_str()) != 0) die("cannot rename " + tmp + " to " + out);
     std::printf("rariro-strokes-db: %d characters -> %s\n", rows, out.c_str());
     return 0;

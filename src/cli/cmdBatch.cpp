@@ -46,9 +46,14 @@ const char* kUsage =
 // the largest size fit, an endless stream does not.
 constexpr size_t kMaxJobFileBytes = 64u << 20;
 
-int usageError(const std::string& why) {
-    std::fprintf(stderr, "rariro-cli batch: %s\n%s", why.c_str(), kUsage);
-    return 2;
+int usageError(const std::string& why) { return UsageError("batch", why); }
+
+// After the count of failed jobs: how many of them wrote their sheet and
+// lost only the preview.
+std::string previewsLost(int sheetOnly) {
+    if (sheetOnly == 0) return {};
+    return " (" + std::to_string(sheetOnly) + (sheetOnly == 1 ? " of them wrote its sheet" : " of them wrote their sheet") +
+           " but not the preview)";
 }
 
 struct JobResult {
@@ -70,10 +75,7 @@ JobResult runJob(BatchJob job) {
     progress.cancel = &StopRequested();
     try {
         const SheetCheck check = CheckSheet(s.req);
-        if (check.nothingShown) {
-            const std::string what = DescribeSheetCheck(check);
-            throw SheetError(std::string(kNothingShownMessage) + (what.empty() ? "" : " " + what));
-        }
+        if (const std::string nothing = NothingToPractise(check); !nothing.empty()) throw SheetError(nothing);
         r.warnings = DescribeSheetCheck(check);
         for (const std::string& note : s.notes) r.warnings = note + (r.warnings.empty() ? "" : "\n" + r.warnings);
         GenerateSheet(s.req, s.out, progress);
@@ -135,7 +137,8 @@ int cmdBatch(const CliArgs& args) {
             if (!takeValue() || !number(1, 256, n)) return usageError("--jobs takes a number from 1 to 256");
             workers = static_cast<unsigned>(n);
         } else if (a == "--max-pages") {
-            if (!takeValue() || !number(1, 1000000, n)) return usageError("--max-pages takes a whole number from 1");
+            if (!takeValue() || !number(1, kMaxPagesCap, n))
+                return usageError("--max-pages takes a whole number from 1 to " + std::to_string(kMaxPagesCap));
             context.maxPages = static_cast<int>(n);
         } else if (a == "--allow-outside" && !inlineValue) {
             allowOutside = true;
@@ -178,7 +181,9 @@ int cmdBatch(const CliArgs& args) {
     const int total = static_cast<int>(jobs.size());
     std::atomic<int> next{0};
     std::mutex reportLock;
-    int done = 0, written = 0, failed = 0;
+    // Each job counts once: written in full, or failed (some of those with
+    // the sheet written and only its preview lost).
+    int done = 0, written = 0, failed = 0, sheetOnly = 0;
     std::vector<std::pair<int, std::string>> writtenList;
     auto report = [&] {
         if (terminal) std::fprintf(stderr, "\r%d/%d sheets, %d failed", done, total, failed);
@@ -189,13 +194,13 @@ int cmdBatch(const CliArgs& args) {
             const JobResult r = runJob(job);
             std::lock_guard<std::mutex> g(reportLock);
             ++done;
-            if (r.written) {
-                ++written;
-                writtenList.emplace_back(job.line, job.sheet.out);
-            }
+            if (r.written) writtenList.emplace_back(job.line, job.sheet.out);
             if (!r.error.empty()) {
                 ++failed;
+                sheetOnly += r.written;
                 failures.push_back({job.line, job.sheet.out, r.error});
+            } else {
+                ++written;
             }
             if (!r.warnings.empty()) notes.push_back({job.line, job.sheet.out, r.warnings});
             report();
@@ -223,10 +228,10 @@ int cmdBatch(const CliArgs& args) {
         std::sort(writtenList.begin(), writtenList.end());
         std::printf("Stopped by a signal. Written:\n");
         for (const auto& [line, out] : writtenList) std::printf("  line %d: %s\n", line, out.c_str());
-        std::printf("%d sheets written, %zu failed, %d not begun\n", written, failures.size(),
-                    total - std::min(total, next.load()));
+        std::printf("%d sheets written, %zu failed%s, %d not begun\n", written, failures.size(),
+                    previewsLost(sheetOnly).c_str(), total - std::min(total, next.load()));
         return 128 + StopSignal();
     }
-    std::printf("%d sheets written, %zu failed\n", written, failures.size());
+    std::printf("%d sheets written, %zu failed%s\n", written, failures.size(), previewsLost(sheetOnly).c_str());
     return failures.empty() ? 0 : 1;
 }

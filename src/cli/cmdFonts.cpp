@@ -22,8 +22,7 @@ int cmdFonts(const CliArgs& args) {
         return 0;
     }
     if (!args.empty()) {
-        std::fprintf(stderr, "rariro-cli fonts: unexpected '%s'\n%s", args[0].c_str(), usage);
-        return 2;
+        return UsageError("fonts", "unexpected '" + args[0] + "'");
     }
     int failures = 0;
     for (const auto& [family, sources] : fontTable()) {

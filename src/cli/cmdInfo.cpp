@@ -34,8 +34,7 @@ int cmdInfo(const CliArgs& args) {
     const bool order = !args.empty() && args[0] == "--order";
     const CliArgs chars(args.begin() + (order ? 1 : 0), args.end());
     if (chars.empty()) {
-        std::fprintf(stderr, "rariro-cli info: missing CHARS\n%s", usage);
-        return 2;
+        return UsageError("info", "missing CHARS");
     }
     const std::string err = rariro::InitDB();
     if (!err.empty()) {

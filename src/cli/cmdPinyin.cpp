@@ -32,10 +32,7 @@ const char* kUsage =
     "                        (for checking the pinyin data)\n"
     "  -h, --help            this text\n";
 
-int usage(const std::string& why) {
-    std::fprintf(stderr, "rariro-cli pinyin: %s\n%s", why.c_str(), kUsage);
-    return 2;
-}
+int usage(const std::string& why) { return UsageError("pinyin", why); }
 
 }  // namespace
 

@@ -27,13 +27,11 @@ int cmdSample(const CliArgs& args) {
         } else if (args[i].rfind("--output=", 0) == 0) {
             out = args[i].substr(9);
         } else {
-            std::fprintf(stderr, "rariro-cli sample: unexpected '%s'\n%s", args[i].c_str(), usage);
-            return 2;
+            return UsageError("sample", "unexpected '" + args[i] + "'");
         }
     }
     if (out.empty()) {
-        std::fprintf(stderr, "rariro-cli sample: missing -o OUT.pdf\n%s", usage);
-        return 2;
+        return UsageError("sample", "missing -o OUT.pdf");
     }
     struct Line { const char* family; const char* text; };
     const Line lines[] = {

@@ -50,7 +50,7 @@ int cmdSheet(const CliArgs& args) {
     SheetArgsError err;
     if (!ParseSheetArgs(args, SheetArgsOptions{}, sheet, err)) {
         if (err.status == 2)
-            std::fprintf(stderr, "rariro-cli sheet: %s\n%s", err.message.c_str(), SheetArgsUsage());
+            UsageError("sheet", err.message);
         else
             Say(err.message);
         return err.status;
@@ -62,8 +62,11 @@ int cmdSheet(const CliArgs& args) {
     if (!sheet.preview.empty()) preview = std::async(std::launch::async, drawPreview, sheet.req);
     // What the sheet will leave out or change, said once before writing.
     const SheetCheck check = CheckSheet(sheet.req);
+    if (check.blankOnly) {
+        Say(kBlankOnlyMessage);
+        return 1;
+    }
     if (check.hasWarnings()) Say(DescribeSheetCheck(check));
-    if (check.blankOnly) Say("内容只有空格和换行，字帖将是空白的。");
     if (check.nothingShown) {
         Say(kNothingShownMessage);
         return 1;

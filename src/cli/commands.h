@@ -19,6 +19,16 @@ inline void Say(const std::string& message, const char* prefix = "") {
     std::fprintf(stderr, "%s%s\n", prefix, rariro::LocalMessage(message).c_str());
 }
 
+// A wrong command line: the reason, and where to read how it goes, as
+// coreutils and git do ("rariro-cli sheet: missing KIND" then "Try
+// 'rariro-cli sheet --help'"); the whole usage would scroll the reason
+// away. `command` is empty for rariro-cli itself. Returns 2.
+inline int UsageError(const std::string& command, const std::string& why) {
+    const std::string name = command.empty() ? "rariro-cli" : "rariro-cli " + command;
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'\n", name.c_str(), why.c_str(), name.c_str());
+    return 2;
+}
+
 int cmdSheet(const CliArgs& args);
 int cmdBatch(const CliArgs& args);
 int cmdFonts(const CliArgs& args);

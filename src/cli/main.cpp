@@ -117,7 +117,5 @@ int main(int argc, char** argv) {
     CliArgs args(argv + 2, argv + argc);
     for (const Command& c : kCommands)
         if (cmd == c.name) return c.run(args);
-    std::fprintf(stderr, "rariro-cli: unknown command '%s'\n", cmd.c_str());
-    usage(stderr);
-    return 2;
+    return UsageError("", "unknown command '" + cmd + "'");
 }

@@ -186,9 +186,13 @@ bool checkText(const SheetArgs& s, SheetArgsError& err) {
     if (tmpl.empty()) return usage("no such template for this kind");
     if (!TemplateAvailable(tmpl)) return usage(std::string(SheetKindName(req.kind)) + " sheets are not built yet");
     if (const SheetSize size = MeasureSheet(req); size.pages > s.maxPages) {
-        err = {1, "The text needs " + std::to_string(size.pages) + " pages, more than the limit of " +
-                      std::to_string(s.maxPages) + "; make the text shorter or allow more with --max-pages " +
-                      std::to_string(size.pages) + ".",
+        const std::string need = "The text needs " + std::to_string(size.pages) + " pages, more than the limit of " +
+                                 std::to_string(s.maxPages);
+        const std::string cap = std::to_string(kMaxPagesCap);
+        err = {1, size.pages <= kMaxPagesCap
+                      ? need + "; make the text shorter or allow more with --max-pages " + std::to_string(size.pages) +
+                            " (at most " + cap + ")."
+                      : need + "; make the text shorter: --max-pages allows at most " + cap + " pages.",
                true};
         return false;
     }
@@ -310,7 +314,8 @@ bool ParseSheetArgs(const CliArgs& args, const SheetArgsOptions& options, SheetA
             req.pagesIndex = n == 1 ? 0 : (n == 3 ? 1 : 2);
         } else if (a == "--max-pages") {
             if (!options.maxPagesOption) return usage("--max-pages is set for the whole batch, not by a job");
-            if (!parseInt(v, maxPages) || maxPages < 1) return usage("--max-pages takes a whole number from 1");
+            if (!parseInt(v, maxPages) || maxPages < 1 || maxPages > kMaxPagesCap)
+                return usage("--max-pages takes a whole number from 1 to " + std::to_string(kMaxPagesCap));
         } else if (a == "--grid-color") {
             if (!parseColor(v, req.gridColor)) return usage("bad --grid-color, expected R,G,B in 0..255");
         } else if (a == "--seed") {

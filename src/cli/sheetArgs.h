@@ -10,6 +10,10 @@
 #include "cli/commands.h"
 #include "helper/sheet.h"
 
+// The most --max-pages allows (the sheet's and the batch's): beyond it a
+// text keeps the machine busy for hours.
+constexpr int kMaxPagesCap = 1000000;
+
 struct SheetArgs {
     rariro::SheetRequest req;
     std::string out;      // -o

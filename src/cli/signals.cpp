@@ -16,6 +16,9 @@ void onSignal(int sig) {
         gSignal.store(sig);
         return;
     }
+    // A file being rewritten in place is finished first; the rewrite raises
+    // the signal again when it is whole.
+    if (rariro::DeferSignalDuringRewrite(sig)) return;
     rariro::RemoveTemporaryFilesNow();
     ::signal(sig, SIG_DFL);
     ::raise(sig);

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper/db.h"
+#include "helper/strokeDbStamp.h"
 
 #include <sqlite3.h>
 #include <zlib.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -85,11 +87,6 @@ std::string readFailure(Store& s, int rc) {
            (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB ? " (the file is damaged; reinstall the program)" : "");
 }
 
-// The checksum the build stamps into the file: a marker in the header's
-// application id, and the CRC-32 of the whole file (the 4 bytes of the
-// user version that hold it counted as zero) in the user version.
-constexpr unsigned char kChecksumMark[4] = {'R', 'R', 'Z', 'T'};
-constexpr size_t kUserVersionAt = 60, kApplicationIdAt = 68, kHeaderSize = 100;
 
 std::atomic<int> fullChecks{0};
 
@@ -112,12 +109,12 @@ std::string CheckStrokeDatabase(const std::string& path) {
         if (n <= 0) break;
         auto* bytes = reinterpret_cast<unsigned char*>(buf.data());
         if (total == 0) {
-            if (static_cast<size_t>(n) < kHeaderSize) break;  // too short for SQLite; it says so itself
-            marked = std::memcmp(bytes + kApplicationIdAt, kChecksumMark, 4) == 0;
+            if (static_cast<size_t>(n) < kStrokeDbHeaderSize) break;  // too short to hold the mark
+            marked = std::memcmp(bytes + kStrokeDbApplicationIdAt, kStrokeDbMark, 4) == 0;
             if (!marked) break;
             for (size_t i = 0; i < 4; ++i) {
-                stored = (stored << 8) | bytes[kUserVersionAt + i];
-                bytes[kUserVersionAt + i] = 0;
+                stored = (stored << 8) | bytes[kStrokeDbUserVersionAt + i];
+                bytes[kStrokeDbUserVersionAt + i] = 0;
             }
         }
         crc = crc32(crc, bytes, static_cast<uInt>(n));
@@ -125,9 +122,11 @@ std::string CheckStrokeDatabase(const std::string& path) {
     }
     ::close(fd);
     if (failed) return "Cannot read the character database [" + path + "]: " + std::strerror(failed);
-    // A file without the mark (a test fixture, a database made by hand)
-    // carries no checksum to hold it against.
-    if (!marked) return {};
+    // Every database we build carries the mark: without it the header was
+    // overwritten (zeroing the mark must not switch the check off).
+    if (!marked)
+        return "The character database [" + path +
+               "] is damaged: it carries no checksum mark (reinstall the program).";
     if (static_cast<uint32_t>(crc) != stored)
         return "The character database [" + path +
                "] is damaged: its checksum does not match the one written when it was built (reinstall the program).";
@@ -178,9 +177,15 @@ std::string InitDB(CheckStart start) { return InitDB(GetProjectDir() + "/res10.d
 
 namespace {
 // SQLite would wait on a FIFO for ever; a folder or device is no database.
-std::string notARegularFile(const std::string& path) {
+// A file that cannot be opened is named with the system's reason (SQLite
+// says only "unable to open database file").
+std::string unusableFile(const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "it is not a regular file";
+    if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
     return {};
 }
 
@@ -219,7 +224,7 @@ std::string InitDB(const std::string& path, CheckStart start) {
         s.close();
         return "Cannot open the character database [" + path + "]: " + why;
     };
-    if (const std::string why = notARegularFile(path); !why.empty()) return fail(why);
+    if (const std::string why = unusableFile(path); !why.empty()) return fail(why);
     // Read-only: the program never writes the file, and a missing file must
     // fail here instead of being created empty.
     if (sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)

@@ -67,10 +67,10 @@ THanzi LoadHanzi(const std::string& hanzi);
 // The file InitDB opened (empty when none is open), for messages.
 std::string StrokeDatabasePath();
 
-// The integrity check InitDB starts in the background: a database stamped
-// with a checksum when it was built (tools/build_strokes_db) must still
-// match it. Returns an empty string when it does, or when the file carries
-// no checksum; else a message naming the file.
+// The integrity check InitDB starts in the background: the database is
+// stamped with a checksum when it is built (helper/strokeDbStamp.h) and
+// must still match it. Returns an empty string when it does; else a
+// message naming the file (a file without the checksum mark is damaged).
 std::string CheckStrokeDatabase(const std::string& path);
 
 // CheckStrokeDatabase run once per version of the file: a version that

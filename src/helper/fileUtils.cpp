@@ -12,8 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <atomic>
 #include <random>
+#include <map>
+#include <mutex>
+#include <vector>
 #include <sys/mman.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -121,27 +126,60 @@ std::string temporaryStem(const std::string& target) {
     return folderOf(target) + "/." + name + ".";
 }
 
-// Our temporary files of `target` left by a process that was killed
-// outright (SIGKILL, a power cut): removed when they are an hour old and
-// ours, which no write still under way can be.
-void removeStaleTemporaries(const std::string& target) {
-    const std::string folder = folderOf(target);
-    const std::string stem = temporaryStem(target).substr(folder.size() + 1);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    const time_t now = ::time(nullptr);
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name.size() != stem.size() + 8 || name.compare(0, stem.size(), stem) != 0) continue;
-        if (!std::all_of(name.begin() + static_cast<long>(stem.size()), name.end(),
-                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
-            continue;
-        struct stat st;
-        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (st.st_uid != ::geteuid() || now - st.st_mtime < 3600) continue;
-        ::unlinkat(::dirfd(dir), name.c_str(), 0);
+// Our temporary files left by a process that was killed outright (SIGKILL,
+// a power cut): removed when they are an hour old and ours, which no write
+// still under way can be. A folder is read once per process, on its first
+// write, not on every write: a batch of thousands of sheets into a folder
+// of thousands of files read the whole folder for each. What the reading
+// found waits until a write of the same target comes to remove it.
+class StaleTemporaries {
+public:
+    void removeFor(const std::string& target) {
+        const std::string folder = folderOf(target);
+        const std::string stem = temporaryStem(target).substr(folder.size() + 1);
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto [found, first] = byFolder_.try_emplace(folder);
+        if (first) found->second = scan(folder);
+        auto& stale = found->second;
+        const auto [from, to] = stale.equal_range(stem);
+        for (auto it = from; it != to; ++it) {
+            const std::string path = folder + "/" + it->second;
+            struct stat st;
+            // Looked at again: the file may have changed since the folder was read.
+            if (::lstat(path.c_str(), &st) == 0 && isStale(st)) ::unlink(path.c_str());
+        }
+        stale.erase(from, to);
     }
-    ::closedir(dir);
+
+private:
+    static bool isStale(const struct stat& st) {
+        return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && ::time(nullptr) - st.st_mtime >= 3600;
+    }
+    // The folder's stale temporaries by their stem (".NAME.").
+    static std::multimap<std::string, std::string> scan(const std::string& folder) {
+        std::multimap<std::string, std::string> found;
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir) return found;
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string name = e->d_name;
+            if (name.size() < 11 || name[0] != '.' || name[name.size() - 9] != '.') continue;
+            if (!std::all_of(name.end() - 8, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+                continue;
+            struct stat st;
+            if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !isStale(st)) continue;
+            found.emplace(name.substr(0, name.size() - 8), name);
+        }
+        ::closedir(dir);
+        return found;
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, std::multimap<std::string, std::string>> byFolder_;
+};
+
+void removeStaleTemporaries(const std::string& target) {
+    static StaleTemporaries stale;
+    stale.removeFor(target);
 }
 
 // A new file beside `target` that nobody else can have made, created with
@@ -160,6 +198,38 @@ int makeTemporary(const std::string& target, std::string& tmp) {
     errno = EEXIST;
     return -1;
 }
+
+// In-place rewrites under way, and the signal that arrived during one (see
+// DeferSignalDuringRewrite).
+std::atomic<int> gRewrites{0};
+std::atomic<int> gDeferredSignal{0};
+void (*gRewriteHook)() = nullptr;
+
+// The stretch of an in-place rewrite from its first write to its fsync: a
+// signal that ends the process there would leave the new head on the old
+// tail under every name. This thread blocks the signals that end a process
+// outright; a handler on another thread defers them (DeferSignalDuringRewrite),
+// and they are raised again once the file is whole.
+class RewriteGuard {
+public:
+    RewriteGuard() {
+        sigemptyset(&blocked_);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&blocked_, sig);
+        ::pthread_sigmask(SIG_BLOCK, &blocked_, &before_);
+        ++gRewrites;
+    }
+    ~RewriteGuard() {
+        const bool last = --gRewrites == 0;
+        ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);  // what came to this thread arrives now
+        if (last)
+            if (const int sig = gDeferredSignal.exchange(0); sig != 0) ::raise(sig);
+    }
+    RewriteGuard(const RewriteGuard&) = delete;
+    RewriteGuard& operator=(const RewriteGuard&) = delete;
+
+private:
+    sigset_t blocked_, before_;
+};
 
 // The rewrite of a file that has other hard links: renaming a new file over
 // one name would leave the other names on the old content.
@@ -195,8 +265,10 @@ std::string rewriteInPlace(const std::string& path, const std::string& target, c
         got += static_cast<size_t>(n);
     }
     old.resize(got);
-    if (!writeAll(fd, bytes.data(), bytes.size(), 0) || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 ||
-        syncFailed(fd)) {
+    RewriteGuard guard;
+    const bool wrote = writeAll(fd, bytes.data(), bytes.size(), 0);
+    if (wrote && gRewriteHook) gRewriteHook();
+    if (!wrote || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || syncFailed(fd)) {
         const int e = errno;
         // Put the earlier content back; it fitted before, so it fits again.
         writeAll(fd, old.data(), old.size(), 0);
@@ -239,13 +311,66 @@ std::string CheckOutputFolder(const std::string& path) {
 }
 
 std::string ResolvedOutputPath(const std::string& path) {
-    std::string target;
-    bool exists = false;
-    struct stat st;
-    if (path.empty() || !resolve(path, target, exists, st).empty()) return {};
-    std::error_code ec;
-    const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(target, ec), ec);
-    return ec ? std::string() : p.string();
+    if (path.empty()) return {};
+    std::string start = path;
+    if (path[0] != '/') {
+        char* cwd = ::getcwd(nullptr, 0);
+        if (!cwd) return {};
+        start = std::string(cwd) + "/" + path;
+        std::free(cwd);
+    }
+    // The names still to walk, first at the back; the folders walked so
+    // far, with every link on the way replaced by its target.
+    std::vector<std::string> todo;
+    auto push = [&todo](const std::string& p) {
+        std::vector<std::string> parts;
+        for (size_t at = 0; at <= p.size();) {
+            const size_t slash = std::min(p.find('/', at), p.size());
+            if (slash > at) parts.push_back(p.substr(at, slash - at));
+            at = slash + 1;
+        }
+        todo.insert(todo.end(), parts.rbegin(), parts.rend());
+    };
+    push(start);
+    std::vector<std::string> done;
+    auto joined = [&done] {
+        std::string p;
+        for (const std::string& part : done) p += "/" + part;
+        return p.empty() ? std::string("/") : p;
+    };
+    // Past the first name that does not exist (or is not a folder), the
+    // rest is made as written: a folder still to be made holds no links.
+    bool made = false;
+    int hops = 0;
+    while (!todo.empty()) {
+        const std::string part = todo.back();
+        todo.pop_back();
+        if (part == ".") continue;
+        if (part == "..") {
+            if (!done.empty()) done.pop_back();
+            continue;
+        }
+        done.push_back(part);
+        if (made) continue;
+        struct stat st;
+        const std::string here = joined();
+        if (::lstat(here.c_str(), &st) != 0) {
+            made = true;
+            continue;
+        }
+        if (!S_ISLNK(st.st_mode)) continue;
+        // A link, even one whose target does not exist yet: what is made
+        // through it lands at its target.
+        if (++hops > 40) return {};
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t n = ::readlink(here.c_str(), link.data(), link.size());
+        if (n <= 0) return {};
+        link.resize(static_cast<size_t>(n));
+        done.pop_back();
+        if (link[0] == '/') done.clear();
+        push(link);
+    }
+    return joined();
 }
 
 bool SameOutputFile(const std::string& a, const std::string& b) {
@@ -255,15 +380,21 @@ bool SameOutputFile(const std::string& a, const std::string& b) {
     if (!resolve(a, ta, ea, sa).empty() || !resolve(b, tb, eb, sb).empty()) return a == b;
     if (ea && eb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     if (ea != eb) return false;
-    auto canonical = [](const std::string& p) {
-        char* real = ::realpath(folderOf(p).c_str(), nullptr);
-        if (!real) return p;
-        std::string out = std::string(real) + "/" + nameOf(p);
-        std::free(real);
-        return out;
-    };
-    return canonical(ta) == canonical(tb);
+    // Neither exists yet: where each will land once its folders are made.
+    const std::string ra = ResolvedOutputPath(a), rb = ResolvedOutputPath(b);
+    return ra.empty() || rb.empty() ? a == b : ra == rb;
 }
+
+bool DeferSignalDuringRewrite(int sig) {
+    // Noted before the count is read: a rewrite that ends in between sees
+    // the note and raises the signal again itself.
+    gDeferredSignal.store(sig);
+    if (gRewrites.load() > 0) return true;
+    gDeferredSignal.store(0);
+    return false;
+}
+
+void SetRewriteHookForTesting(void (*hook)()) { gRewriteHook = hook; }
 
 void RemoveTemporaryFilesNow() {
     for (int i = 0; i < kTempSlots; ++i)

@@ -23,9 +23,11 @@ std::string CheckOutputPath(const std::string& path);
 // Returns an empty string or a message naming the path and the reason.
 std::string CheckOutputFolder(const std::string& path);
 
-// Where writing `path` lands: links followed (a link to a file still to be
-// made too), then made absolute with "." and ".." and the folders' links
-// resolved. Empty when the path cannot be resolved.
+// Where writing `path` lands once the folders missing on its way are made:
+// an absolute path without "." or "..", every link on the way followed,
+// also a link whose target does not exist yet (a folder made through it is
+// made at its target, so "current/u1.pdf" with current -> term2 lands at
+// term2/u1.pdf before either exists). Empty when the links loop.
 std::string ResolvedOutputPath(const std::string& path);
 
 // Whether two paths to be written end at the same file: the same target
@@ -38,6 +40,17 @@ bool SameOutputFile(const std::string& a, const std::string& b);
 // moment. Async-signal-safe: for a handler of SIGINT or SIGTERM that ends
 // the process, so that no half-written temporary file stays behind.
 void RemoveTemporaryFilesNow();
+
+// For a handler of a signal that ends the process (async-signal-safe):
+// true while a file is being rewritten in place (WriteFileAtomically on a
+// file with other hard links), when the signal is noted and raised again
+// as soon as the file is whole; the handler then returns without ending
+// the process. False otherwise: the handler goes on as it would.
+bool DeferSignalDuringRewrite(int sig);
+
+// Calls `hook` in an in-place rewrite between the write and the truncate,
+// where a signal does the most damage (nullptr: none). Tests only.
+void SetRewriteHookForTesting(void (*hook)());
 
 // Whether writing `output` would write over the existing file `input`: the
 // same file once links are followed (same device and inode, so a hard link
@@ -53,8 +66,9 @@ bool WritesOver(const std::string& output, const std::string& input);
 //
 // A file that has other hard links is rewritten in place instead, so that
 // every name keeps seeing the same file; if that write fails the earlier
-// content is put back. (Unlike the rename, that step is not proof against
-// a crash half-way.) Two such rewrites of one file, in this process or
+// content is put back. Signals that end the process wait until the
+// rewrite is whole (DeferSignalDuringRewrite); unlike the rename, that step
+// is still not proof against a crash or SIGKILL half-way. Two such rewrites of one file, in this process or
 // another, take turns on an advisory lock, so the file is never a mix.
 //
 // An existing file the user may not write is never replaced.

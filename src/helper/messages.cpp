@@ -34,6 +34,16 @@ std::string ChineseMessage(const std::string& message) {
     static const Pattern parts[] = {
         {R"x(cannot make the folder \[(.*?)\])x", "无法建立文件夹 [\\1]"},
         {R"x(no settings file was chosen)x", "没有选定设置文件"},
+        // Why a text file is not read.
+        {R"x(looks like (Big5|Shift-JIS|EUC-KR): convert it to UTF-8)x", "看来是 \\1 编码的文本：请先转换为 UTF-8"},
+        {R"x(damaged UTF-8 text: byte (\d+) \((0x[0-9A-F]{2})\) is not UTF-8)x", "UTF-8 文本已损坏：第 \\1 字节（\\2）不是 UTF-8"},
+        {R"x(not UTF-8 text \(byte (\d+)\), and read as GB18030 it is not Chinese: convert it to UTF-8)x",
+         "不是 UTF-8 文本（第 \\1 字节），按 GB18030 读也不是中文：请先转换为 UTF-8"},
+        // Why a shipped font or the database is taken for damaged.
+        {R"x(damaged: its checksum does not match the data manifest \(reinstall the program\))x",
+         "已损坏：校验和与数据清单不符（请重新安装本程序）"},
+        {R"x(damaged: its size is (\d+) bytes, not the (\d+) of the data manifest \(reinstall the program\))x",
+         "已损坏：大小为 \\1 字节，数据清单记的是 \\2 字节（请重新安装本程序）"},
     };
     for (const Pattern& p : parts) m.replace(QRegularExpression(QString::fromUtf8(p.re)), QString::fromUtf8(p.zh));
     // Whole messages, one table for the sheet writer, the printer, the
@@ -42,7 +52,11 @@ std::string ChineseMessage(const std::string& message) {
         {R"x(^Cannot write \[(.*)\]: (.*)$)x", "无法写入 [\\1]：\\2"},
         {R"x(^Cannot write \[(.*)\]$)x", "无法写入 [\\1]"},
         {R"x(^Font \[(.*)\] not supported\.$)x", "不支持字体 [\\1]。"},
-        {R"x(^Err loadding font \[(.*)\] from \[(.*)\]\.$)x", "无法加载字体 [\\1]，找过：[\\2]。"},
+        {R"x(^Cannot load font \[(.*)\] from \[(.*)\]\.$)x", "无法加载字体 [\\1]，找过：[\\2]。"},
+        {R"x(^Cannot load font \[(.*)\] from \[(.*)\]: (.*)\.$)x", "无法加载字体 [\\1]，找过：[\\2]：\\3。"},
+        {R"x(^Cannot read \[(.*)\]: (.*)$)x", "无法读取 [\\1]：\\2"},
+        {R"x(^The character database \[(.*)\] is damaged: it carries no checksum mark \(reinstall the program\)\.$)x",
+         "汉字数据库 [\\1] 已损坏：没有校验标记（请重新安装本程序）。"},
         {R"x(^The (\w+) sheets are not built yet\.$)x", "这类字帖（\\1）尚未内置。"},
         {R"x(^No such page$)x", "没有这一页。"},
         {R"x(^The page cannot be drawn\.$)x", "这一页无法绘制。"},
@@ -78,6 +92,8 @@ std::string EnglishMessage(const std::string& message) {
         {R"x(^内容中没有能显示的字，字帖未生成。(.*)$)x",
          "None of the text's characters can be shown; no sheet was written.\\1"},
         {R"x(^内容只有空格和换行，字帖将是空白的。$)x", "The text holds only spaces and line breaks; the sheet will be blank."},
+        {R"x(^内容只有空格和换行，没有可练习的字，字帖未生成。$)x",
+         "The text holds only spaces and line breaks: nothing to practise; no sheet was written."},
         {R"x(^以下字无法显示：(.*)$)x", "These characters cannot be shown: \\1"},
         {R"x(^以下拼音无法识别，按字的读音注音：(.*)$)x",
          "This pinyin is not understood; the characters are read as usual: \\1"},

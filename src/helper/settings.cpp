@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
@@ -22,9 +23,48 @@ std::string g_file;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-int readInt(const QSettings& store, const char* key, int fallback) {
+// The plain values of an INI file: key=value lines of its [General]
+// section (and of no section), quotes around a value taken off. QSettings
+// is not asked to read it: for "@Variant(...)" it decodes any type Qt
+// knows, images included, from bytes someone else may have written. A
+// value in QSettings' "@Type(...)" form is not plain and is left out (the
+// default holds); only strings, numbers and booleans are read.
+class PlainIni {
+public:
+    explicit PlainIni(const std::string& bytes) {
+        bool general = true;
+        for (const QString& raw : QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size())).split('\n')) {
+            const QString line = raw.trimmed();
+            if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
+            if (line.startsWith('[')) {
+                general = line.compare(QStringLiteral("[General]"), Qt::CaseInsensitive) == 0;
+                continue;
+            }
+            const int eq = line.indexOf('=');
+            if (!general || eq <= 0) continue;
+            QString value = line.mid(eq + 1).trimmed();
+            if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"')) value = value.mid(1, value.size() - 2);
+            else if (value.startsWith('@')) continue;
+            values_[line.left(eq).trimmed()] = value;
+        }
+    }
+    bool has(const char* key) const { return values_.contains(QLatin1String(key)); }
+    QString text(const char* key) const { return values_.value(QLatin1String(key)); }
+    // As QSettings gave it: "", "0" and "false" are false, anything else true.
+    bool flag(const char* key, bool fallback) const {
+        if (!has(key)) return fallback;
+        const QString v = text(key).toLower();
+        return !(v.isEmpty() || v == QLatin1String("0") || v == QLatin1String("false"));
+    }
+
+private:
+    QMap<QString, QString> values_;
+};
+
+int readInt(const PlainIni& store, const char* key, int fallback) {
+    if (!store.has(key)) return fallback;
     bool ok = false;
-    const int v = store.value(key, fallback).toInt(&ok);
+    const int v = store.text(key).toInt(&ok);
     return ok ? v : 0;
 }
 
@@ -33,7 +73,7 @@ bool inRange(const RGB& c) {
     return ok(c.R) && ok(c.G) && ok(c.B);
 }
 
-RGB readColor(const QSettings& store, const char* r, const char* g, const char* b, const RGB& fallback) {
+RGB readColor(const PlainIni& store, const char* r, const char* g, const char* b, const RGB& fallback) {
     const RGB c{readInt(store, r, fallback.R), readInt(store, g, fallback.G), readInt(store, b, fallback.B)};
     return inRange(c) ? c : fallback;
 }
@@ -53,15 +93,15 @@ Settings ReadSettingsFile(const std::string& path) {
         if (status != ReadStatus::Missing) spdlog::warn("settings not read, defaults used: {}", why);
         return Settings();
     }
-    const QSettings store(qs(path), QSettings::IniFormat);
+    const PlainIni store(bytes);
     Settings s;
-    s.BookBinding = store.value("bookBinding", false).toBool();
-    s.DuplexBinding = store.value("duplexBinding", false).toBool();
-    s.NameLine = store.value("nameLine", true).toBool();
+    s.BookBinding = store.flag("bookBinding", false);
+    s.DuplexBinding = store.flag("duplexBinding", false);
+    s.NameLine = store.flag("nameLine", true);
     s.GridColor = readColor(store, "gridColorR", "gridColorG", "gridColorB", gridColorBlue);
     s.StrokeColor = readColor(store, "strokeColorR", "strokeColorG", "strokeColorB", defaultStrokeColor);
-    s.PinyinConvention = PinyinStyleFromName(store.value("pinyinStyle").toString().toStdString());
-    s.UpdateCheck = store.value("updateCheck", true).toBool();
+    s.PinyinConvention = PinyinStyleFromName(store.text("pinyinStyle").toStdString());
+    s.UpdateCheck = store.flag("updateCheck", true);
     return s;
 }
 

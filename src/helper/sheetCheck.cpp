@@ -228,4 +228,11 @@ std::string DescribeSheetCheck(const SheetCheck& check) {
     return out;
 }
 
+std::string NothingToPractise(const SheetCheck& check) {
+    if (check.blankOnly) return kBlankOnlyMessage;
+    if (!check.nothingShown) return {};
+    const std::string what = DescribeSheetCheck(check);
+    return std::string(kNothingShownMessage) + (what.empty() ? "" : " " + what);
+}
+
 }  // namespace rariro

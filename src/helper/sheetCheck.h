@@ -59,5 +59,13 @@ std::string DescribeSheetCheck(const SheetCheck& check);
 
 // What is said instead of writing a sheet that would show nothing.
 constexpr const char* kNothingShownMessage = "内容中没有能显示的字，字帖未生成。";
+// What is said instead of writing a sheet of blanks alone: a sheet with
+// nothing to practise is an error, not a blank page passed off as done.
+constexpr const char* kBlankOnlyMessage = "内容只有空格和换行，没有可练习的字，字帖未生成。";
+
+// The reason a sheet must not be written because it would hold nothing to
+// practise (kBlankOnlyMessage or kNothingShownMessage, with the check's
+// warnings after it); empty when there is something.
+std::string NothingToPractise(const SheetCheck& check);
 
 }  // namespace rariro

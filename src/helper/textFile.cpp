@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "helper/encodingEvidence.h"
 #include "helper/fileUtils.h"
 #include "helper/utf8.h"
 
@@ -141,10 +142,27 @@ std::string DecodeText(const std::string& bytes, DecodedText& out) {
         return {};
     }
     if (bom) return "not UTF-8 text (byte " + std::to_string(utf8Bad) + ")";
+    // A few bad bytes among much valid UTF-8 is UTF-8 that was damaged:
+    // read as GB18030 it would turn every character into another one.
+    if (const size_t damaged = DamagedUtf8At(bytes); damaged != std::string::npos) {
+        const auto byte = static_cast<unsigned>(b(damaged));
+        static const char kHex[] = "0123456789ABCDEF";
+        return "damaged UTF-8 text: byte " + std::to_string(damaged) + " (0x" + kHex[byte >> 4] + kHex[byte & 15] +
+               ") is not UTF-8";
+    }
     size_t gbStop = 0;
     if (fromGb18030(bytes, out.utf8, gbStop)) {
-        out.encoding = "GB18030";
-        return {};
+        // GB18030 takes almost any bytes: take it only for what reads as Chinese.
+        const std::string looks = ForeignToGb18030(bytes, out.utf8);
+        if (looks.empty()) {
+            out.encoding = "GB18030";
+            return {};
+        }
+        out.utf8.clear();
+        if (looks == "?")
+            return "not UTF-8 text (byte " + std::to_string(utf8Bad) +
+                   "), and read as GB18030 it is not Chinese: convert it to UTF-8";
+        return "looks like " + looks + ": convert it to UTF-8";
     }
     out.utf8.clear();
     return refusal(std::max(utf8Bad, gbStop));

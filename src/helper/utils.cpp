@@ -7,11 +7,13 @@
 #include <QFileInfo>
 
 #include <mutex>
+#include <set>
 #include <unistd.h>
 
 #include "helper/db.h"
 #include "helper/fileUtils.h"
 #include "helper/fontCheck.h"
+#include "helper/fontManifest.h"
 #include "helper/fontCoverage.h"
 
 #include <spdlog/spdlog.h>
@@ -188,8 +190,16 @@ std::shared_ptr<const FileBytes> GetFontBytes(const std::string& family) {
         // A damaged or foreign file under a font's name is passed over so
         // that the next choice can serve; it is logged and `rariro-cli
         // fonts` lists it, and if nothing serves the sheet fails naming it.
-        if (const std::string why = CheckFontTables(bytes->view()); !why.empty()) {
-            spdlog::warn("font [{}] file [{}] passed over: {}", family, tried, why);
+        std::string why = CheckFontTables(bytes->view());
+        // One of our own fonts must be the very file we shipped.
+        if (why.empty() && src[0] != ':') why = CheckShippedFont(src, tried, bytes->view());
+        if (!why.empty()) {
+            // Said once per file and reason: every sheet and every check
+            // asks for the font again (a damaged file was reported 8 times
+            // for one sheet).
+            static std::set<std::string> warned;
+            if (warned.insert(tried + '\n' + why).second)
+                spdlog::warn("font [{}] file [{}] passed over: {}", family, tried, why);
             skipped.push_back({tried, why});
             continue;
         }
@@ -199,7 +209,7 @@ std::shared_ptr<const FileBytes> GetFontBytes(const std::string& family) {
     // Named: the last file tried (the one we ship), with what is wrong with
     // it when it is there but damaged.
     const bool lastDamaged = !skipped.empty() && skipped.back().path == tried;
-    throw SheetError("Err loadding font [" + family + "] from [" + tried + "]" +
+    throw SheetError("Cannot load font [" + family + "] from [" + tried + "]" +
                      (lastDamaged ? ": " + skipped.back().why : std::string()) + ".");
 }
 

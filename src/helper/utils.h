@@ -130,7 +130,7 @@ std::string DataDirForExecutableDir(const std::string& exeDir);
 
 // The font's bytes, mapped once per process and cached. A file that is
 // unreadable or damaged is passed over for the family's next source.
-// Throws SheetError: "Font [family] not supported.", or "Err loadding font
+// Throws SheetError: "Font [family] not supported.", or "Cannot load font
 // [family] from [path]." when no source serves (with the reason after the
 // path when a file was there but damaged).
 std::shared_ptr<const FileBytes> GetFontBytes(const std::string& family);

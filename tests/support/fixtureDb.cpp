@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "helper/strokeDbStamp.h"
+
 namespace testsupport {
 
 std::string MakeFixtureDb(const std::string& dir, const std::vector<std::pair<std::string, std::string>>& rows,
@@ -25,6 +27,8 @@ std::string MakeFixtureDb(const std::string& dir, const std::vector<std::pair<st
         sqlite3_finalize(st);
     }
     sqlite3_close(db);
+    // Stamped like the database the build makes: one without the mark is damaged.
+    EXPECT_EQ(rariro::StampStrokeDatabase(path), "");
     return path;
 }
 
