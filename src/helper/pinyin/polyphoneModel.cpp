@@ -157,28 +157,22 @@ std::unique_ptr<PolyphoneModel> PolyphoneModel::Load(const std::string& path, st
         if (!marked.empty()) m->byName_.emplace(marked, i);
     }
     const size_t G = 4 * size_t(m->H_);
-    std::vector<float> emb;
-    if (!r.floats(size_t(m->V_) * m->E_, emb)) return fail("damaged (weights cut short or not numbers)");
-    // Each direction keeps every character's input to the gates, W_ih ·
-    // embedding + both biases, worked out once here: a step then costs only
-    // the recurrent product, whose matrix is kept transposed so that product
-    // runs over contiguous rows.
+    if (!r.floats(size_t(m->V_) * m->E_, m->emb_)) return fail("damaged (weights cut short or not numbers)");
     auto direction = [&](Direction& d) {
-        std::vector<float> wih, whh, bih, bhh;
-        if (!r.floats(G * m->E_, wih) || !r.floats(G * m->H_, whh) || !r.floats(G, bih) || !r.floats(G, bhh))
+        std::vector<float> whh, bih, bhh;
+        if (!r.floats(G * m->E_, d.wih) || !r.floats(G * m->H_, whh) || !r.floats(G, bih) || !r.floats(G, bhh))
             return false;
-        d.input.resize(size_t(m->V_) * G);
-        for (size_t v = 0; v < m->V_; ++v) {
-            float* out = d.input.data() + v * G;
-            for (size_t k = 0; k < G; ++k) out[k] = bih[k] + bhh[k];
-            addMatVec(wih.data(), G, m->E_, emb.data() + v * m->E_, out);
-        }
+        d.bias.resize(G);
+        for (size_t k = 0; k < G; ++k) d.bias[k] = bih[k] + bhh[k];
+        // Left unfilled: a row is written before it is first read (prepareInputs).
+        d.input.reset(new float[size_t(m->V_) * G]);
         d.whhT = transposed(whh, G, m->H_);
         return true;
     };
     if (!direction(m->fw_) || !direction(m->bw_) || !r.floats(size_t(m->F_) * 2 * m->H_, m->w1_) ||
         !r.floats(m->F_, m->b1_) || !r.floats(size_t(m->C_) * m->F_, m->w2_) || !r.floats(m->C_, m->b2_))
         return fail("damaged (weights cut short or not numbers)");
+    m->inputReady_.assign(m->V_, 0);
     uint32_t n = 0;
     if (!r.u32(n) || n > m->V_) return fail("damaged (character list)");
     for (uint32_t i = 0; i < n; ++i) {
@@ -213,6 +207,20 @@ int PolyphoneModel::id(char32_t c) const {
     return static_cast<int>(it == ids_.end() ? unk_ : it->second);
 }
 
+void PolyphoneModel::prepareInputs(const std::vector<uint32_t>& seq) const {
+    const size_t G = 4 * size_t(H_);
+    std::lock_guard<std::mutex> lock(inputMutex_);
+    for (uint32_t v : seq) {
+        if (inputReady_[v]) continue;
+        for (const Direction* d : {&fw_, &bw_}) {
+            float* out = d->input.get() + size_t(v) * G;
+            std::copy(d->bias.begin(), d->bias.end(), out);
+            addMatVec(d->wih.data(), G, E_, emb_.data() + size_t(v) * E_, out);
+        }
+        inputReady_[v] = 1;
+    }
+}
+
 std::vector<std::vector<float>> PolyphoneModel::hiddenAt(const std::vector<char32_t>& text,
                                                          const std::vector<size_t>& positions) const {
     // The sequence the model was trained on: begin token, the characters, end token.
@@ -221,6 +229,7 @@ std::vector<std::vector<float>> PolyphoneModel::hiddenAt(const std::vector<char3
     seq.push_back(bos_);
     for (char32_t c : text) seq.push_back(static_cast<uint32_t>(id(c)));
     seq.push_back(eos_);
+    prepareInputs(seq);
     const size_t n = seq.size(), H = H_, G = 4 * H;
 
     // Each direction's hidden states at every step (positions are few, but
@@ -230,7 +239,7 @@ std::vector<std::vector<float>> PolyphoneModel::hiddenAt(const std::vector<char3
         std::vector<float> h(H, 0.0f), c(H, 0.0f), g(G);
         for (size_t step = 0; step < n; ++step) {
             const size_t t = backward ? n - 1 - step : step;
-            const float* in = d.input.data() + size_t(seq[t]) * G;
+            const float* in = d.input.get() + size_t(seq[t]) * G;
             std::copy(in, in + G, g.begin());
             addTransposedMatVec(d.whhT.data(), G, H, h.data(), g.data());
             for (size_t k = 0; k < H; ++k) {
