@@ -24,7 +24,7 @@ constexpr size_t kMaxFileBytes = 64u << 20;
 // Reads little-endian values off the file's bytes, failing once past the end.
 class Reader {
 public:
-    explicit Reader(const std::string& bytes) : p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+    Reader(const char* data, size_t size) : p_(data), end_(data + size) {}
     bool u32(uint32_t& v) {
         if (end_ - p_ < 4) return false;
         const auto* b = reinterpret_cast<const unsigned char*>(p_);
@@ -51,6 +51,19 @@ public:
         std::memcpy(out.data(), p_, n * 4);  // the file is little-endian, as is every machine we build for
         for (float f : out)
             if (!std::isfinite(f)) return false;
+        p_ += n * 4;
+        return true;
+    }
+    // Checks n floats where they stand and passes over them; *at gets where
+    // they start.
+    bool floatsInPlace(size_t n, const char** at) {
+        if (n > size_t(end_ - p_) / 4) return false;
+        for (size_t k = 0; k < n; ++k) {
+            float f;
+            std::memcpy(&f, p_ + 4 * k, 4);
+            if (!std::isfinite(f)) return false;
+        }
+        *at = p_;
         p_ += n * 4;
         return true;
     }
@@ -116,24 +129,28 @@ std::vector<float> transposed(const std::vector<float>& W, size_t rows, size_t c
 }  // namespace
 
 std::unique_ptr<PolyphoneModel> PolyphoneModel::Load(const std::string& path, std::string* error) {
-    std::string bytes;
-    const std::string why = ReadFileLimited(path, kMaxFileBytes, bytes);
+    // Mapped, not read: the embeddings (most of the file) are used where
+    // they stand, a row at a time, for the characters a text holds.
+    std::shared_ptr<const FileBytes> file;
+    std::string why;
+    const ReadStatus status = MapFileReadOnly(path, kMaxFileBytes, file, why);
     auto fail = [&](const std::string& what) {
         if (error) *error = "Polyphone model [" + path + "] not used: " + what;
         return nullptr;
     };
-    if (!why.empty()) return fail(why);
-    if (bytes.size() < sizeof kMagic + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+    if (status != ReadStatus::Ok) return fail(why);
+    const char* bytes = file->data();
+    const size_t size = file->size();
+    if (size < sizeof kMagic + 4 || std::memcmp(bytes, kMagic, sizeof kMagic) != 0)
         return fail("not a polyphone model file");
     uint32_t stored = 0;
-    std::memcpy(&stored, bytes.data() + bytes.size() - 4, 4);
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
-                            static_cast<uInt>(bytes.size() - 4));
+    std::memcpy(&stored, bytes + size - 4, 4);
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes), static_cast<uInt>(size - 4));
     if (uint32_t(crc) != stored) return fail("damaged (checksum mismatch)");
-    bytes.resize(bytes.size() - 4);
 
     std::unique_ptr<PolyphoneModel> m(new PolyphoneModel());
-    Reader r(bytes);
+    m->file_ = file;
+    Reader r(bytes, size - 4);
     std::string skip;
     r.bytes(sizeof kMagic, skip);
     uint32_t* header[] = {&m->V_, &m->E_, &m->H_, &m->F_, &m->C_, &m->bos_, &m->eos_, &m->unk_};
@@ -152,12 +169,12 @@ std::unique_ptr<PolyphoneModel> PolyphoneModel::Load(const std::string& path, st
         std::string len, name;
         if (!r.bytes(1, len) || !r.bytes(static_cast<unsigned char>(len[0]), name))
             return fail("damaged (readings cut short)");
-        const std::string marked = NormalizeSyllable(name);
+        const std::string marked = ToneMarkedSyllable(name);
         m->classes_.push_back(marked);
         if (!marked.empty()) m->byName_.emplace(marked, i);
     }
     const size_t G = 4 * size_t(m->H_);
-    if (!r.floats(size_t(m->V_) * m->E_, m->emb_)) return fail("damaged (weights cut short or not numbers)");
+    if (!r.floatsInPlace(size_t(m->V_) * m->E_, &m->emb_)) return fail("damaged (weights cut short or not numbers)");
     auto direction = [&](Direction& d) {
         std::vector<float> whh, bih, bhh;
         if (!r.floats(G * m->E_, d.wih) || !r.floats(G * m->H_, whh) || !r.floats(G, bih) || !r.floats(G, bhh))
@@ -209,13 +226,15 @@ int PolyphoneModel::id(char32_t c) const {
 
 void PolyphoneModel::prepareInputs(const std::vector<uint32_t>& seq) const {
     const size_t G = 4 * size_t(H_);
+    std::vector<float> embedding(E_);
     std::lock_guard<std::mutex> lock(inputMutex_);
     for (uint32_t v : seq) {
         if (inputReady_[v]) continue;
+        std::memcpy(embedding.data(), emb_ + size_t(v) * E_ * 4, size_t(E_) * 4);  // unaligned in the file
         for (const Direction* d : {&fw_, &bw_}) {
             float* out = d->input.get() + size_t(v) * G;
             std::copy(d->bias.begin(), d->bias.end(), out);
-            addMatVec(d->wih.data(), G, E_, emb_.data() + size_t(v) * E_, out);
+            addMatVec(d->wih.data(), G, E_, embedding.data(), out);
         }
         inputReady_[v] = 1;
     }

@@ -6,7 +6,7 @@
 // <data>/pinyin/polyphone.model; Pinyin asks it about the characters that no
 // lexicon word, rule or teacher's word settled.
 //
-// The file is read on first use, never at start-up. A missing or damaged file
+// The file is mapped read-only on first use, never at start-up. A missing or damaged file
 // is reported once (naming the file) and pinyin then goes on without the model.
 #pragma once
 
@@ -19,6 +19,8 @@
 #include <vector>
 
 namespace rariro {
+
+class FileBytes;
 
 class PolyphoneModel {
 public:
@@ -81,7 +83,8 @@ private:
         // reads a polyphone the larger part of the model's load.
         std::unique_ptr<float[]> input;
     };
-    std::vector<float> emb_;  // [V][E]
+    std::shared_ptr<const FileBytes> file_;  // the model file, mapped read-only
+    const char* emb_ = nullptr;               // [V][E] floats inside file_, little-endian, unaligned
     Direction fw_, bw_;
     std::vector<float> w1_, b1_, w2_, b2_;
     // Which characters' gate inputs are worked out (guarded by inputMutex_;
