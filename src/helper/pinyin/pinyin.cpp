@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper/pinyin/pinyin.h"
 
+#include "helper/pinyin/collocations.h"
 #include "helper/pinyin/contextRules.h"
 #include "helper/pinyin/lexicon.h"
+#include "helper/pinyin/names.h"
 #include "helper/pinyin/pinyin_dict.h"
 #include "helper/pinyin/polyphoneModel.h"
 #include "helper/utf8.h"
@@ -230,6 +232,8 @@ std::vector<PinyinSlot> PinyinDetail(std::string_view text, const PinyinOptions&
         }
         ranges.push_back(r);
     }
+    ApplyNames(slots, ranges);
+    ApplyCollocations(slots, ranges);
     ApplyContextRules(slots, ranges);
     if (options.contextModel) applyContextModel(slots);
     joinErhua(slots, ranges, options.style == PinyinStyle::Textbook);
