@@ -294,7 +294,12 @@ TEST(PinyinContextTest, LexiconAuditCorrections) {
         {"他为人敦朴", "tā wéi rén dūn pǔ"},
         {"他去了他处", "tā qù le tā chù"},
         {"蜗牛背着重重的壳", "wō niú bēi zhe zhòng zhòng de ké"},
-        {"风车转得飞快", "fēng chē zhuàn de fēi kuài"},
+        {"风车在风中转得飞快", "fēng chē zài fēng zhōng zhuàn de fēi kuài"},
+        {"这棵苹果树结了好多果子", "zhè kē píng guǒ shù jiē le hǎo duō guǒ zi"},
+        {"我不小心划破了手，流了一点血", "wǒ bù xiǎo xīn huá pò le shǒu  liú le yī diǎn xiě"},
+        {"流血了", "liú xuè le"},  // in the word
+        {"妈妈总把我当作小大人", "mā ma zǒng bǎ wǒ dàng zuò xiǎo dà rén"},
+        {"他已经是大人了", "tā yǐ jīng shì dà ren le"},  // the word alone keeps its light tone
     });
 }
 
@@ -547,7 +552,7 @@ TEST(PinyinContextTest, CharacterListsTakeFullTones) {
 
 TEST(PinyinContextTest, EveryRuleIsCovered) {
     // The cases above cover each rule of the table; a new rule needs its own case.
-    EXPECT_EQ(ContextRuleCount(), 76u);
+    EXPECT_EQ(ContextRuleCount(), 78u);
     EXPECT_EQ(CollocationCount(), 29u);
     EXPECT_EQ(SurnameCount(), 27u);
 }

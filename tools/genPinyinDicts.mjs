@@ -454,6 +454,8 @@ const corrections = new Map([
   ['重重地', 'zhòng zhòng de'],
   // 'Heavy' before its noun (重重的壳, 重重的书包); 'layer upon layer' takes no 的 (重重困难).
   ['重重的', 'zhòng zhòng de'],
+  // 现代汉语词典 小大人儿 xiǎodàrénr, a child who acts grown-up: rén in full, unlike 大人 dà·ren.
+  ['小大人', 'xiǎo dà rén'],
   // 现代汉语词典 writes bié·rén and hǎo·chù, "usually light, sometimes full": the full tone is
   // kept, as for 知道 (zhī·dào), so that 别人 reads alike in every sentence of a sheet.
   ['别人', 'bié rén'],
