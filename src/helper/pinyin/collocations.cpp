@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "helper/utf8.h"
 
@@ -129,6 +130,16 @@ const std::vector<Decoded>& table() {
     return t;
 }
 
+// The rows by the verb's first character, in table order.
+const std::unordered_map<char32_t, std::vector<const Decoded*>>& byFirst() {
+    static const std::unordered_map<char32_t, std::vector<const Decoded*>> m = [] {
+        std::unordered_map<char32_t, std::vector<const Decoded*>> out;
+        for (const Decoded& d : table()) out[d.verb.front()].push_back(&d);
+        return out;
+    }();
+    return m;
+}
+
 bool han(const std::vector<PinyinSlot>& s, size_t i) { return i < s.size() && IsHanChar(s[i].ch); }
 
 // The length of the first listed word that the slots from `at` begin with
@@ -162,9 +173,11 @@ int endsWith(const std::vector<PinyinSlot>& s, size_t at, const std::vector<std:
 size_t CollocationCount() { return std::size(kCollocations); }
 
 void ApplyCollocations(std::vector<PinyinSlot>& slots, const std::vector<PinyinWordRange>& words) {
-    const std::vector<Decoded>& rows = table();
     for (size_t i = 0; i < slots.size(); ++i) {
-        for (const Decoded& d : rows) {
+        const auto rows = byFirst().find(slots[i].ch);
+        if (rows == byFirst().end()) continue;
+        for (const Decoded* row : rows->second) {
+            const Decoded& d = *row;
             const size_t end = i + d.verb.size();
             if (end > slots.size()) continue;
             bool match = true;

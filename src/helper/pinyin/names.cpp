@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "helper/utf8.h"
 
@@ -120,17 +121,47 @@ bool endsWith(const std::vector<PinyinSlot>& s, size_t at, std::u32string_view w
 
 bool han(const std::vector<PinyinSlot>& s, size_t i) { return i < s.size() && IsHanChar(s[i].ch); }
 
-bool surnameAt(const std::vector<PinyinSlot>& s, size_t i) {
-    if (!han(s, i)) return false;
-    if (kCommonSurnames.find(s[i].ch) != std::u32string_view::npos) return true;
-    for (const Decoded& d : table())
-        if (matchesAt(s, i, std::u32string_view(d.chars.data(), d.chars.size()))) return true;
-    return false;
-}
 
 std::u32string u32(const char* utf8) {
     const std::vector<char32_t> v = DecodeUtf8(utf8);
     return std::u32string(v.begin(), v.end());
+}
+
+template <size_t N>
+std::vector<std::u32string> decoded(const char* const (&words)[N]) {
+    std::vector<std::u32string> out;
+    for (const char* w : words) out.push_back(u32(w));
+    return out;
+}
+
+const std::vector<std::u32string>& titles() {
+    static const std::vector<std::u32string> t = decoded(kTitles);
+    return t;
+}
+
+const std::vector<std::u32string>& beforeTitled() {
+    static const std::vector<std::u32string> t = decoded(kBeforeTitled);
+    return t;
+}
+
+// The table's rows by their first character, in table order.
+const std::unordered_map<char32_t, std::vector<const Decoded*>>& byFirst() {
+    static const std::unordered_map<char32_t, std::vector<const Decoded*>> m = [] {
+        std::unordered_map<char32_t, std::vector<const Decoded*>> out;
+        for (const Decoded& d : table()) out[d.chars.front()].push_back(&d);
+        return out;
+    }();
+    return m;
+}
+
+bool surnameAt(const std::vector<PinyinSlot>& s, size_t i) {
+    if (!han(s, i)) return false;
+    if (kCommonSurnames.find(s[i].ch) != std::u32string_view::npos) return true;
+    const auto it = byFirst().find(s[i].ch);
+    if (it == byFirst().end()) return false;
+    for (const Decoded* d : it->second)
+        if (matchesAt(s, i, std::u32string_view(d->chars.data(), d->chars.size()))) return true;
+    return false;
 }
 
 // 他叫任小雨, 名叫查东东, 我姓任.
@@ -141,8 +172,8 @@ bool afterNameWord(const std::vector<PinyinSlot>& s, size_t i, size_t end) {
 }
 
 bool startsTitle(const std::vector<PinyinSlot>& s, size_t at) {
-    for (const char* t : kTitles)
-        if (matchesAt(s, at, u32(t))) return true;
+    for (const std::u32string& t : titles())
+        if (matchesAt(s, at, t)) return true;
     return false;
 }
 
@@ -150,25 +181,26 @@ bool startsTitle(const std::vector<PinyinSlot>& s, size_t at) {
 // after a given name of one or two characters.
 bool beforeTitle(const std::vector<PinyinSlot>& s, size_t i, size_t end) {
     bool opens = i == 0 || !han(s, i - 1);
-    for (const char* w : kBeforeTitled) opens = opens || endsWith(s, i, u32(w));
+    for (const std::u32string& w : beforeTitled()) opens = opens || endsWith(s, i, w);
     if (!opens) return false;
     for (size_t at = end; at <= end + 2 && at < s.size(); ++at) {
-        for (const char* t : kTitles) {
-            const std::u32string title = u32(t);
+        for (const std::u32string& title : titles())
             if (matchesAt(s, at, title) && !matchesAt(s, at + title.size(), U"们")) return true;
-        }
         if (!han(s, at)) return false;
     }
     return false;
 }
 
-// The clause around i (between characters that are neither Chinese nor 、).
+// The clause around i (between characters that are neither Chinese nor 、),
+// at most kListReach characters either side: a list of pupils is short, and
+// a long text without punctuation must not be walked again for every name.
+constexpr size_t kListReach = 40;
 void clauseAround(const std::vector<PinyinSlot>& s, size_t i, size_t& from, size_t& to) {
     auto inClause = [&](size_t k) { return han(s, k) || s[k].ch == U'、'; };
     from = i;
-    while (from > 0 && inClause(from - 1)) --from;
+    while (from > 0 && i - from < kListReach && inClause(from - 1)) --from;
     to = i;
-    while (to < s.size() && inClause(to)) ++to;
+    while (to < s.size() && to - i < kListReach && inClause(to)) ++to;
 }
 
 // 王明、任小雨和查东东: items after 、 (and after the 和/与/跟/及 that closes
@@ -218,8 +250,13 @@ bool inNameList(const std::vector<PinyinSlot>& s, size_t i) {
 size_t SurnameCount() { return std::size(kSurnames); }
 
 void ApplyNames(std::vector<PinyinSlot>& slots, const std::vector<PinyinWordRange>& words) {
+    bool hasList = false;
+    for (const PinyinSlot& s : slots) hasList = hasList || s.ch == U'、';
     for (size_t i = 0; i < slots.size(); ++i) {
-        for (const Decoded& d : table()) {
+        const auto rows = byFirst().find(slots[i].ch);
+        if (rows == byFirst().end()) continue;
+        for (const Decoded* row : rows->second) {
+            const Decoded& d = *row;
             const size_t end = i + d.chars.size();
             if (!matchesAt(slots, i, std::u32string_view(d.chars.data(), d.chars.size()))) continue;
             bool free = true;
@@ -243,7 +280,7 @@ void ApplyNames(std::vector<PinyinSlot>& slots, const std::vector<PinyinWordRang
                 ((ownWord || (wholeItem && !han(slots, w.to))) && afterNameWord(slots, i, end)) ||
                 (ownWord && (afterNameWord(slots, i, end) ||
                              (!d.row->alsoFunctionWord && beforeTitle(slots, i, end)))) ||
-                ((ownWord || wholeItem) && !d.row->alsoFunctionWord && inNameList(slots, i));
+                ((ownWord || wholeItem) && !d.row->alsoFunctionWord && hasList && inNameList(slots, i));
             if (!named) continue;
             for (size_t k = 0; k < d.chars.size(); ++k) {
                 slots[i + k].syllable = d.syllables[k];

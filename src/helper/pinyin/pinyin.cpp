@@ -211,6 +211,11 @@ std::vector<PinyinSlot> PinyinDetail(std::string_view text, const PinyinOptions&
     std::vector<PinyinSlot> slots;
     std::vector<PinyinWordRange> ranges;
     std::vector<std::string> syllables;
+    // One slot per character: room for all of them at once, not a long
+    // chain of copies for a page of text.
+    size_t characters = 0;
+    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    slots.reserve(characters);
     for (const WordPtr& w : SharedSegment().MatchDict(text, options.words.get())) {
         const std::vector<char32_t> chars = DecodeUtf8Lenient(w->Text);
         const bool locked = options.words && options.words->Get(w->Text) == w;
