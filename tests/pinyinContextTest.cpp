@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "helper/pinyin/characterList.h"
+#include "helper/pinyin/collocations.h"
 #include "helper/pinyin/contextRules.h"
+#include "helper/pinyin/names.h"
 #include "helper/pinyin/pinyin.h"
 #include "helper/pinyin/wordList.h"
 #include "helper/settings.h"
@@ -262,6 +264,42 @@ TEST(PinyinContextTest, DoubledWords) {
         {"舒舒服服地睡一觉", "shū shu fú fú de shuì yī jiào"},
         {"说话结结巴巴的", "shuō huà jiē jiē bā bā de"},
         {"他数着星星", "tā shǔ zhe xīng xing"},
+        {"我们查查资料", "wǒ men chá cha zī liào"},
+        {"他乐得直拍手", "tā lè de zhí pāi shǒu"},
+        {"奶奶和好面", "nǎi nai huó hǎo miàn"},
+        {"天上的星星多得数也数不清", "tiān shàng de xīng xing duō de shǔ yě shǔ bu qīng"},
+        {"他在琢磨这道题", "tā zài zuó mo zhè dào tí"},
+        {"这条山脉是东西走向", "zhè tiáo shān mài shì dōng xī zǒu xiàng"},
+        {"这个小区分成东西两个区", "zhè ge xiǎo qū fēn chéng dōng xī liǎng gè qū"},
+        {"我买了很多东西", "wǒ mǎi le hěn duō dōng xi"},  // 'things'
+        {"青蛙呱呱地叫", "qīng wā guā guā de jiào"},
+        {"我把生字一笔一画地写", "wǒ bǎ shēng zì yī bǐ yī huà de xiě"},
+        {"这件事我记不得了", "zhè jiàn shì wǒ jì bù dé le"},
+        {"秋天，果园里硕果累累", "qiū tiān  guǒ yuán lǐ shuò guǒ léi léi"},
+        {"星期天我们出去转转", "xīng qī tiān wǒ men chū qù zhuàn zhuan"},
+        {"奶奶缝缝补补", "nǎi nai féng féng bǔ bǔ"},
+        {"他走路慢慢腾腾的", "tā zǒu lù màn man tēng tēng de"},
+        {"切切不可大意", "qiè qiè bù kě dà yi"},
+        {"这首歌的调调很好听", "zhè shǒu gē de diào diao hěn hǎo tīng"},
+    });
+}
+
+// Words whose lexicon reading the audit by class corrected: a particle's
+// character that is none, and two-character words that took a name's or a
+// rarer reading.
+TEST(PinyinContextTest, LexiconAuditCorrections) {
+    expectReadings({
+        {"这次比赛我们志在必得", "zhè cì bǐ sài wǒ men zhì zài bì dé"},
+        {"他突地站了起来", "tā tū de zhàn le qǐ lái"},
+        {"他为人敦朴", "tā wéi rén dūn pǔ"},
+        {"他去了他处", "tā qù le tā chù"},
+        {"蜗牛背着重重的壳", "wō niú bēi zhe zhòng zhòng de ké"},
+        {"风车在风中转得飞快", "fēng chē zài fēng zhōng zhuàn de fēi kuài"},
+        {"这棵苹果树结了好多果子", "zhè kē píng guǒ shù jiē le hǎo duō guǒ zi"},
+        {"我不小心划破了手，流了一点血", "wǒ bù xiǎo xīn huá pò le shǒu  liú le yī diǎn xiě"},
+        {"流血了", "liú xuè le"},  // in the word
+        {"妈妈总把我当作小大人", "mā ma zǒng bǎ wǒ dàng zuò xiǎo dà rén"},
+        {"他已经是大人了", "tā yǐ jīng shì dà ren le"},  // the word alone keeps its light tone
     });
 }
 
@@ -273,7 +311,114 @@ TEST(PinyinContextTest, PoemLines) {
         {"曲项向天歌", "qū xiàng xiàng tiān gē"},
         {"早有蜻蜓立上头", "zǎo yǒu qīng tíng lì shàng tóu"},
         {"他住在上头", "tā zhù zài shàng tou"},  // the noun elsewhere keeps its light tone
+        {"白云生处有人家", "bái yún shēng chù yǒu rén jiā"},
+        {"天似穹庐，笼盖四野", "tiān sì qióng lú  lǒng gài sì yě"},
+        {"风吹草低见牛羊", "fēng chuī cǎo dī xiàn niú yáng"},
+        {"返景入深林", "fǎn yǐng rù shēn lín"},
+        {"最喜小儿亡赖", "zuì xǐ xiǎo ér wú lài"},
+        {"千磨万击还坚劲", "qiān mó wàn jī hái jiān jìng"},
+        {"浅草才能没马蹄", "qiǎn cǎo cái néng mò mǎ tí"},
+        {"应怜屐齿印苍苔", "yīng lián jī chǐ yìn cāng tái"},
+        {"墙角数枝梅", "qiáng jiǎo shù zhī méi"},
+        {"为有暗香来", "wèi yǒu àn xiāng lái"},
+        {"童孙未解供耕织", "tóng sūn wèi jiě gōng gēng zhī"},
+        {"这里有人家吗", "zhè lǐ yǒu rén jia ma"},  // 人家 outside the line keeps its light tone
     });
+}
+
+// Verbs read by their company (collocations.h), grouped by what decides; each
+// group has neighbours where the verb keeps its other reading.
+TEST(PinyinContextTest, CollocationsByObject) {
+    expectReadings({
+        {"今天我学会了自己系红领巾", "jīn tiān wǒ xué huì le zì jǐ jì hóng lǐng jīn"},
+        {"我系好鞋带就走", "wǒ jì hǎo xié dài jiù zǒu"},
+        {"我们是亲戚关系", "wǒ men shì qīn qi guān xi"},  // 'relation': inside a word
+        {"奶奶在家看孩子", "nǎi nai zài jiā kān hái zi"},
+        {"我们去看孩子们跳舞", "wǒ men qù kàn hái zi men tiào wǔ"},  // watching them
+        {"小狗会看门", "xiǎo gǒu huì kān mén"},
+        {"我们看门口的大树", "wǒ men kàn mén kǒu de dà shù"},  // 看|门口: looking
+        {"他背起书包就走", "tā bēi qǐ shū bāo jiù zǒu"},
+        {"小明背好书包出门了", "xiǎo míng bēi hǎo shū bāo chū mén le"},
+        {"请把课文背下来", "qǐng bǎ kè wén bèi xià lái"},  // reciting
+        {"妈妈在盛饭", "mā ma zài chéng fàn"},
+        {"把书还到原处", "bǎ shū huán dào yuán chù"},
+        {"他还在看书", "tā hái zài kàn shū"},  // 'still'
+        {"我们照了一张相", "wǒ men zhào le yī zhāng xiàng"},
+        {"我们互相帮助", "wǒ men hù xiāng bāng zhù"},
+        {"这一着棋走得妙", "zhè yī zhāo qí zǒu de miào"},
+        {"他们下着棋", "tā men xià zhe qí"},  // the particle after 下
+        {"朋友有难，我们要帮", "péng you yǒu nàn  wǒ men yào bāng"},
+        {"这道题有难度", "zhè dào tí yǒu nán dù"},  // 难度 is a word
+        {"我把瓶塞塞紧", "wǒ bǎ píng sāi sāi jǐn"},
+        {"我在家待了一整天", "wǒ zài jiā dāi le yī zhěng tiān"},
+    });
+}
+
+TEST(PinyinContextTest, CollocationsByResult) {
+    expectReadings({
+        {"书包带子散了", "shū bāo dài zi sǎn le"},
+        {"他的鞋带散开了", "tā de xié dài sàn kāi le"},  // the word 散开 as the dictionary has it
+        {"下课了，同学们散了", "xià kè le  tóng xué men sàn le"},  // a crowd dispersing
+        {"大风把小树的树枝刮折了", "dà fēng bǎ xiǎo shù de shù zhī guā shé le"},
+        {"树枝折了", "shù zhī shé le"},
+        {"他把纸折了", "tā bǎ zhǐ zhé le"},  // folding
+        {"衣服干了", "yī fu gān le"},
+        {"活干完了", "huó gàn wán le"},
+        {"我不小心划破了手", "wǒ bù xiǎo xīn huá pò le shǒu"},
+        {"计划好了", "jì huà hǎo le"},
+        {"鱼刺卡在喉咙里", "yú cì qiǎ zài hóu lóng lǐ"},
+        {"他拿着一张卡", "tā ná zhe yī zhāng kǎ"},
+        {"弟弟晕车了，一上车就想吐", "dì di yùn chē le  yī shàng chē jiù xiǎng tù"},
+        {"他吐了好几次", "tā tù le hǎo jǐ cì"},
+        {"小鱼吐泡泡", "xiǎo yú tǔ pào pao"},  // spitting out
+    });
+}
+
+// Family names where the text shows a name (names.h), and the ordinary words
+// that begin with the same characters.
+TEST(PinyinContextTest, NamesInContext) {
+    expectReadings({
+        // after 叫, 名叫, 姓
+        {"我的同桌叫任小雨", "wǒ de tóng zhuō jiào rén xiǎo yǔ"},
+        {"新来的同学名叫解明", "xīn lái de tóng xué míng jiào xiè míng"},
+        {"他叫查明明", "tā jiào zhā míng míng"},
+        {"我们班有个同学姓区，叫区家乐", "wǒ men bān yǒu gè tóng xué xìng ōu  jiào ōu jiā lè"},
+        {"他姓令狐", "tā xìng líng hú"},
+        {"老师叫区长来", "lǎo shī jiào qū zhǎng lái"},  // 区长 is a word
+        {"老师叫查一下", "lǎo shī jiào chá yī xià"},  // no given name
+        {"他叫华华", "tā jiào huá huá"},  // a doubled pet name
+        // before a title
+        {"任老师今天给我们布置了一个新任务", "rén lǎo shī jīn tiān gěi wǒ men bù zhì le yī gè xīn rèn wu"},
+        {"我们班的仇平同学跑得最快", "wǒ men bān de qiú píng tóng xué pǎo de zuì kuài"},
+        {"我们都叫她华阿姨", "wǒ men dōu jiào tā huà ā yí"},
+        {"他任老师多年", "tā rèn lǎo shī duō nián"},  // 'serve as'
+        {"应同学们的要求", "yìng tóng xué men de yāo qiú"},  // 们: no name
+        {"小华同学", "xiǎo huá tóng xué"},  // the given name
+        // lists of pupils
+        {"今天值日的是任小雨、解明、查文和区家乐", "jīn tiān zhí rì de shì rén xiǎo yǔ  xiè míng  zhā wén hé ōu jiā lè"},
+        {"获奖的同学有朴海、缪芳、盖亮和纪红", "huò jiǎng de tóng xué yǒu piáo hǎi  miào fāng  gě liàng hé jǐ hóng"},
+        {"王明、单田田去领新书", "wáng míng  shàn tián tián qù lǐng xīn shū"},
+        {"查字典、解方程", "chá zì diǎn  jiě fāng chéng"},  // tasks, not names
+    });
+}
+
+// The ordinary words a name must leave alone, and a name set by the
+// teacher's word list, which comes first.
+TEST(PinyinContextTest, NamesLeaveWordsAlone) {
+    expectReadings({
+        {"他叫我完成任务", "tā jiào wǒ wán chéng rèn wu"},
+        {"老师帮我们解决问题", "lǎo shī bāng wǒ men jiě jué wèn tí"},
+        {"我们去查字典", "wǒ men qù chá zì diǎn"},
+        {"这两个字有什么区别", "zhè liǎng gè zì yǒu shén me qū bié"},
+        {"她穿得很朴素", "tā chuān de hěn pǔ sù"},
+        {"华丽的衣服", "huá lì de yī fu"},
+        {"我们要遵守纪律", "wǒ men yào zūn shǒu jì lǜ"},
+        {"班主任老师来了", "bān zhǔ rèn lǎo shī lái le"},
+        {"小区阿姨", "xiǎo qū ā yí"},
+    });
+    PinyinOptions o;
+    o.words = WordListSegment({{"任小雨", {"rèn", "xiǎo", "yǔ"}}});
+    EXPECT_EQ(Pinyin("我的同桌叫任小雨", o), testsupport::SplitSyllables("wǒ de tóng zhuō jiào rèn xiǎo yǔ"));
 }
 
 // A character read as a family name only where the text says it is one.
@@ -407,7 +552,9 @@ TEST(PinyinContextTest, CharacterListsTakeFullTones) {
 
 TEST(PinyinContextTest, EveryRuleIsCovered) {
     // The cases above cover each rule of the table; a new rule needs its own case.
-    EXPECT_EQ(ContextRuleCount(), 105u);
+    EXPECT_EQ(ContextRuleCount(), 78u);
+    EXPECT_EQ(CollocationCount(), 29u);
+    EXPECT_EQ(SurnameCount(), 27u);
 }
 
 // The same texts in both conventions: 一 and 不 differ, nothing else.

@@ -3,8 +3,8 @@
 // They are the measure the pinyin is developed against (tools/pinyin_eval.py
 // prints the errors); a data regeneration or a new rule that breaks a sentence
 // fails here. The everyday set keeps a few sentences whose reading hangs on a
-// meaning no rule sees (还给每人盛 hái, 吐了 tù, 屋子里很闷 mēn), so it has a
-// floor instead of a clean sheet.
+// meaning no rule sees (山大王 wang, 屋子里很闷 mēn, a pupil's name with nothing
+// around it to say it is one), so it has a floor instead of a clean sheet.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -82,6 +82,7 @@ TEST(PinyinSetsTest, DevelopmentCheckAndHeldOutSetsReadRight) {
 TEST(PinyinSetsTest, EverydaySetStaysAboveItsFloor) {
     const Score s = scoreSet("pinyin_everyday.tsv");
     EXPECT_GT(s.syllables, 3000);
-    // 5 syllables differ today, each one hanging on the meaning.
+    // 5 syllables differ today, each one hanging on the meaning: 2 of the
+    // set's own and 3 names from the tenth held-out batch.
     EXPECT_LE(s.wrong, 5) << joined(s.failures);
 }

@@ -149,7 +149,7 @@ const toneMarks = {
 };
 
 // "hang2" -> "háng", "lu:e4" -> "lüè", "de5" -> "de"; null for anything else.
-function numberedToMarked(syl) {
+export function numberedToMarked(syl) {
   const m = /^([a-z:]+)([1-5])$/.exec(syl);
   if (!m) return null;
   let body = m[1].replace(/u:/g, 'ü');
@@ -452,19 +452,16 @@ const corrections = new Map([
   ['数着', 'shǔ zhe'],
   // 'Heavily' (重重地摔了一跤, 重重地关上门); chóng chóng is 'layer upon layer', which takes no 地.
   ['重重地', 'zhòng zhòng de'],
+  // 'Heavy' before its noun (重重的壳, 重重的书包); 'layer upon layer' takes no 的 (重重困难).
+  ['重重的', 'zhòng zhòng de'],
+  // 现代汉语词典 小大人儿 xiǎodàrénr, a child who acts grown-up: rén in full, unlike 大人 dà·ren.
+  ['小大人', 'xiǎo dà rén'],
   // 现代汉语词典 writes bié·rén and hǎo·chù, "usually light, sometimes full": the full tone is
   // kept, as for 知道 (zhī·dào), so that 别人 reads alike in every sentence of a sheet.
   ['别人', 'bié rén'],
   ['好处', 'hǎo chù'],
   // 现代汉语词典 kǒu·dai, light without a tone; the sources keep dài.
   ['口袋', 'kǒu dai'],
-  // Lines of the poems pupils learn, as their textbooks annotate them: 鬓毛衰 cuī rhymes with
-  // 回 and 来 (回乡偶书); 朝辞 is 'leave at dawn' (早发白帝城); 曲项 is the goose's bent neck
-  // (咏鹅); 立上头 rhymes 头 in full with 流 and 柔 (小池).
-  ['鬓毛衰', 'bìn máo cuī'],
-  ['朝辞', 'zhāo cí'],
-  ['曲项', 'qū xiàng'],
-  ['立上头', 'lì shàng tóu'],
   // 现代汉语词典 suídì, lìdì, juédì: the places of 随地吐痰, 立地成佛 and 绝地反击, not the
   // adverbial particle the sources gave them.
   ['随地', 'suí dì'],
@@ -494,7 +491,78 @@ const corrections = new Map([
   ['一塌糊涂', 'yī tā hú tú'],
   ['不可估量', 'bù kě gū liàng'],
   ['人情世故', 'rén qíng shì gù'],
+  // Everyday words the sources read in a rarer sense, each against 现代汉语词典 and CC-CEDICT:
+  ['查查', 'chá cha'], // the doubled verb 'look up' (查查资料, 查查字典); zhā is only the family name
+  ['琢磨', 'zuó mo'], // 现代汉语词典 zuó·mo 'turn over in the mind'; zhuómó is carving and polishing
+  ['呱呱', 'guā guā'], // 现代汉语词典 guāguā, frogs and ducks (呱呱地叫); gūgū only in 呱呱坠地, a word of its own
+  ['乐得', 'lè de'], // 乐 and the complement particle (他乐得直拍手, 乐得合不拢嘴); 'be glad to' lè dé is rare in pupils' text
+  ['多得', 'duō de'], // 多 and the complement particle (多得很, 多得数不清); duō dé 'rare to get' is rare
+  ['多得数', 'duō de shǔ'], // a cut: 多得数不清 would cut 多|得数 'the result of a sum' and read dé shù
+  ['和面', 'huó miàn'], // 现代汉语词典 huó 'knead': 和面, as the sources have it
+  ['和好面', 'huó hǎo miàn'], // a cut: 奶奶和好面 would cut 和好 hé hǎo 'make up'
+  ['一笔一画', 'yī bǐ yī huà'], // a word, so that the 地 after it is the particle (一笔一画地写)
+  ['记不得了', 'jì bù dé le'], // a cut: 记不得了 would cut 记|不得了 and read liǎo
+  // 现代汉语词典 writes these light (gāo·liang, yuè·bing, mù·jiang, ě·xin); the sources keep the tone.
+  ['高粱', 'gāo liang'],
+  ['月饼', 'yuè bing'],
+  ['木匠', 'mù jiang'],
+  ['恶心', 'ě xin'],
+  // "Usually light, at times stressed" in 现代汉语词典 (zhào·gù), kept full as 别人 and 好处 are;
+  // 住 as a result complement keeps its tone (记住, as 抓住 zhuāzhù).
+  ['照顾', 'zhào gù'],
+  ['记住', 'jì zhù'],
+  ['轰隆隆', 'hōng lōng lōng'], // 现代汉语词典 hōnglōnglōng; the sources give the last lóng
+  ['咧开', 'liě kāi'], // 现代汉语词典 liě 'part the lips'; liē lives in 大大咧咧
+  ['硕果累累', 'shuò guǒ léi léi'], // 现代汉语词典 léiléi 'in clusters' (果实累累); lěilěi is 'again and again'
+  // The audit by class (tools/auditPinyinLexicon.mjs): words neither CC-CEDICT nor rime's word
+  // list confirms, each read against 现代汉语词典 and in a sentence.
+  // Doubled words:
+  ['切切', 'qiè qiè'], // 'be sure to' (切切不可); the verb qiē is never doubled so
+  ['悲悲切切', 'bēi bēi qiè qiè'], // as 切切; the AABB pass had copied the second qiē's tone
+  ['慢慢腾腾', 'màn man tēng tēng'], // 现代汉语词典 màn·mantēngtēng, as 慢腾腾 màntēngtēng
+  ['缝缝补补', 'féng féng bǔ bǔ'], // sewing and mending, the verb féng twice; fèng is the seam
+  ['调调', 'diào diao'], // 现代汉语词典 diào·diao 'tune, manner'; the sources mixed tiáo and diào
+  ['转转', 'zhuàn zhuan'], // 'take a stroll' (出去转转), 转 zhuàn 'go round', second half light
+  // Words ending in a particle's character that is no particle here, or is one:
+  ['志在必得', 'zhì zài bì dé'], // 'determined to win': 得 dé 'obtain', not děi
+  ['怎地', 'zěn de'], // 现代汉语词典 as 怎的 zěn·de; no 地 dì 'ground' in it
+  ['突地', 'tū de'], // the adverb 'suddenly' with its particle, as 猛地
+  ['当着不着', 'dāng zháo bù zháo'], // 现代汉语词典 dāngzháobùzháo; zhuó is 'wear, apply'
+  ['将功折过', 'jiāng gōng zhé guò'], // 折 zhé 'offset'; shé is snapping
+  ['一得', 'yī dé'], // 一得之见 'a view of one's own': 得 dé, not the particle
+  // Two-character words whose override is not the word's reading:
+  ['敦朴', 'dūn pǔ'], // 朴 pǔ 'plain'; piáo is only the family name
+  ['浑朴', 'hún pǔ'],
+  ['醇朴', 'chún pǔ'],
+  ['他处', 'tā chù'], // 处 chù 'place' (elsewhere); chǔ is 'dwell, deal with'
+  ['刻划', 'kè huà'], // 现代汉语词典 as 刻画 kèhuà 'portray'
+  ['几曾', 'jǐ céng'], // 'when ever'; zēng is the family name and great-grand
+  ['调人', 'tiáo rén'], // 现代汉语词典 tiáorén 'mediator'
+  ['屈折', 'qū zhé'], // 现代汉语词典 qūzhé 'bend; inflection'
+  ['荫蔽', 'yìn bì'], // 现代汉语词典 yìnbì 'shaded, hidden'
 ]);
+
+// Lines of the poems pupils learn, where the textbook's annotation differs from the
+// dictionary's everyday reading: the phrase of the line, its reading, and the poem with
+// the reason. They outrank every source, as the corrections above do.
+const poemLines = [
+  ['鬓毛衰', 'bìn máo cuī', '贺知章《回乡偶书》: 衰 cuī rhymes with 回 and 来'],
+  ['朝辞', 'zhāo cí', '李白《早发白帝城》: 朝 zhāo, at dawn'],
+  ['曲项', 'qū xiàng', '骆宾王《咏鹅》: the bent neck, 曲 qū'],
+  ['立上头', 'lì shàng tóu', '杨万里《小池》: 头 in full, rhyming with 流 and 柔'],
+  ['生处有人家', 'shēng chù yǒu rén jiā', '杜牧《山行》: 家 in full, rhyming with 斜 and 花'],
+  ['笼盖四野', 'lǒng gài sì yě', '《敕勒歌》: 笼 lǒng, covering'],
+  ['见牛羊', 'xiàn niú yáng', '《敕勒歌》: 见 xiàn, to appear'],
+  ['返景', 'fǎn yǐng', '王维《鹿柴》: 景 yǐng, the evening sunlight'],
+  ['小儿亡赖', 'xiǎo ér wú lài', '辛弃疾《清平乐·村居》: 亡 wú as 无; 小儿 two syllables'],
+  ['还坚劲', 'hái jiān jìng', '郑燮《竹石》: 劲 jìng, strong'],
+  ['没马蹄', 'mò mǎ tí', '白居易《钱塘湖春行》: 没 mò, to cover'],
+  ['应怜', 'yīng lián', '叶绍翁《游园不值》: 应 yīng, probably'],
+  ['数枝梅', 'shù zhī méi', '王安石《梅花》: 数 shù, several'],
+  ['为有暗香', 'wèi yǒu àn xiāng', '王安石《梅花》: 为 wèi, because'],
+  ['供耕织', 'gōng gēng zhī', '范成大《四时田园杂兴》: 供 gōng, to take part in'],
+];
+for (const [w, reading] of poemLines) corrections.set(w, reading);
 
 // Names whose CC-CEDICT reading must not be used. The string is in the lexicon but in
 // running text it is mostly something else, or the entry itself is doubtful.
@@ -556,6 +624,7 @@ const dropped = new Set([
   '看得清', // 看得清清楚楚 must cut 看|得|清清楚楚 (the word took 清 from it); it read as its characters anyway
   '情急了', // 他情急了 is le; the count-0 entry read liǎo
   '没过', // 我没过过生日 is méi 'not yet'; 水没过膝盖's mò 'submerge' is the rarer
+  '着棋', // 下着棋 is zhe; the bookish zhuó qí 'play chess' took it over
   '分得', // 分得很清楚 is de and 每人分得三个 dé: the rules decide by what follows, the word read de for both
 ]);
 const maxChars = 7;

@@ -36,6 +36,8 @@ const char* sourceName(rariro::PinyinSource s) {
         case rariro::PinyinSource::Model: return "model";
         case rariro::PinyinSource::Word: return "word";
         case rariro::PinyinSource::Rule: return "rule";
+        case rariro::PinyinSource::Collocation: return "collocation";
+        case rariro::PinyinSource::Name: return "name";
         case rariro::PinyinSource::Teacher: return "teacher";
     }
     return "?";

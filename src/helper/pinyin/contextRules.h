@@ -18,6 +18,8 @@ enum class PinyinSource : unsigned char {
     Model,    // the context model chose among the character's readings
     Word,     // a word of two or more characters in the lexicon
     Rule,     // a context rule
+    Collocation,  // a verb read by its object or result (collocations.h)
+    Name,     // a family name where the text shows a name (names.h): never changed
     Teacher,  // the teacher's own word list: never changed
 };
 
@@ -26,7 +28,7 @@ struct PinyinSlot {
     char32_t ch = 0;
     std::string syllable;
     size_t word = 0;      // index of the segmented word it belongs to
-    bool locked = false;  // from the teacher's own word list: never changed
+    bool locked = false;  // from the teacher's own word list or a name: never changed
     PinyinSource source = PinyinSource::Default;
 };
 

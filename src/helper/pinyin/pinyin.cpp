@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper/pinyin/pinyin.h"
 
+#include "helper/pinyin/collocations.h"
 #include "helper/pinyin/contextRules.h"
 #include "helper/pinyin/lexicon.h"
+#include "helper/pinyin/names.h"
 #include "helper/pinyin/pinyin_dict.h"
 #include "helper/pinyin/polyphoneModel.h"
 #include "helper/utf8.h"
@@ -209,6 +211,11 @@ std::vector<PinyinSlot> PinyinDetail(std::string_view text, const PinyinOptions&
     std::vector<PinyinSlot> slots;
     std::vector<PinyinWordRange> ranges;
     std::vector<std::string> syllables;
+    // One slot per character: room for all of them at once, not a long
+    // chain of copies for a page of text.
+    size_t characters = 0;
+    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    slots.reserve(characters);
     for (const WordPtr& w : SharedSegment().MatchDict(text, options.words.get())) {
         const std::vector<char32_t> chars = DecodeUtf8Lenient(w->Text);
         const bool locked = options.words && options.words->Get(w->Text) == w;
@@ -230,6 +237,8 @@ std::vector<PinyinSlot> PinyinDetail(std::string_view text, const PinyinOptions&
         }
         ranges.push_back(r);
     }
+    ApplyNames(slots, ranges);
+    ApplyCollocations(slots, ranges);
     ApplyContextRules(slots, ranges);
     if (options.contextModel) applyContextModel(slots);
     joinErhua(slots, ranges, options.style == PinyinStyle::Textbook);

@@ -14,8 +14,20 @@
 //     ordinal and at the end of a word; 不 bú before a fourth tone; the rest as
 //     本音, and a 儿 standing alone after a word joins it as r too (花儿 huār).
 //
-// The teacher's own word list, when given, comes before all of this: its words
-// are cut first and keep exactly the syllables the teacher wrote.
+// Who decides a character's syllable, first wins:
+//   1. pinyin typed after the character in a term (terms.h), outside Pinyin;
+//   2. the teacher's own word list: its words are cut first and keep exactly
+//      the syllables the teacher wrote;
+//   3. family names where the text shows a name (names.h: 叫任小雨, 任老师);
+//   4. collocations, verbs read by their object or result (collocations.h:
+//      系鞋带 jì, 鞋带散了 sǎn);
+//   5. the context rules (contextRules.h), which also reread a lexicon word
+//      where its neighbours say otherwise (还给它培了土);
+//   6. the lexicon word the segmenter cut;
+//   7. the context model, for a character standing alone that nothing above
+//      settled (polyphoneModel.h);
+//   8. the character's default reading.
+// The convention (一, 不, erhua) then applies to whatever was chosen.
 //
 // Loading: the character dictionary, the lexicon and the shared segmenter are
 // built once, on first use, by function-local statics (thread-safe); after that

@@ -24,7 +24,7 @@ constexpr size_t kMaxFileBytes = 64u << 20;
 // Reads little-endian values off the file's bytes, failing once past the end.
 class Reader {
 public:
-    explicit Reader(const std::string& bytes) : p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+    Reader(const char* data, size_t size) : p_(data), end_(data + size) {}
     bool u32(uint32_t& v) {
         if (end_ - p_ < 4) return false;
         const auto* b = reinterpret_cast<const unsigned char*>(p_);
@@ -51,6 +51,19 @@ public:
         std::memcpy(out.data(), p_, n * 4);  // the file is little-endian, as is every machine we build for
         for (float f : out)
             if (!std::isfinite(f)) return false;
+        p_ += n * 4;
+        return true;
+    }
+    // Checks n floats where they stand and passes over them; *at gets where
+    // they start.
+    bool floatsInPlace(size_t n, const char** at) {
+        if (n > size_t(end_ - p_) / 4) return false;
+        for (size_t k = 0; k < n; ++k) {
+            float f;
+            std::memcpy(&f, p_ + 4 * k, 4);
+            if (!std::isfinite(f)) return false;
+        }
+        *at = p_;
         p_ += n * 4;
         return true;
     }
@@ -116,24 +129,28 @@ std::vector<float> transposed(const std::vector<float>& W, size_t rows, size_t c
 }  // namespace
 
 std::unique_ptr<PolyphoneModel> PolyphoneModel::Load(const std::string& path, std::string* error) {
-    std::string bytes;
-    const std::string why = ReadFileLimited(path, kMaxFileBytes, bytes);
+    // Mapped, not read: the embeddings (most of the file) are used where
+    // they stand, a row at a time, for the characters a text holds.
+    std::shared_ptr<const FileBytes> file;
+    std::string why;
+    const ReadStatus status = MapFileReadOnly(path, kMaxFileBytes, file, why);
     auto fail = [&](const std::string& what) {
         if (error) *error = "Polyphone model [" + path + "] not used: " + what;
         return nullptr;
     };
-    if (!why.empty()) return fail(why);
-    if (bytes.size() < sizeof kMagic + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+    if (status != ReadStatus::Ok) return fail(why);
+    const char* bytes = file->data();
+    const size_t size = file->size();
+    if (size < sizeof kMagic + 4 || std::memcmp(bytes, kMagic, sizeof kMagic) != 0)
         return fail("not a polyphone model file");
     uint32_t stored = 0;
-    std::memcpy(&stored, bytes.data() + bytes.size() - 4, 4);
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
-                            static_cast<uInt>(bytes.size() - 4));
+    std::memcpy(&stored, bytes + size - 4, 4);
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes), static_cast<uInt>(size - 4));
     if (uint32_t(crc) != stored) return fail("damaged (checksum mismatch)");
-    bytes.resize(bytes.size() - 4);
 
     std::unique_ptr<PolyphoneModel> m(new PolyphoneModel());
-    Reader r(bytes);
+    m->file_ = file;
+    Reader r(bytes, size - 4);
     std::string skip;
     r.bytes(sizeof kMagic, skip);
     uint32_t* header[] = {&m->V_, &m->E_, &m->H_, &m->F_, &m->C_, &m->bos_, &m->eos_, &m->unk_};
@@ -152,33 +169,27 @@ std::unique_ptr<PolyphoneModel> PolyphoneModel::Load(const std::string& path, st
         std::string len, name;
         if (!r.bytes(1, len) || !r.bytes(static_cast<unsigned char>(len[0]), name))
             return fail("damaged (readings cut short)");
-        const std::string marked = NormalizeSyllable(name);
+        const std::string marked = ToneMarkedSyllable(name);
         m->classes_.push_back(marked);
         if (!marked.empty()) m->byName_.emplace(marked, i);
     }
     const size_t G = 4 * size_t(m->H_);
-    std::vector<float> emb;
-    if (!r.floats(size_t(m->V_) * m->E_, emb)) return fail("damaged (weights cut short or not numbers)");
-    // Each direction keeps every character's input to the gates, W_ih ·
-    // embedding + both biases, worked out once here: a step then costs only
-    // the recurrent product, whose matrix is kept transposed so that product
-    // runs over contiguous rows.
+    if (!r.floatsInPlace(size_t(m->V_) * m->E_, &m->emb_)) return fail("damaged (weights cut short or not numbers)");
     auto direction = [&](Direction& d) {
-        std::vector<float> wih, whh, bih, bhh;
-        if (!r.floats(G * m->E_, wih) || !r.floats(G * m->H_, whh) || !r.floats(G, bih) || !r.floats(G, bhh))
+        std::vector<float> whh, bih, bhh;
+        if (!r.floats(G * m->E_, d.wih) || !r.floats(G * m->H_, whh) || !r.floats(G, bih) || !r.floats(G, bhh))
             return false;
-        d.input.resize(size_t(m->V_) * G);
-        for (size_t v = 0; v < m->V_; ++v) {
-            float* out = d.input.data() + v * G;
-            for (size_t k = 0; k < G; ++k) out[k] = bih[k] + bhh[k];
-            addMatVec(wih.data(), G, m->E_, emb.data() + v * m->E_, out);
-        }
+        d.bias.resize(G);
+        for (size_t k = 0; k < G; ++k) d.bias[k] = bih[k] + bhh[k];
+        // Left unfilled: a row is written before it is first read (prepareInputs).
+        d.input.reset(new float[size_t(m->V_) * G]);
         d.whhT = transposed(whh, G, m->H_);
         return true;
     };
     if (!direction(m->fw_) || !direction(m->bw_) || !r.floats(size_t(m->F_) * 2 * m->H_, m->w1_) ||
         !r.floats(m->F_, m->b1_) || !r.floats(size_t(m->C_) * m->F_, m->w2_) || !r.floats(m->C_, m->b2_))
         return fail("damaged (weights cut short or not numbers)");
+    m->inputReady_.assign(m->V_, 0);
     uint32_t n = 0;
     if (!r.u32(n) || n > m->V_) return fail("damaged (character list)");
     for (uint32_t i = 0; i < n; ++i) {
@@ -213,6 +224,22 @@ int PolyphoneModel::id(char32_t c) const {
     return static_cast<int>(it == ids_.end() ? unk_ : it->second);
 }
 
+void PolyphoneModel::prepareInputs(const std::vector<uint32_t>& seq) const {
+    const size_t G = 4 * size_t(H_);
+    std::vector<float> embedding(E_);
+    std::lock_guard<std::mutex> lock(inputMutex_);
+    for (uint32_t v : seq) {
+        if (inputReady_[v]) continue;
+        std::memcpy(embedding.data(), emb_ + size_t(v) * E_ * 4, size_t(E_) * 4);  // unaligned in the file
+        for (const Direction* d : {&fw_, &bw_}) {
+            float* out = d->input.get() + size_t(v) * G;
+            std::copy(d->bias.begin(), d->bias.end(), out);
+            addMatVec(d->wih.data(), G, E_, embedding.data(), out);
+        }
+        inputReady_[v] = 1;
+    }
+}
+
 std::vector<std::vector<float>> PolyphoneModel::hiddenAt(const std::vector<char32_t>& text,
                                                          const std::vector<size_t>& positions) const {
     // The sequence the model was trained on: begin token, the characters, end token.
@@ -221,6 +248,7 @@ std::vector<std::vector<float>> PolyphoneModel::hiddenAt(const std::vector<char3
     seq.push_back(bos_);
     for (char32_t c : text) seq.push_back(static_cast<uint32_t>(id(c)));
     seq.push_back(eos_);
+    prepareInputs(seq);
     const size_t n = seq.size(), H = H_, G = 4 * H;
 
     // Each direction's hidden states at every step (positions are few, but
@@ -230,7 +258,7 @@ std::vector<std::vector<float>> PolyphoneModel::hiddenAt(const std::vector<char3
         std::vector<float> h(H, 0.0f), c(H, 0.0f), g(G);
         for (size_t step = 0; step < n; ++step) {
             const size_t t = backward ? n - 1 - step : step;
-            const float* in = d.input.data() + size_t(seq[t]) * G;
+            const float* in = d.input.get() + size_t(seq[t]) * G;
             std::copy(in, in + G, g.begin());
             addTransposedMatVec(d.whhT.data(), G, H, h.data(), g.data());
             for (size_t k = 0; k < H; ++k) {

@@ -128,9 +128,11 @@ std::vector<std::string> splitBlanks(std::string_view s) {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-}  // namespace
-
-std::string NormalizeSyllable(std::string_view syllable) {
+// A syllable with a tone number or mark, written with its mark; *plain gets
+// the letters without it. Empty when the text is no such form (a mark and a
+// number, two marks). Whether the letters make a real syllable is the
+// caller's question.
+std::string markedSyllable(std::string_view syllable, std::u32string* plainOut) {
     std::string lowered;
     for (char c : syllable) lowered += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     std::vector<char32_t> cps = DecodeUtf8(lowered);
@@ -157,9 +159,20 @@ std::string NormalizeSyllable(std::string_view syllable) {
         if (tone) return std::string();  // a mark and a number
         tone = numbered == 5 ? 0 : numbered;
     }
-    if (!validPlain().count(plain)) return std::string();
+    if (plainOut) *plainOut = plain;
     return compose(plain, tone);
 }
+
+}  // namespace
+
+std::string NormalizeSyllable(std::string_view syllable) {
+    std::u32string plain;
+    const std::string marked = markedSyllable(syllable, &plain);
+    return marked.empty() || !validPlain().count(plain) ? std::string() : marked;
+}
+
+std::string ToneMarkedSyllable(std::string_view syllable) { return markedSyllable(syllable, nullptr); }
+
 
 std::string CheckUserWord(std::string_view text, std::string_view syllables, UserWord* word) {
     const std::vector<char32_t> chars = DecodeUtf8(std::string(text));

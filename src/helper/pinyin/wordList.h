@@ -53,6 +53,11 @@ struct WordList {
 // "yín" give "yín", "lv4" gives "lǜ"), else an empty string.
 std::string NormalizeSyllable(std::string_view syllable);
 
+// The same without asking whether the letters make a syllable the character
+// dictionary knows ("bian3" gives "biǎn"): for data that is known to be
+// pinyin, where that question would build the whole dictionary.
+std::string ToneMarkedSyllable(std::string_view syllable);
+
 // Checks one word and its syllables (separated by blanks). Returns an empty
 // string and fills *word when they are good, else the reason.
 std::string CheckUserWord(std::string_view text, std::string_view syllables, UserWord* word);
