@@ -29,6 +29,7 @@
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -49,9 +50,11 @@
 #include "helper/upgrade.h"
 #include "helper/utils.h"
 #include "ui/controller.h"
+#include "ui/formsKeeper.h"
 #include "ui/previewPanel.h"
 #include "ui/prompts.h"
 #include "ui/settings.h"
+#include "ui/wordListDialog.h"
 
 namespace rariro {
 
@@ -69,24 +72,38 @@ QString& windowStateOverride() {
     return path;
 }
 
-// The window's own state (the last save folder): apart from the sheet
-// settings, whose file holds exactly their seven keys.
-QString windowStateFile() {
-    if (!windowStateOverride().isEmpty()) return windowStateOverride();
+}  // namespace
+
+// The window's own state (the last save folder, recent files): apart from
+// the sheet settings, whose file holds exactly their keys, and from the
+// forms, which have a file of their own.
+QString WindowStateFilePath() {
+    if (!windowStateOverride().isEmpty()) {
+        static QString moved;
+        // Forms an earlier version kept here go to their own file first.
+        if (moved != windowStateOverride()) {
+            moved = windowStateOverride();
+            MoveFormsOutOfStateFile(moved, QFileInfo(moved).absolutePath() + QStringLiteral("/forms.json"));
+        }
+        return windowStateOverride();
+    }
     const QString path =
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/window.ini");
     // The INI parser reads a file of any size whole and blocks on a FIFO:
-    // looked at once per run before it is handed over. An oversized file of
-    // ours is dropped (it only remembers the save folder and recent files);
-    // something that is not a regular file is left alone and this run keeps
-    // its state in the cache folder instead.
+    // looked at once per run before it is handed over. The forms an earlier
+    // version kept in it (which could make it large) move to their own file
+    // first. A file still oversized is set aside (it only remembers the save
+    // folder and recent files); something that is not a regular file is
+    // left alone and this run keeps its state in the cache folder instead.
     static bool checked = false;
     if (!checked) {
         checked = true;
+        MoveFormsOutOfStateFile(path, QFileInfo(path).absolutePath() + QStringLiteral("/forms.json"));
         std::string why;
         const ReadStatus status = CheckReadable(path.toStdString(), kMaxSettingsBytes, why);
-        if (status == ReadStatus::TooLarge && QFile::remove(path)) {
-            spdlog::warn("window state file [{}] was too large; started afresh", path.toStdString());
+        if (status == ReadStatus::TooLarge && (QFile::remove(path + QStringLiteral(".bad")), true) &&
+            QFile::rename(path, path + QStringLiteral(".bad"))) {
+            spdlog::warn("window state file [{}] was too large; kept as .bad and started afresh", path.toStdString());
         } else if (status == ReadStatus::NotRegular || status == ReadStatus::TooLarge) {
             spdlog::warn("window state not kept in [{}]: {}", path.toStdString(), why);
             windowStateOverride() =
@@ -96,6 +113,10 @@ QString windowStateFile() {
     }
     return path;
 }
+
+namespace {
+
+QString windowStateFile() { return WindowStateFilePath(); }
 
 // The first time the window checks for a newer version it says so in the
 // status bar, with where to turn it off; the 关于 box says it always. A
@@ -238,6 +259,7 @@ std::unique_ptr<RuredGeneratorUI> InitUI() {
     drawLeftWidget(*ui, row);
     drawMidleWidget(*ui, row);
     drawRightWidget(*ui, row);
+    ui->formsKeeper = new FormsKeeper(*ui, w);
 
     auto* central = new QWidget(w);
     central->setLayout(row);
@@ -355,8 +377,17 @@ void drawMidleWidget(RuredGeneratorUI& ui, QHBoxLayout* row) {
         } else if (!own) {
             u->previewWidget->setCurrentIndex(previewIdle);
             u->window->statusBar()->clearMessage();
+            // The sheet this form showed last, while the form is unchanged:
+            // what its save or print will write.
+            if (!u->work->choosingKind) ShowKeptSheet(*u, kind);
         }
     });
+    // The word list gives the sheets their pinyin: a preview drawn with the
+    // old list would show what the file no longer gets.
+    QObject::connect(&WordListNotifier::instance(), &WordListNotifier::changed, ui.formWidget,
+                     [u] { u->previewPanel->redraw(); });
+    // A form that changes no longer matches the sheet it showed.
+    ConnectFormChanges(ui.form, ui.formWidget, [u](int kind) { ForgetKeptSheet(*u, kind); });
 
     column->addWidget(ui.formWidget, 0, Qt::AlignTop);
     row->addWidget(frame, 0, Qt::AlignJustify);
@@ -509,22 +540,25 @@ void showSavedFile(RuredGeneratorUI& ui, const QString& path) {
     refillRecentMenu(ui);
 }
 
-void StoreSession(const RuredGeneratorUI& ui) {
-    QSettings state(windowStateFile(), QSettings::IniFormat);
-    state.beginGroup(QStringLiteral("session"));
-    StoreForms(ui.form, state);
-    state.setValue(QStringLiteral("kind"), ui.formWidget->currentIndex());
-    state.endGroup();
-    state.sync();
+std::string StoreSession(RuredGeneratorUI& ui) { return ui.formsKeeper->storeNow(); }
+
+QString RestoreSession(RuredGeneratorUI& ui) {
+    // Taken over from the state file of an earlier version first.
+    WindowStateFilePath();
+    return ui.formsKeeper->restore();
 }
 
-void RestoreSession(RuredGeneratorUI& ui) {
-    QSettings state(windowStateFile(), QSettings::IniFormat);
-    state.beginGroup(QStringLiteral("session"));
-    RestoreForms(ui.form, state);
-    const int kind = state.value(QStringLiteral("kind"), 0).toInt();
-    state.endGroup();
-    if (kind >= 0 && kind < sheetKindCount) selectKind(ui, kind);
+void EndOnSignal(RuredGeneratorUI& ui) {
+    StoreSession(ui);
+    if (sheetWritingBusy(ui)) {
+        cancelSheetWork(ui);
+        // The writer removes its unfinished file as it stops.
+        QElapsedTimer waited;
+        waited.start();
+        while (sheetWritingBusy(ui) && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    QCoreApplication::quit();
 }
 
 QString fileSaveAs(const QString& suggestedName) {

@@ -30,6 +30,7 @@ class QStackedWidget;
 
 namespace rariro {
 
+class FormsKeeper;
 class PreviewPanel;
 
 // The six sheet kinds in the order of the list, the "字帖生成" menu and the
@@ -70,6 +71,7 @@ struct RuredGeneratorUI {
     QAction* printAction = nullptr;    // Ctrl+P
     QAction* settingsAction = nullptr; // Ctrl+,
     QAction* quitAction = nullptr;     // Ctrl+Q
+    FormsKeeper* formsKeeper = nullptr;  // writes the forms to their file
     // Background work; declared after the window, so it goes first.
     std::unique_ptr<SheetWork> work;
 
@@ -122,8 +124,12 @@ QString fileSaveAs(const QString& suggestedName = QString());
 // home folder) before the first save.
 QString LastSaveFolder();
 void RememberSaveFolder(const QString& folder);
-// Tests keep the window state in a file of their own.
+// Tests keep the window state in a file of their own (and the forms
+// beside it).
 void SetWindowStateFileForTesting(const QString& path);
+// The window's state file in use (forms an earlier version kept there are
+// moved to the forms file the first time it is asked for).
+QString WindowStateFilePath();
 
 // Shows in the status bar where `path` was written, with "打开文件夹".
 void showSavedFile(RuredGeneratorUI& ui, const QString& path);
@@ -134,10 +140,18 @@ inline constexpr int recentFileLimit = 8;
 QStringList RecentFiles();
 void AddRecentFile(const QString& path);
 
-// The form contents and the form shown, as the user left them: stored when
-// the window closes, put back at the next start.
-void StoreSession(const RuredGeneratorUI& ui);
-void RestoreSession(RuredGeneratorUI& ui);
+// The form contents and the form shown, as the user left them: stored in
+// the forms file (see FormsKeeper) a moment after each change, when the
+// window closes and when the session ends; put back at the next start.
+// StoreSession returns an empty string or why the file could not be
+// written; RestoreSession returns what the user must be told about a forms
+// file that could not be read, else an empty string.
+std::string StoreSession(RuredGeneratorUI& ui);
+QString RestoreSession(RuredGeneratorUI& ui);
+
+// What SIGTERM and SIGHUP do: the forms are stored, a save or print under
+// way is stopped (leaving no half-written file), and the event loop ends.
+void EndOnSignal(RuredGeneratorUI& ui);
 
 // Opens the maker's web address in the browser; without a browser, shows
 // the address in a box to copy.

@@ -222,6 +222,18 @@ void PreviewPanel::display(int index, const QImage& image) {
     emit pageShown(index);
 }
 
+void PreviewPanel::redraw() {
+    if (!hasSheet_) return;
+    jobs_.cancel();
+    drawingPage_ = -1;
+    cache_.clear();
+    recent_.clear();
+    dropSharpPage();
+    const int page = std::max(current_, 0);
+    current_ = -1;
+    goToPage(page);
+}
+
 void PreviewPanel::cancel() {
     jobs_.cancel();
     drawingPage_ = -1;

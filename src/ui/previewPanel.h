@@ -90,6 +90,10 @@ public:
     bool isDrawing() const { return jobs_.busy(); }
     // Stops drawing; the panel shows nothing new until asked again.
     void cancel();
+    // Draws the page shown again, and every other page when it is next
+    // shown: what the sheet reads besides its request (the teacher's word
+    // list) changed.
+    void redraw();
     // Blocks until the page being drawn is done and shown (tests, benchmarks).
     void waitForPage();
 
