@@ -5,6 +5,7 @@
 // mends, each a row of one table.
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QApplication>
 #include <QDate>
@@ -423,13 +424,14 @@ TEST(PrintSelection, RangeAndAnswerPages) {
     }
 }
 
-// What a CUPS queue is told: copies, collation, the pages as ranges (none
-// when all go).
+// What a CUPS queue is told: copies, collation and sides. The pages chosen
+// are in the file it gets (see PrintedSides), so no page-ranges go along,
+// or the queue would pick from the picked pages again.
 TEST(PrintSelection, PrintServiceOptions) {
     QPrinter printer;
     printer.setCopyCount(3);
     printer.setCollateCopies(false);
-    const SpoolOptions some = PrintServiceOptions(printer, 10, {0, 1, 2, 6, 8, 9});
+    const SpoolOptions some = PrintServiceOptions(printer);
     auto value = [](const SpoolOptions& o, const std::string& key) {
         for (const auto& [k, v] : o)
             if (k == key) return v;
@@ -437,9 +439,166 @@ TEST(PrintSelection, PrintServiceOptions) {
     };
     EXPECT_EQ(value(some, "copies"), "3");
     EXPECT_EQ(value(some, "collate"), "false");
-    EXPECT_EQ(value(some, "page-ranges"), "1-3,7,9-10");
-    const SpoolOptions all = PrintServiceOptions(printer, 3, {0, 1, 2});
-    EXPECT_EQ(value(all, "page-ranges"), "(none)");
+    EXPECT_EQ(value(some, "page-ranges"), "(none)");
+}
+
+// Which sides of paper a print makes, for each choice of the print dialog
+// that the print service used to be left to apply (and a printer never got).
+TEST(PrintSelection, SidesForEachChoice) {
+    using Sides = std::vector<std::vector<int>>;
+    using Set = PageChoices::Set;
+    struct Case {
+        const char* name;
+        std::string list;
+        int from, to;
+        Set set;
+        bool reverse;
+        int perSheet;
+        const char* fill;
+        bool answersOnly;
+        Sides want;
+    };
+    const int all = 1 << 20;
+    const Case cases[] = {
+        {"all", "", 1, all, Set::All, false, 1, "lrtb", false, {{0}, {1}, {2}, {3}, {4}, {5}}},
+        {"1,4", "1,4", 1, all, Set::All, false, 1, "lrtb", false, {{0}, {3}}},
+        {"a list in its own order", "5-6,2", 1, all, Set::All, false, 1, "lrtb", false, {{4}, {5}, {1}}},
+        {"a list past the end", "2,9-12", 1, all, Set::All, false, 1, "lrtb", false, {{1}}},
+        {"odd", "", 1, all, Set::Odd, false, 1, "lrtb", false, {{0}, {2}, {4}}},
+        {"even", "", 1, all, Set::Even, false, 1, "lrtb", false, {{1}, {3}, {5}}},
+        {"odd of 2-5 counts the sides", "", 2, 5, Set::Odd, false, 1, "lrtb", false, {{1}, {3}}},
+        {"reverse", "", 1, all, Set::All, true, 1, "lrtb", false, {{5}, {4}, {3}, {2}, {1}, {0}}},
+        {"even, reversed", "", 1, all, Set::Even, true, 1, "lrtb", false, {{5}, {3}, {1}}},
+        {"2-up", "", 1, all, Set::All, false, 2, "lrtb", false, {{0, 1}, {2, 3}, {4, 5}}},
+        {"2-up, odd sheets", "", 1, all, Set::Odd, false, 2, "lrtb", false, {{0, 1}, {4, 5}}},
+        {"2-up right to left", "1-3", 1, all, Set::All, false, 2, "rltb", false, {{1, 0}, {-1, 2}}},
+        {"4-up of six", "", 1, all, Set::All, false, 4, "lrtb", false, {{0, 1, 2, 3}, {4, 5, -1, -1}}},
+        {"4-up down the columns", "", 1, 4, Set::All, false, 4, "tblr", false, {{0, 2, 1, 3}}},
+        {"answers only, 2-up", "", 1, all, Set::All, false, 2, "lrtb", true, {{4, 5}}},
+        {"answers only of a list", "1,5", 1, all, Set::All, false, 1, "lrtb", true, {{4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintOrder o;
+        o.pageCount = 6;
+        o.from = c.from;
+        o.to = c.to;
+        o.answerPages = 2;
+        o.answersOnly = c.answersOnly;
+        if (!c.list.empty()) {
+            ASSERT_TRUE(ParsePageList(c.list, o.choices.list));
+        }
+        o.choices.set = c.set;
+        o.choices.reverse = c.reverse;
+        o.choices.perSheet = c.perSheet;
+        o.choices.fill = c.fill;
+        EXPECT_EQ(PrintedSides(o), c.want);
+    }
+    std::vector<std::pair<int, int>> parsed;
+    for (const char* bad : {"", "0", "3-1", "1,,4", "a", "1-2-3"}) EXPECT_FALSE(ParsePageList(bad, parsed)) << bad;
+}
+
+// The choices as Qt's print dialog leaves them on a printer of the print
+// service: its job options, the page order, the from-to range.
+TEST(PrintSelection, PageChoicesFromTheDialog) {
+    const PageChoices list =
+        PageChoicesFromOptions({"page-ranges", "1,4", "number-up", "2", "number-up-layout", "btlr", "media", "A4"},
+                               true, 0);
+    EXPECT_EQ(list.list, (std::vector<std::pair<int, int>>{{1, 1}, {4, 4}}));
+    EXPECT_EQ(list.perSheet, 2);
+    EXPECT_EQ(list.fill, "btlr");
+    EXPECT_TRUE(list.reverse);
+    EXPECT_EQ(list.set, PageChoices::Set::All);
+    // Qt swaps odd and even for the service when a range starts on an even
+    // page; the sides asked for are the odd ones of what is printed.
+    EXPECT_EQ(PageChoicesFromOptions({"page-set", "even"}, false, 2).set, PageChoices::Set::Odd);
+    EXPECT_EQ(PageChoicesFromOptions({"page-set", "odd"}, false, 3).set, PageChoices::Set::Odd);
+    EXPECT_EQ(PageChoicesFromOptions({"page-set", "even"}, false, 0).set, PageChoices::Set::Even);
+    EXPECT_EQ(PageChoicesFromOptions({"number-up", "3"}, false, 0).perSheet, 1) << "no such layout";
+}
+
+// The words of a page, sorted: the same page drawn into a cell of a side
+// reads the same words.
+std::vector<std::string> wordsOf(const std::vector<testsupport::Word>& words, double x0, double x1, double y0,
+                                 double y1) {
+    std::vector<std::string> out;
+    for (const testsupport::Word& w : words)
+        if (w.cx() >= x0 && w.cx() < x1 && (w.y0 + w.y1) / 2 >= y0 && (w.y0 + w.y1) / 2 < y1) out.push_back(w.text);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Printed to a file, each choice writes exactly the pages chosen, in the
+// order chosen, several to a side as vector drawing: compared page by page
+// with the saved sheet.
+TEST_F(WindowTest, PrintingWritesThePagesChosen) {
+    // Two characters a page, so that each page reads differently.
+    ui->form.g1Text->setPlainText(QStringLiteral("天地人你我他上下左右大小"));
+    ui->form.g1Temp->setCurrentIndex(3);  // large characters: two to a page
+    savePath = dir + "/saved.pdf";
+    saveCurrent(*ui);
+    waitForSheetWork(*ui);
+    ASSERT_TRUE(warnings.empty()) << warnings.front();
+    const testsupport::PdfPages saved = testsupport::ReadPdfWordsFromFile(savePath);
+    const int pages = static_cast<int>(saved.pages.size());
+    ASSERT_GE(pages, 4);
+    for (int i = 1; i < pages; ++i) ASSERT_NE(saved.pageText(i), saved.pageText(i - 1)) << "pages alike";
+
+    struct Case {
+        const char* name;
+        std::string list;
+        PageChoices::Set set;
+        bool reverse;
+        int perSheet;
+    };
+    const Case cases[] = {
+        {"1,4", "1,4", PageChoices::Set::All, false, 1},
+        {"odd", "", PageChoices::Set::Odd, false, 1},
+        {"even", "", PageChoices::Set::Even, false, 1},
+        {"reverse", "", PageChoices::Set::All, true, 1},
+        {"2-up", "", PageChoices::Set::All, false, 2},
+        {"4-up, reversed", "", PageChoices::Set::All, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir + "/printed-" + c.name + ".pdf";
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(out));
+        PrintOrder order;
+        order.req = ui->previewPanel->sheet();
+        order.pageCount = pages;
+        order.from = 1;
+        order.to = pages;
+        if (!c.list.empty()) {
+            ASSERT_TRUE(ParsePageList(c.list, order.choices.list));
+        }
+        order.choices.set = c.set;
+        order.choices.reverse = c.reverse;
+        order.choices.perSheet = c.perSheet;
+        const std::vector<std::vector<int>> want = PrintedSides(order);
+        PrintSheet(printer, order, JobControl{});
+        const testsupport::PdfPages got = testsupport::ReadPdfWordsFromFile(out);
+        ASSERT_EQ(got.pages.size(), want.size());
+        const PdfGrid grid = GridForPagesPerSheet(c.perSheet);
+        const std::string bytes = testsupport::ReadFile(out);
+        EXPECT_EQ(bytes.find("/Subtype /Image"), std::string::npos) << "drawn as an image";
+        for (size_t side = 0; side < want.size(); ++side) {
+            if (c.perSheet == 1) {
+                EXPECT_EQ(got.pageText(side), saved.pageText(static_cast<size_t>(want[side][0]))) << side;
+                continue;
+            }
+            const double w = grid.landscape ? 841.9 : 595.3, h = grid.landscape ? 595.3 : 841.9;
+            for (size_t cell = 0; cell < want[side].size(); ++cell) {
+                if (want[side][cell] < 0) continue;
+                const double cw = w / grid.columns, ch = h / grid.rows;
+                const int col = static_cast<int>(cell) % grid.columns, row = static_cast<int>(cell) / grid.columns;
+                const auto inCell = wordsOf(got.pages[side], col * cw, (col + 1) * cw, row * ch, (row + 1) * ch);
+                const auto& page = saved.pages[static_cast<size_t>(want[side][cell])];
+                EXPECT_EQ(inCell, wordsOf(page, 0, 1e9, 0, 1e9)) << "side " << side << " cell " << cell;
+            }
+        }
+    }
 }
 
 // Printed to a file, only the answer pages of a word sheet, two copies
