@@ -21,7 +21,11 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QThread>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -528,13 +532,74 @@ std::vector<std::string> wordsOf(const std::vector<testsupport::Word>& words, do
     return out;
 }
 
+// The print dialog's choices the print tests go through.
+struct PageChoiceCase {
+    const char* name;
+    std::string list;
+    PageChoices::Set set;
+    bool reverse;
+    int perSheet;
+};
+const PageChoiceCase kPageChoiceCases[] = {
+    {"1,4", "1,4", PageChoices::Set::All, false, 1},
+    {"odd", "", PageChoices::Set::Odd, false, 1},
+    {"even", "", PageChoices::Set::Even, false, 1},
+    {"reverse", "", PageChoices::Set::All, true, 1},
+    {"2-up", "", PageChoices::Set::All, false, 2},
+    {"4-up, reversed", "", PageChoices::Set::All, true, 4},
+};
+
+// Fills the character form for a sheet of six pages that each read
+// differently (large characters: two to a page).
+void fillSixPages(RuredGeneratorUI& ui) {
+    ui.form.g1Text->setPlainText(QStringLiteral("天地人你我他上下左右大小"));
+    ui.form.g1Temp->setCurrentIndex(3);
+}
+
+// Checks that the PDF at `out` holds the sides `want` of the sheet `saved`:
+// page by page the same words, and for several pages to a side, each
+// page's words in its cell. Vector drawing only, no images.
+void expectSides(const std::string& out, const testsupport::PdfPages& saved,
+                 const std::vector<std::vector<int>>& want, int perSheet) {
+    const testsupport::PdfPages got = testsupport::ReadPdfWordsFromFile(out);
+    ASSERT_EQ(got.pages.size(), want.size());
+    const PdfGrid grid = GridForPagesPerSheet(perSheet);
+    EXPECT_EQ(testsupport::ReadFile(out).find("/Subtype /Image"), std::string::npos) << "drawn as an image";
+    for (size_t side = 0; side < want.size(); ++side) {
+        if (perSheet == 1) {
+            EXPECT_EQ(got.pageText(side), saved.pageText(static_cast<size_t>(want[side][0]))) << side;
+            continue;
+        }
+        const double w = grid.landscape ? 841.9 : 595.3, h = grid.landscape ? 595.3 : 841.9;
+        const double cw = w / grid.columns, ch = h / grid.rows;
+        for (size_t cell = 0; cell < want[side].size(); ++cell) {
+            if (want[side][cell] < 0) continue;
+            const int col = static_cast<int>(cell) % grid.columns, row = static_cast<int>(cell) / grid.columns;
+            const auto inCell = wordsOf(got.pages[side], col * cw, (col + 1) * cw, row * ch, (row + 1) * ch);
+            const auto& page = saved.pages[static_cast<size_t>(want[side][cell])];
+            EXPECT_EQ(inCell, wordsOf(page, 0, 1e9, 0, 1e9)) << "side " << side << " cell " << cell;
+        }
+    }
+}
+
+PrintOrder orderFor(const SheetRequest& req, int pages, const PageChoiceCase& c) {
+    PrintOrder order;
+    order.req = req;
+    order.pageCount = pages;
+    order.from = 1;
+    order.to = pages;
+    if (!c.list.empty()) ParsePageList(c.list, order.choices.list);
+    order.choices.set = c.set;
+    order.choices.reverse = c.reverse;
+    order.choices.perSheet = c.perSheet;
+    return order;
+}
+
 // Printed to a file, each choice writes exactly the pages chosen, in the
 // order chosen, several to a side as vector drawing: compared page by page
 // with the saved sheet.
 TEST_F(WindowTest, PrintingWritesThePagesChosen) {
-    // Two characters a page, so that each page reads differently.
-    ui->form.g1Text->setPlainText(QStringLiteral("天地人你我他上下左右大小"));
-    ui->form.g1Temp->setCurrentIndex(3);  // large characters: two to a page
+    fillSixPages(*ui);
     savePath = dir + "/saved.pdf";
     saveCurrent(*ui);
     waitForSheetWork(*ui);
@@ -543,61 +608,63 @@ TEST_F(WindowTest, PrintingWritesThePagesChosen) {
     const int pages = static_cast<int>(saved.pages.size());
     ASSERT_GE(pages, 4);
     for (int i = 1; i < pages; ++i) ASSERT_NE(saved.pageText(i), saved.pageText(i - 1)) << "pages alike";
-
-    struct Case {
-        const char* name;
-        std::string list;
-        PageChoices::Set set;
-        bool reverse;
-        int perSheet;
-    };
-    const Case cases[] = {
-        {"1,4", "1,4", PageChoices::Set::All, false, 1},
-        {"odd", "", PageChoices::Set::Odd, false, 1},
-        {"even", "", PageChoices::Set::Even, false, 1},
-        {"reverse", "", PageChoices::Set::All, true, 1},
-        {"2-up", "", PageChoices::Set::All, false, 2},
-        {"4-up, reversed", "", PageChoices::Set::All, true, 4},
-    };
-    for (const Case& c : cases) {
+    for (const PageChoiceCase& c : kPageChoiceCases) {
         SCOPED_TRACE(c.name);
         const std::string out = dir + "/printed-" + c.name + ".pdf";
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(out));
-        PrintOrder order;
-        order.req = ui->previewPanel->sheet();
-        order.pageCount = pages;
-        order.from = 1;
-        order.to = pages;
-        if (!c.list.empty()) {
-            ASSERT_TRUE(ParsePageList(c.list, order.choices.list));
-        }
-        order.choices.set = c.set;
-        order.choices.reverse = c.reverse;
-        order.choices.perSheet = c.perSheet;
-        const std::vector<std::vector<int>> want = PrintedSides(order);
+        const PrintOrder order = orderFor(ui->previewPanel->sheet(), pages, c);
         PrintSheet(printer, order, JobControl{});
-        const testsupport::PdfPages got = testsupport::ReadPdfWordsFromFile(out);
-        ASSERT_EQ(got.pages.size(), want.size());
-        const PdfGrid grid = GridForPagesPerSheet(c.perSheet);
-        const std::string bytes = testsupport::ReadFile(out);
-        EXPECT_EQ(bytes.find("/Subtype /Image"), std::string::npos) << "drawn as an image";
-        for (size_t side = 0; side < want.size(); ++side) {
-            if (c.perSheet == 1) {
-                EXPECT_EQ(got.pageText(side), saved.pageText(static_cast<size_t>(want[side][0]))) << side;
-                continue;
-            }
-            const double w = grid.landscape ? 841.9 : 595.3, h = grid.landscape ? 595.3 : 841.9;
-            for (size_t cell = 0; cell < want[side].size(); ++cell) {
-                if (want[side][cell] < 0) continue;
-                const double cw = w / grid.columns, ch = h / grid.rows;
-                const int col = static_cast<int>(cell) % grid.columns, row = static_cast<int>(cell) / grid.columns;
-                const auto inCell = wordsOf(got.pages[side], col * cw, (col + 1) * cw, row * ch, (row + 1) * ch);
-                const auto& page = saved.pages[static_cast<size_t>(want[side][cell])];
-                EXPECT_EQ(inCell, wordsOf(page, 0, 1e9, 0, 1e9)) << "side " << side << " cell " << cell;
-            }
-        }
+        expectSides(out, saved, PrintedSides(order), c.perSheet);
+    }
+}
+
+// Through a real CUPS queue: the choices set on the printer as Qt's print
+// dialog sets them (the queue's job options, the page order) reach the
+// queue's spool as the pages chosen. Needs a queue named in
+// RARIRO_TEST_CUPS_QUEUE and its spool folder, kept (PreserveJobFiles), in
+// RARIRO_TEST_CUPS_SPOOL; skipped without. With RARIRO_TEST_CUPS_KEEP, each
+// job file is copied there.
+TEST_F(WindowTest, ACupsQueueGetsThePagesChosen) {
+    const char* queue = std::getenv("RARIRO_TEST_CUPS_QUEUE");
+    const char* spool = std::getenv("RARIRO_TEST_CUPS_SPOOL");
+    if (!queue || !spool) GTEST_SKIP() << "no CUPS queue named";
+    const char* keep = std::getenv("RARIRO_TEST_CUPS_KEEP");
+    fillSixPages(*ui);
+    savePath = dir + "/saved.pdf";
+    saveCurrent(*ui);
+    waitForSheetWork(*ui);
+    const testsupport::PdfPages saved = testsupport::ReadPdfWordsFromFile(savePath);
+    const int pages = static_cast<int>(saved.pages.size());
+    // The job files of the spool, oldest first (d00001-001 …).
+    auto jobFiles = [spool] {
+        return QDir(QString::fromUtf8(spool)).entryList({QStringLiteral("d*-001")}, QDir::Files, QDir::Name);
+    };
+    for (const PageChoiceCase& c : kPageChoiceCases) {
+        SCOPED_TRACE(c.name);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(QString::fromUtf8(queue));
+        ASSERT_EQ(ChoosePrintRoute(printer), PrintRoute::SpoolPdf);
+        // As the dialog leaves them.
+        QStringList options;
+        if (!c.list.empty()) options << QStringLiteral("page-ranges") << QString::fromStdString(c.list);
+        if (c.set != PageChoices::Set::All)
+            options << QStringLiteral("page-set") << (c.set == PageChoices::Set::Odd ? "odd" : "even");
+        if (c.perSheet > 1) options << QStringLiteral("number-up") << QString::number(c.perSheet);
+        printer.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00), options);
+        printer.setPageOrder(c.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        PrintOrder order = orderFor(ui->previewPanel->sheet(), pages, PageChoiceCase{c.name, "", {}, false, 1});
+        order.choices = ReadPageChoices(printer);
+        const QStringList before = jobFiles();
+        PrintSheet(printer, order, JobControl{});
+        QElapsedTimer t;
+        t.start();
+        while (jobFiles().size() == before.size() && t.elapsed() < 10000) QThread::msleep(50);
+        ASSERT_GT(jobFiles().size(), before.size()) << "the queue got no job";
+        const QString job = QString::fromUtf8(spool) + QLatin1Char('/') + jobFiles().last();
+        if (keep) QFile::copy(job, QString::fromUtf8(keep) + QLatin1Char('/') + QString::fromUtf8(c.name) + ".pdf");
+        expectSides(job.toStdString(), saved, PrintedSides(order), c.perSheet);
     }
 }
 
