@@ -20,6 +20,7 @@
 #include "ui/formsKeeper.h"
 #include "ui/mainWindow.h"
 #include "ui/prompts.h"
+#include "ui/screenFit.h"
 #include "ui/startup.h"
 
 namespace {
@@ -140,6 +141,8 @@ int main(int argc, char* argv[]) {
     rariro::SetApplicationIdentity();
     // Every standard dialog and button in Chinese, whatever the locale.
     rariro::InstallChineseTranslations(app);
+    // Dialogs taller than a small screen (打印机属性) are fitted to it.
+    rariro::KeepDialogsOnScreen();
 
     // Menu, list, forms and preview panel; ends with the silent update check.
     std::unique_ptr<rariro::RuredGeneratorUI> ui = rariro::InitUI();

@@ -99,6 +99,16 @@ TEST_F(FormsKeeperTest, TheFormsFileSitsBesideTheWindowStateFile) {
     EXPECT_EQ(formsPath.toStdString(), dir + "/forms.json");
 }
 
+// At the first start the configuration folder may not exist yet.
+TEST_F(FormsKeeperTest, TheFolderIsMadeWhenMissing) {
+    const QString folder = QString::fromStdString(dir + "/新的/设置");
+    SetWindowStateFileForTesting(folder + QStringLiteral("/window.ini"));
+    auto ui = start();
+    ui->form.g1Title->setText(QStringLiteral("第一次"));
+    EXPECT_EQ(StoreSession(*ui), "");
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/forms.json")));
+}
+
 // The fault this guards: the forms lived in the window's INI state file,
 // six bytes to a character, and past 64 KB the whole file was dropped at the
 // next start. A passage of 100,000 characters is written a moment after it

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +34,7 @@
 
 #include "helper/utils.h"
 #include "ui/mainWindow.h"
+#include "ui/screenFit.h"
 #include "ui/previewPanel.h"
 #include "ui/startup.h"
 
@@ -130,6 +133,52 @@ TEST_F(MainWindowTest, WindowFitsASmallScreen) {
     EXPECT_LE(ui->window->minimumSizeHint().width(), 1024);
     EXPECT_LE(ui->window->minimumSizeHint().height() + windowTitleAllowance, 600)
         << "the window cannot shrink to a 1024 × 600 screen";
+}
+
+// The fault this guards: after a save to a long folder the "已保存到 …" label
+// raised the window's minimum width to 1152 px, off a 1024 × 600 screen.
+// The label is shortened in the middle, the whole path in its tooltip.
+TEST_F(MainWindowTest, ALongSavedPathNeverWidensTheWindow) {
+    ui->window->show();
+    const int before = ui->window->minimumSizeHint().width();
+    QString folder = QStringLiteral("/tmp");
+    while (folder.size() < 150) folder += QStringLiteral("/三年级上册语文生字练习第一单元");
+    folder.truncate(150);
+    const QString file = folder + QStringLiteral("/部编版生字练习-2026-12-18.pdf");
+    showSavedFile(*ui, file);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui->window->minimumSizeHint().width(), before) << "the label raised the minimum width";
+    EXPECT_LE(ui->window->minimumSizeHint().width(), 1024);
+    EXPECT_EQ(ui->window->width(), 1000) << "the window grew";
+    EXPECT_EQ(ui->savedLabel->toolTip(), file);
+    EXPECT_TRUE(ui->savedLabel->text().endsWith(QStringLiteral("部编版生字练习-2026-12-18.pdf")));
+    const QString shown = ui->savedLabel->shownText();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("已保存到"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(".pdf"))) << shown.toStdString();
+    EXPECT_LE(ui->savedLabel->width(), ui->window->width());
+}
+
+// A dialog taller than the screen's free area (Qt's 打印机属性 is 607 px) is
+// made to fit, down to what its layout allows, with its title bar on screen.
+TEST_F(MainWindowTest, ATallDialogIsFittedToTheScreen) {
+    KeepDialogsOnScreen();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    QDialog dialog;
+    auto* column = new QVBoxLayout(&dialog);
+    auto* body = new QWidget;
+    body->setMinimumSize(300, 200);
+    column->addWidget(body, 1);
+    column->addWidget(new QPushButton(QStringLiteral("确定")));
+    dialog.resize(420, area.height() + 100);
+    dialog.move(area.left() + 50, area.top() + 80);
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(dialog.frameGeometry().height(), area.height() + 1);
+    EXPECT_GE(dialog.frameGeometry().top(), area.top());
+    EXPECT_LE(dialog.geometry().bottom(), area.bottom());
+    EXPECT_GE(dialog.height(), dialog.minimumSizeHint().height());
 }
 
 // The menus, their entries in order, icons and shortcuts: the shortcut

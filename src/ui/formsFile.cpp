@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/formsFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -33,6 +35,8 @@ QByteArray FormsFileBytes(const QVariantMap& values) {
 
 std::string WriteFormsFile(const QString& path, const QVariantMap& values) {
     const QByteArray bytes = FormsFileBytes(values);
+    // The configuration folder does not exist before anything was kept.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     return WriteFileAtomically(local(path), std::string(bytes.constData(), static_cast<size_t>(bytes.size())),
                                AtLink::Replace);
 }

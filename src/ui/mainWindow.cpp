@@ -50,6 +50,7 @@
 #include "helper/upgrade.h"
 #include "helper/utils.h"
 #include "ui/controller.h"
+#include "ui/elidedLabel.h"
 #include "ui/formsKeeper.h"
 #include "ui/previewPanel.h"
 #include "ui/prompts.h"
@@ -223,7 +224,7 @@ std::unique_ptr<RuredGeneratorUI> InitUI() {
     ui->workBox = new QWidget(status);
     auto* workRow = new QHBoxLayout(ui->workBox);
     workRow->setContentsMargins(0, 0, 0, 0);
-    ui->workLabel = new QLabel(ui->workBox);
+    ui->workLabel = new ElidedLabel(ui->workBox);
     ui->workBar = new QProgressBar(ui->workBox);
     ui->workBar->setMaximumWidth(160);
     ui->workBar->setTextVisible(false);
@@ -242,7 +243,7 @@ std::unique_ptr<RuredGeneratorUI> InitUI() {
     ui->savedBox = new QWidget(status);
     auto* savedRow = new QHBoxLayout(ui->savedBox);
     savedRow->setContentsMargins(0, 0, 0, 0);
-    ui->savedLabel = new QLabel(ui->savedBox);
+    ui->savedLabel = new ElidedLabel(ui->savedBox);
     ui->openFolder = new QPushButton(QStringLiteral("打开文件夹"), ui->savedBox);
     savedRow->addWidget(ui->savedLabel);
     savedRow->addWidget(ui->openFolder);
@@ -534,8 +535,9 @@ void AddRecentFile(const QString& path) {
 
 void showSavedFile(RuredGeneratorUI& ui, const QString& path) {
     ui.savedFile = QFileInfo(path).absoluteFilePath();
-    ui.savedLabel->setText(QStringLiteral("已保存到 %1").arg(shortPath(ui.savedFile)));
-    ui.savedLabel->setToolTip(ui.savedFile);
+    // Shortened in the middle when the status bar has no room for a long
+    // folder: the window never grows past the screen for it.
+    ui.savedLabel->setFullText(QStringLiteral("已保存到 %1").arg(shortPath(ui.savedFile)), ui.savedFile);
     ui.savedBox->show();
     refillRecentMenu(ui);
 }

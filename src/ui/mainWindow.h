@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ui/controller.h"
+#include "ui/elidedLabel.h"
 #include "ui/forms.h"
 
 class QAction;
@@ -55,13 +56,13 @@ struct RuredGeneratorUI {
     FormAll form;                             // the fields of the six forms
     // The status bar's progress row of a save or print: label, bar, 取消.
     QWidget* workBox = nullptr;
-    QLabel* workLabel = nullptr;
+    ElidedLabel* workLabel = nullptr;
     QProgressBar* workBar = nullptr;
     QPushButton* workCancel = nullptr;
     // The status bar's row after a save: where the file went, and a button
     // that opens its folder.
     QWidget* savedBox = nullptr;
-    QLabel* savedLabel = nullptr;
+    ElidedLabel* savedLabel = nullptr;
     QPushButton* openFolder = nullptr;
     QString savedFile;
     QMenu* recentMenu = nullptr;  // "最近使用" in "字帖生成"
