@@ -391,11 +391,40 @@ TEST_F(WindowTest, ZoomedInThePageIsDrawnAtTheShownSize) {
     EXPECT_NEAR(panel->pageItem()->sceneBoundingRect().width(), area.width(), 1.0);
     EXPECT_NEAR(panel->pageItem()->sceneBoundingRect().height(), area.height(), 2.0);
 
-    panel->setZoom(0.5);
+    // Back to a zoom that shows the page between half and all of its drawn
+    // size (below half it is drawn small, see the next test).
+    panel->setZoom(1.0);
+    ASSERT_GT(panel->view()->transform().m11(), 0.5);
     EXPECT_FALSE(panel->waitForSharpPage());
     EXPECT_EQ(panel->shownPageWidth(), previewPageWidth);
     EXPECT_EQ(panel->pageItem()->pixmap().width(), previewPageWidth);
     EXPECT_DOUBLE_EQ(panel->pageItem()->scale(), 1.0);
+}
+
+// The fault this guards: at 适合页面 on a small screen an arithmetic page
+// was shown at a quarter of its drawn size, and the view's smoothing
+// skipped the one-pixel bars of "−" and "+" ("+" looked like "|"). Below
+// half size the page is drawn at the size shown.
+TEST_F(WindowTest, ShownSmallThePageIsDrawnAtTheShownSize) {
+    selectKind(*ui, 5);
+    previewCurrent(*ui);
+    waitForSheetWork(*ui);
+    PreviewPanel* panel = ui->previewPanel;
+    panel->fit(FitMode::Page);
+    ui->window->resize(1000, 560);
+    QCoreApplication::processEvents();
+    ASSERT_LT(panel->view()->transform().m11(), 0.5);
+    ASSERT_TRUE(panel->waitForSharpPage());
+    const double shown = panel->view()->transform().m11() * previewPageWidth;
+    EXPECT_NEAR(panel->pageItem()->pixmap().width(), shown, 2.0);
+    // Drawn at that width, not a page drawn large and shrunk.
+    const QImage small = panel->pageItem()->pixmap().toImage();
+    const QImage alone = RenderSheetPage(panel->sheet(), 0, small.width());
+    ASSERT_EQ(small.size(), alone.size());
+    EXPECT_TRUE(small.convertToFormat(alone.format()) == alone);
+    panel->setZoom(1.0);
+    EXPECT_FALSE(panel->waitForSharpPage());
+    EXPECT_EQ(panel->pageItem()->pixmap().width(), previewPageWidth);
 }
 
 // The pages a print takes from the dialog's choices, one table: the range
