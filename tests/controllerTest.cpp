@@ -51,6 +51,7 @@
 #include "ui/printing.h"
 #include "ui/prompts.h"
 #include "ui/startup.h"
+#include "ui/wordListDialog.h"
 
 using namespace rariro;
 using testsupport::ReadFile;
@@ -819,6 +820,48 @@ TEST_F(ControllerTest, QuitWhileSavingAsks) {
     EXPECT_FALSE(ui->window->isVisible());
     EXPECT_FALSE(sheetWorkBusy(*ui) && ui->work->save.busy());
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(savePath))) << "a partial file was left";
+}
+
+// The fault this guards: the question "字帖还在生成" stayed on screen after
+// the work had ended. The work ends while the question is open: the
+// question goes, and the window closes as asked, with the file complete.
+TEST_F(ControllerTest, TheQuitQuestionGoesWhenTheWorkEnds) {
+    bool workEndedWhileAsking = false;
+    prompts().quitWhileBusy = [&](const QString&) {
+        // The user reads the question while the save finishes.
+        spinUntil([&] { return !sheetWritingBusy(*ui); });
+        QElapsedTimer reading;
+        reading.start();
+        while (reading.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        workEndedWhileAsking = !sheetWritingBusy(*ui);
+        return false;  // "继续生成", had it still been running
+    };
+    ui->form.g1Text->setPlainText(QStringLiteral("天地人你我他上下左右"));
+    savePath = dir + "/short.pdf";
+    saveCurrent(*ui);
+    ASSERT_TRUE(spinUntil([&] { return ui->work->save.busy(); }));
+    EXPECT_TRUE(ui->window->close()) << "the window stayed although nothing was left to wait for";
+    EXPECT_TRUE(workEndedWhileAsking);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(savePath)));
+}
+
+// The teacher's word list changes the pinyin a sheet gets: a preview drawn
+// with the old list is drawn again, so that it shows what a save writes.
+TEST_F(ControllerTest, AChangedWordListRedrawsThePreview) {
+    int drawn = 0;
+    PreviewPanel::renderer() = [&drawn](const SheetRequest& req, int page, int width, const std::atomic<bool>* c) {
+        ++drawn;
+        return RenderSheetPage(req, page, width, c);
+    };
+    selectKind(*ui, 3);
+    ui->form.g4Text->setPlainText(QStringLiteral("银行"));
+    run(genPhonetic, false);
+    ASSERT_EQ(ui->previewWidget->currentIndex(), previewView);
+    const int before = drawn;
+    emit WordListNotifier::instance().changed();
+    ui->previewPanel->waitForPage();
+    EXPECT_GT(drawn, before) << "the preview kept the page drawn with the old list";
+    EXPECT_EQ(ui->previewWidget->currentIndex(), previewView);
 }
 
 // Nothing being written: closing asks nothing.

@@ -8,6 +8,7 @@
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -41,6 +44,15 @@
 using namespace rariro;
 
 namespace {
+
+// Takes the URLs the program asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QUrl opened;
+public slots:
+    void open(const QUrl& url) { opened = url; }
+};
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -159,6 +171,23 @@ TEST_F(MainWindowTest, ALongSavedPathNeverWidensTheWindow) {
     EXPECT_LE(ui->savedLabel->width(), ui->window->width());
 }
 
+// The kind list shows when it has the keyboard: a frame in the highlight
+// colour, which Fusion does not draw by itself.
+TEST_F(MainWindowTest, TheKindListShowsItHasTheKeyboard) {
+    ui->window->show();
+    QApplication::setActiveWindow(ui->window.get());
+    ui->form.g1Title->setFocus();
+    QCoreApplication::processEvents();
+    const QImage without = ui->kindList->grab().toImage();
+    ui->kindList->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ui->kindList->hasFocus());
+    const QImage with = ui->kindList->grab().toImage();
+    EXPECT_FALSE(with == without) << "focus does not show";
+    const QColor edge = with.pixelColor(1, with.height() / 2);
+    EXPECT_EQ(edge.rgb(), ui->kindList->palette().color(QPalette::Highlight).rgb());
+}
+
 // A dialog taller than the screen's free area (Qt's 打印机属性 is 607 px) is
 // made to fit, down to what its layout allows, with its title bar on screen.
 TEST_F(MainWindowTest, ATallDialogIsFittedToTheScreen) {
@@ -239,14 +268,65 @@ TEST_F(MainWindowTest, QuitClosesTheWindow) {
     EXPECT_FALSE(ui->window->isVisible());
 }
 
+// The link opens the site the way 帮助 → 访问网站 does, so that without a
+// browser it explains itself instead of doing nothing.
 TEST_F(MainWindowTest, StatusBarLinksTheMakersSite) {
     QList<QLabel*> labels = ui->window->statusBar()->findChildren<QLabel*>();
     ASSERT_FALSE(labels.isEmpty());
     QLabel* link = labels.first();
-    EXPECT_TRUE(link->openExternalLinks());
     const std::string text = link->text().toStdString();
     EXPECT_NE(text.find("href=\"" + MakerUrl() + "\""), std::string::npos) << text;
     EXPECT_NE(text.find(">" + MakerDomain() + "<"), std::string::npos) << text;
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    emit link->linkActivated(QString::fromStdString(MakerUrl()));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(catcher.opened.toString().toStdString(), MakerUrl());
+}
+
+// F10 opens the first menu, as in other programs (the menus have no
+// mnemonics: their texts stay as they are).
+TEST_F(MainWindowTest, F10OpensTheMenus) {
+    QApplication::setActiveWindow(ui->window.get());
+    ui->kindList->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
+    QApplication::sendEvent(ui->kindList, &press);
+    QApplication::sendEvent(ui->kindList, &release);
+    QCoreApplication::processEvents();
+    QMenuBar* bar = ui->window->menuBar();
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(bar->activeAction(), bar->actions().first());
+    bar->setActiveAction(nullptr);
+}
+
+// The preview's zoom comes back at the next start.
+TEST_F(MainWindowTest, TheZoomIsKeptAcrossRuns) {
+    QTemporaryDir folder;
+    SetWindowStateFileForTesting(folder.filePath(QStringLiteral("window.ini")));
+    struct Case {
+        const char* name;
+        std::function<void(PreviewPanel*)> set;
+        FitMode fit;
+        double zoom;
+    };
+    const Case cases[] = {
+        {"page", [](PreviewPanel* p) { p->fit(FitMode::Page); }, FitMode::Page, 0},
+        {"150%", [](PreviewPanel* p) { p->setZoom(1.5); }, FitMode::None, 1.5},
+        {"width", [](PreviewPanel* p) { p->fit(FitMode::Width); }, FitMode::Width, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set(ui->previewPanel);
+        ASSERT_TRUE(ui->window->close());
+        auto next = InitUI();
+        RestoreSession(*next);
+        EXPECT_EQ(next->previewPanel->fitMode(), c.fit);
+        if (c.fit == FitMode::None) {
+            EXPECT_NEAR(next->previewPanel->zoom(), c.zoom, 0.01);
+        }
+    }
+    SetWindowStateFileForTesting(QString());
 }
 
 // ---- choosing a sheet kind: menu, click, arrow keys ----
@@ -488,3 +568,5 @@ INSTANTIATE_TEST_SUITE_P(Answers, FileSaveAsTest,
                          });
 
 }  // namespace
+
+#include "mainWindowTest.moc"

@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeySequence>
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
@@ -40,6 +41,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <memory>
 #include <QVBoxLayout>
 
@@ -156,7 +158,21 @@ protected:
             const bool printing = ui_.work->print.busy();
             const QString text = printing ? QStringLiteral("字帖还在打印。退出将取消打印；打印到文件时不会留下写了一半的文件。")
                                           : QStringLiteral("字帖还在生成。退出将取消生成，不会留下写了一半的文件。");
-            if (!prompts().quitWhileBusy(text)) {
+            // The question holds only while the work runs: once it has
+            // ended there is nothing to cancel, the box goes and the window
+            // closes as asked.
+            bool ended = false;
+            QTimer watch;
+            watch.setInterval(100);
+            QObject::connect(&watch, &QTimer::timeout, [this, &ended] {
+                if (sheetWritingBusy(ui_)) return;
+                ended = true;
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->close();
+            });
+            watch.start();
+            const bool quit = prompts().quitWhileBusy(text);
+            watch.stop();
+            if (!quit && !ended) {
                 event->ignore();
                 return true;
             }
@@ -165,11 +181,48 @@ protected:
             while (sheetWritingBusy(ui_)) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         StoreSession(ui_);
+        StoreViewState(ui_);
         return false;
     }
 
 private:
     RuredGeneratorUI& ui_;
+};
+
+// The menu bar from the keyboard, as in other programs: F10, or Alt pressed
+// and let go alone, opens the first menu; then the arrow keys and Enter.
+class MenuKeys : public QObject {
+public:
+    MenuKeys(QMainWindow* window) : QObject(window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            altAlone_ = key->key() == Qt::Key_Alt && key->modifiers() == Qt::AltModifier;
+            if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
+                open();
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyRelease) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Alt && altAlone_ && !key->isAutoRepeat()) open();
+            altAlone_ = false;
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            altAlone_ = false;
+        }
+        return false;
+    }
+
+private:
+    void open() {
+        QMenuBar* bar = window_->menuBar();
+        if (bar->actions().isEmpty() || bar->activeAction()) return;
+        bar->setFocus(Qt::ShortcutFocusReason);
+        bar->setActiveAction(bar->actions().first());
+    }
+    QMainWindow* window_;
+    bool altAlone_ = false;
 };
 
 QString shortPath(const QString& path) {
@@ -217,7 +270,8 @@ std::unique_ptr<RuredGeneratorUI> InitUI() {
     w->setStatusBar(status);
     auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(makerUrl(), makerDomain()));
     link->setTextFormat(Qt::RichText);
-    link->setOpenExternalLinks(true);
+    // As the menu's 访问网站: without a browser the address is shown to copy.
+    link->setOpenExternalLinks(false);
     status->addPermanentWidget(link);
 
     // The progress row of a save or print, shown while one runs.
@@ -255,6 +309,8 @@ std::unique_ptr<RuredGeneratorUI> InitUI() {
             prompts().warn(QStringLiteral("没有找到可以打开文件夹的程序。文件在：\n%1").arg(u->savedFile));
     });
 
+    QObject::connect(link, &QLabel::linkActivated, [u] { visitWebsite(*u); });
+
     auto* row = new QHBoxLayout;
     drawMenu(*ui);
     drawLeftWidget(*ui, row);
@@ -266,6 +322,10 @@ std::unique_ptr<RuredGeneratorUI> InitUI() {
     central->setLayout(row);
     w->setCentralWidget(central);
     w->installEventFilter(new CloseGuard(*ui, w));
+    // Keys typed anywhere in the window reach the menu keys first.
+    auto* menuKeys = new MenuKeys(w);
+    for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(menuKeys);
+    w->installEventFilter(menuKeys);
 
     // The silent check does not hold up the window: without a network it
     // would take the whole time-out. A notice comes when the answer does.
@@ -338,6 +398,10 @@ void drawMenu(RuredGeneratorUI& ui) {
 void drawLeftWidget(RuredGeneratorUI& ui, QHBoxLayout* row) {
     auto* list = new QListWidget(ui.window.get());
     list->setFixedWidth(100);
+    // Fusion draws no focus frame around a list: the keyboard user would
+    // not see where the keys go.
+    list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid palette(mid); padding: 1px; }"
+                                      "QListWidget:focus { border: 2px solid palette(highlight); padding: 0px; }"));
     for (const char* name : sheetKindNames) {
         auto* item = new QListWidgetItem(QString::fromUtf8(name), list);
         item->setSizeHint(QSize(0, 35));
@@ -547,10 +611,36 @@ std::string StoreSession(RuredGeneratorUI& ui) { return ui.formsKeeper->storeNow
 QString RestoreSession(RuredGeneratorUI& ui) {
     // Taken over from the state file of an earlier version first.
     WindowStateFilePath();
+    RestoreViewState(ui);
     return ui.formsKeeper->restore();
 }
 
+void StoreViewState(const RuredGeneratorUI& ui) {
+    QSettings state(windowStateFile(), QSettings::IniFormat);
+    const FitMode fit = ui.previewPanel->fitMode();
+    state.setValue(QStringLiteral("previewFit"), fit == FitMode::Width  ? QStringLiteral("width")
+                                                 : fit == FitMode::Page ? QStringLiteral("page")
+                                                                        : QStringLiteral("zoom"));
+    state.setValue(QStringLiteral("previewZoom"), ui.previewPanel->zoom());
+    state.sync();
+}
+
+void RestoreViewState(RuredGeneratorUI& ui) {
+    const QSettings state(windowStateFile(), QSettings::IniFormat);
+    const QString fit = state.value(QStringLiteral("previewFit")).toString();
+    if (fit == QLatin1String("width")) {
+        ui.previewPanel->fit(FitMode::Width);
+    } else if (fit == QLatin1String("page")) {
+        ui.previewPanel->fit(FitMode::Page);
+    } else if (fit == QLatin1String("zoom")) {
+        bool ok = false;
+        const double z = state.value(QStringLiteral("previewZoom")).toDouble(&ok);
+        if (ok && std::isfinite(z)) ui.previewPanel->setZoom(z);
+    }
+}
+
 void EndOnSignal(RuredGeneratorUI& ui) {
+    StoreViewState(ui);
     StoreSession(ui);
     if (sheetWritingBusy(ui)) {
         cancelSheetWork(ui);

@@ -150,6 +150,11 @@ void AddRecentFile(const QString& path);
 std::string StoreSession(RuredGeneratorUI& ui);
 QString RestoreSession(RuredGeneratorUI& ui);
 
+// The preview's zoom (适合宽度, 适合页面 or a percentage), kept in the
+// window's state file at close and put back by RestoreSession.
+void StoreViewState(const RuredGeneratorUI& ui);
+void RestoreViewState(RuredGeneratorUI& ui);
+
 // What SIGTERM and SIGHUP do: the forms are stored, a save or print under
 // way is stopped (leaving no half-written file), and the event loop ends.
 void EndOnSignal(RuredGeneratorUI& ui);
