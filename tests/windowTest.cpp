@@ -41,8 +41,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <random>
 #include <set>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -728,6 +730,55 @@ TEST_F(WindowTest, PrintingOnlyTheAnswerPagesToAFileTwice) {
     const size_t firstAnswer = saved.pages.size() - static_cast<size_t>(offered.answerPages);
     for (size_t i = 0; i < out.pages.size(); ++i)
         EXPECT_EQ(out.pageText(i), saved.pageText(firstAnswer + i % static_cast<size_t>(offered.answerPages)));
+}
+
+// The faults this guards: 3,000 random bytes in app.dat gave no message and
+// stayed (Qt's INI reader takes almost anything), and a file cut short
+// silently lost a colour ("strokeColorR=15" of 150 turned gray strokes red).
+// Each is reported once and the file rewritten.
+TEST_F(WindowTest, DamagedSettingsFilesAreReportedAndRewritten) {
+    std::mt19937 draw(33);
+    std::string noise(3000, '\0');
+    for (char& c : noise) c = static_cast<char>(draw() & 0xff);
+    const std::string whole =
+        "[General]\nbookBinding=true\ngridColorR=156\ngridColorG=48\ngridColorB=48\n"
+        "strokeColorR=150\nstrokeColorG=150\nstrokeColorB=150\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"3,000 random bytes", noise, true},
+        {"cut inside a value", whole.substr(0, whole.find("strokeColorR=150") + 15), true},
+        {"cut after a line", whole.substr(0, whole.find("strokeColorG")), true},
+        {"not text", "[General]\nbookBinding=true\n\x01\x02\n", true},
+        {"whole", whole, false},
+        {"comments and an empty line", "; mine\n\n" + whole, false},
+    };
+    const QString config = QString::fromStdString(dir + "/config");
+    qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    const std::string file = SettingsFilePath();
+    QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings.clear();
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_EQ(SettingsFileProblem(QString::fromStdString(file)).isEmpty(), !c.damaged)
+            << SettingsFileProblem(QString::fromStdString(file)).toStdString();
+        InitSettings();
+        const QString said = RepairSettings();
+        EXPECT_EQ(warnings.size(), c.damaged ? 1u : 0u);
+        if (!c.damaged) {
+            EXPECT_TRUE(settings.StrokeColor == grayColor);
+            continue;
+        }
+        EXPECT_NE(said.toStdString().find("设置文件无法读取"), std::string::npos) << said.toStdString();
+        EXPECT_TRUE(SettingsFileProblem(QString::fromStdString(file)).isEmpty()) << "not rewritten";
+        InitSettings();
+        EXPECT_TRUE(RepairSettings().isEmpty());
+    }
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 // ---- Chinese throughout ----
