@@ -176,7 +176,8 @@ int main(int argc, char* argv[]) {
     if (!glChosen) qunsetenv("QT_XCB_GL_INTEGRATION");
     // A settings file that could not be read is reported once the window is
     // up, and rewritten.
-    QTimer::singleShot(0, ui->window.get(), [formsLost] {
+    QTimer::singleShot(0, ui->window.get(), [u, formsLost] {
+        rariro::RestoreViewState(*u);
         rariro::RepairSettings();
         if (!formsLost.isEmpty()) rariro::prompts().warn(formsLost);
     });

@@ -321,6 +321,9 @@ TEST_F(MainWindowTest, TheZoomIsKeptAcrossRuns) {
         ASSERT_TRUE(ui->window->close());
         auto next = InitUI();
         RestoreSession(*next);
+        next->window->resize(1000, 650);
+        next->window->show();
+        RestoreViewState(*next);
         EXPECT_EQ(next->previewPanel->fitMode(), c.fit);
         if (c.fit == FitMode::None) {
             EXPECT_NEAR(next->previewPanel->zoom(), c.zoom, 0.01);

@@ -611,7 +611,6 @@ std::string StoreSession(RuredGeneratorUI& ui) { return ui.formsKeeper->storeNow
 QString RestoreSession(RuredGeneratorUI& ui) {
     // Taken over from the state file of an earlier version first.
     WindowStateFilePath();
-    RestoreViewState(ui);
     return ui.formsKeeper->restore();
 }
 

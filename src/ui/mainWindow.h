@@ -151,7 +151,8 @@ std::string StoreSession(RuredGeneratorUI& ui);
 QString RestoreSession(RuredGeneratorUI& ui);
 
 // The preview's zoom (适合宽度, 适合页面 or a percentage), kept in the
-// window's state file at close and put back by RestoreSession.
+// window's state file at close; put back once the window is shown (a view
+// not yet laid out would take a wrong size from it).
 void StoreViewState(const RuredGeneratorUI& ui);
 void RestoreViewState(RuredGeneratorUI& ui);
 
