@@ -393,8 +393,8 @@ TEST_F(WindowTest, ZoomedInThePageIsDrawnAtTheShownSize) {
     EXPECT_NEAR(panel->pageItem()->sceneBoundingRect().width(), area.width(), 1.0);
     EXPECT_NEAR(panel->pageItem()->sceneBoundingRect().height(), area.height(), 2.0);
 
-    // Back to a zoom that shows the page between half and all of its drawn
-    // size (below half it is drawn small, see the next test).
+    // Back to a zoom that shows the page at more than half of its drawn
+    // size (much smaller it is drawn small, see the next test).
     panel->setZoom(1.0);
     ASSERT_GT(panel->view()->transform().m11(), 0.5);
     EXPECT_FALSE(panel->waitForSharpPage());
@@ -405,8 +405,8 @@ TEST_F(WindowTest, ZoomedInThePageIsDrawnAtTheShownSize) {
 
 // The fault this guards: at 适合页面 on a small screen an arithmetic page
 // was shown at a quarter of its drawn size, and the view's smoothing
-// skipped the one-pixel bars of "−" and "+" ("+" looked like "|"). Below
-// half size the page is drawn at the size shown.
+// skipped the one-pixel bars of "−" and "+" ("+" looked like "|"). Shown
+// that small, the page is drawn at the size shown.
 TEST_F(WindowTest, ShownSmallThePageIsDrawnAtTheShownSize) {
     selectKind(*ui, 5);
     previewCurrent(*ui);
@@ -415,7 +415,7 @@ TEST_F(WindowTest, ShownSmallThePageIsDrawnAtTheShownSize) {
     panel->fit(FitMode::Page);
     ui->window->resize(1000, 560);
     QCoreApplication::processEvents();
-    ASSERT_LT(panel->view()->transform().m11(), 0.5);
+    ASSERT_LT(panel->view()->transform().m11(), smallPageShare);
     ASSERT_TRUE(panel->waitForSharpPage());
     const double shown = panel->view()->transform().m11() * previewPageWidth;
     EXPECT_NEAR(panel->pageItem()->pixmap().width(), shown, 2.0);

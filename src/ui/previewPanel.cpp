@@ -275,11 +275,14 @@ int PreviewPanel::wantedSharpWidth() const {
     if (!hasSheet_ || shownPage_ < 0) return 0;
     // Device pixels across the page as the view shows it.
     const double shown = view_->transform().m11() * previewPageWidth * view_->devicePixelRatioF();
-    // Shown at less than half its drawn size, the view's smoothing (which
-    // looks at two pixels either way) skips whole rows: a one-pixel line
-    // such as the bar of "−" or "+" vanishes. The page is then drawn at the
-    // size shown, where the drawing itself shades thin lines.
-    if (shown < previewPageWidth * 0.5) return std::max(smallestSharpWidth, static_cast<int>(std::lround(shown)));
+    // Shown at well under half its drawn size (适合页面 on a small screen),
+    // the view's smoothing (which looks at two pixels either way) skips
+    // whole rows: a one-pixel line such as the bar of "−" or "+" vanishes.
+    // The page is then drawn at the size shown, where the drawing itself
+    // shades thin lines. Near half size (适合宽度 in a narrow window) the
+    // smoothing still catches them, and the page is not drawn twice.
+    if (shown < previewPageWidth * smallPageShare)
+        return std::max(smallestSharpWidth, static_cast<int>(std::lround(shown)));
     if (shown <= previewPageWidth * 1.05) return 0;
     return std::min(sharpPageMaxWidth, static_cast<int>(std::lround(shown)));
 }

@@ -38,12 +38,15 @@ inline constexpr int cachedPageLimit = 24;
 
 // Shown larger than it was drawn, a page is drawn again at the size it is
 // shown (up to this width: 400% of A4 on a 96-dpi screen), so that it stays
-// sharp at every zoom instead of being a scaled-up picture; shown at less
-// than half that size (适合页面 on a small screen), it is drawn at the size
-// shown too, so that thin lines are shaded rather than skipped.
+// sharp at every zoom instead of being a scaled-up picture; shown much
+// smaller (适合页面 on a small screen, smallPageShare), it is drawn at the
+// size shown too, so that thin lines are shaded rather than skipped.
 inline constexpr int sharpPageMaxWidth = 3200;
 // Nor narrower than this, however small it is shown.
 inline constexpr int smallestSharpWidth = 120;
+// Shown at less than this share of its drawn width, a page is drawn at the
+// size shown.
+inline constexpr double smallPageShare = 0.4;
 
 enum class FitMode { None, Width, Page };
 
