@@ -199,7 +199,8 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
-            altAlone_ = key->key() == Qt::Key_Alt && key->modifiers() == Qt::AltModifier;
+            // X11 reports Alt's own press with or without the Alt modifier.
+            altAlone_ = key->key() == Qt::Key_Alt && (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
             if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
                 open();
                 return true;
