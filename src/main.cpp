@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program: start-up in a fixed order, then the main window until it is
-// closed. Nothing is saved or cleaned up on the way out.
+// closed.
 #include <QApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -17,7 +17,10 @@
 #include "helper/settings.h"
 #include "helper/utils.h"
 #include "helper/version.h"
+#include "ui/formsKeeper.h"
 #include "ui/mainWindow.h"
+#include "ui/prompts.h"
+#include "ui/screenFit.h"
 #include "ui/startup.h"
 
 namespace {
@@ -59,9 +62,12 @@ const char* kHelp =
     "  ~/.config/rariro.app/Rariro字帖/app.dat\n"
     "                       the sheet settings of 字帖设置 (grid and trace colours, margins,\n"
     "                       name line, pinyin style, update check)\n"
+    "  ~/.config/rariro.app/Rariro字帖/forms.json\n"
+    "                       what the forms hold (UTF-8), written a moment after each change,\n"
+    "                       at the end of the session and on SIGTERM or SIGHUP; an unreadable\n"
+    "                       file is kept as forms.json.bad\n"
     "  ~/.config/rariro.app/Rariro字帖/window.ini\n"
-    "                       the window's own state: the forms' contents, the last folder,\n"
-    "                       recent files\n"
+    "                       the window's own state: the last folder, recent files\n"
     "  ~/.local/share/rariro.app/Rariro字帖/vev.log\n"
     "                       the log\n"
     "  $XDG_RUNTIME_DIR/rariro-preview/\n"
@@ -135,12 +141,18 @@ int main(int argc, char* argv[]) {
     rariro::SetApplicationIdentity();
     // Every standard dialog and button in Chinese, whatever the locale.
     rariro::InstallChineseTranslations(app);
+    // Dialogs taller than a small screen (打印机属性) are fitted to it.
+    rariro::KeepDialogsOnScreen();
 
     // Menu, list, forms and preview panel; ends with the silent update check.
     std::unique_ptr<rariro::RuredGeneratorUI> ui = rariro::InitUI();
     ui->window->resize(1000, 650);
-    // The forms as they were left at the last close.
-    rariro::RestoreSession(*ui);
+    // The forms as they were left; a forms file that could not be read is
+    // reported once the window is up.
+    const QString formsLost = rariro::RestoreSession(*ui);
+    // SIGTERM and SIGHUP (a logout, a shutdown, kill) keep the forms too.
+    rariro::RuredGeneratorUI* u = ui.get();
+    rariro::InstallTerminationHandler(ui->window.get(), [u] { rariro::EndOnSignal(*u); });
     rariro::CenterWindow(*ui->window);
 
     if (!rariro::OpenCharacterDatabase()) {
@@ -164,7 +176,11 @@ int main(int argc, char* argv[]) {
     if (!glChosen) qunsetenv("QT_XCB_GL_INTEGRATION");
     // A settings file that could not be read is reported once the window is
     // up, and rewritten.
-    QTimer::singleShot(0, ui->window.get(), [] { rariro::RepairSettings(); });
+    QTimer::singleShot(0, ui->window.get(), [u, formsLost] {
+        rariro::RestoreViewState(*u);
+        rariro::RepairSettings();
+        if (!formsLost.isEmpty()) rariro::prompts().warn(formsLost);
+    });
     // Reading the whole character database to check it would slow the
     // window's start: it runs a moment after, long before a first sheet
     // could want it (one that came sooner would check it first).

@@ -51,6 +51,7 @@
 #include "ui/printing.h"
 #include "ui/prompts.h"
 #include "ui/startup.h"
+#include "ui/wordListDialog.h"
 
 using namespace rariro;
 using testsupport::ReadFile;
@@ -666,6 +667,64 @@ TEST_F(ControllerTest, ArithmeticPreviewAnswerPageSaveAndPrintHoldTheSameProblem
     EXPECT_TRUE(pageTexts(printed) == alone) << "the printed problems differ";
 }
 
+// The fault this guards: previewing another kind dropped the quiz, and
+// printing the quiz then drew new problems, no longer those of the answer
+// key already saved. Each kind keeps the sheet it showed last, seed and
+// all, until its own form changes.
+TEST_F(ControllerTest, AQuizSurvivesPreviewingAnotherKind) {
+    selectKind(*ui, 5);
+    ui->form.g6Answers->setChecked(true);
+    ui->form.g6Lv->setCurrentIndex(4);  // 100以内加减法: many different problems
+    const std::string printed = dir + "/printed.pdf";
+    prompts().print = [&](QPrinter& printer, PrintChoice&) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(printed));
+        return true;
+    };
+    previewCurrent(*ui);
+    waitForSheetWork(*ui);
+    ASSERT_EQ(ui->previewWidget->currentIndex(), previewView);
+    const SheetRequest quiz = ui->previewPanel->sheet();
+    ASSERT_NE(quiz.seed, 0u);
+
+    // Another kind is previewed; back on the quiz, it shows again.
+    selectKind(*ui, 0);
+    ui->form.g1Text->setPlainText(QStringLiteral("天地"));
+    previewCurrent(*ui);
+    waitForSheetWork(*ui);
+    ASSERT_EQ(ui->previewPanel->sheet().kind, SheetKind::Hanzi);
+    selectKind(*ui, 5);
+    waitForSheetWork(*ui);
+    EXPECT_TRUE(SameSheet(ui->previewPanel->sheet(), quiz)) << "the quiz is not shown again";
+    EXPECT_EQ(ui->previewWidget->currentIndex(), previewView);
+
+    // Printed from another kind's form through the menu's kind, and saved:
+    // the very problems previewed.
+    selectKind(*ui, 0);
+    selectKind(*ui, 5);
+    printCurrent(*ui);
+    waitForSheetWork(*ui);
+    savePath = dir + "/saved.pdf";
+    saveCurrent(*ui);
+    waitForSheetWork(*ui);
+    ASSERT_TRUE(warnings.empty()) << warnings.front();
+    const std::string aloneFile = dir + "/alone.pdf";
+    GenerateSheet(quiz, aloneFile);
+    const std::vector<std::string> alone = pageTexts(aloneFile);
+    ASSERT_EQ(alone.size(), 2u);
+    EXPECT_TRUE(pageTexts(printed) == alone) << "the printed quiz has other problems";
+    EXPECT_TRUE(pageTexts(savePath) == alone) << "the saved quiz has other problems";
+
+    // Its own form changed: new problems.
+    ui->form.g6Title->setText(QStringLiteral("第二次"));
+    ui->form.g6Title->setText(QString::fromStdString(quiz.title));
+    written.clear();
+    saveCurrent(*ui);
+    waitForSheetWork(*ui);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_NE(written[0].req.seed, quiz.seed) << "a changed form kept its old quiz";
+}
+
 // Ctrl+P checks the form as a save does: what the sheet would leave out is
 // shown first, and 取消 there prints nothing. A changed form is previewed
 // before it prints, so the preview always shows what went to paper.
@@ -761,6 +820,48 @@ TEST_F(ControllerTest, QuitWhileSavingAsks) {
     EXPECT_FALSE(ui->window->isVisible());
     EXPECT_FALSE(sheetWorkBusy(*ui) && ui->work->save.busy());
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(savePath))) << "a partial file was left";
+}
+
+// The fault this guards: the question "字帖还在生成" stayed on screen after
+// the work had ended. The work ends while the question is open: the
+// question goes, and the window closes as asked, with the file complete.
+TEST_F(ControllerTest, TheQuitQuestionGoesWhenTheWorkEnds) {
+    bool workEndedWhileAsking = false;
+    prompts().quitWhileBusy = [&](const QString&) {
+        // The user reads the question while the save finishes.
+        spinUntil([&] { return !sheetWritingBusy(*ui); });
+        QElapsedTimer reading;
+        reading.start();
+        while (reading.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        workEndedWhileAsking = !sheetWritingBusy(*ui);
+        return false;  // "继续生成", had it still been running
+    };
+    ui->form.g1Text->setPlainText(QStringLiteral("天地人你我他上下左右"));
+    savePath = dir + "/short.pdf";
+    saveCurrent(*ui);
+    ASSERT_TRUE(spinUntil([&] { return ui->work->save.busy(); }));
+    EXPECT_TRUE(ui->window->close()) << "the window stayed although nothing was left to wait for";
+    EXPECT_TRUE(workEndedWhileAsking);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(savePath)));
+}
+
+// The teacher's word list changes the pinyin a sheet gets: a preview drawn
+// with the old list is drawn again, so that it shows what a save writes.
+TEST_F(ControllerTest, AChangedWordListRedrawsThePreview) {
+    int drawn = 0;
+    PreviewPanel::renderer() = [&drawn](const SheetRequest& req, int page, int width, const std::atomic<bool>* c) {
+        ++drawn;
+        return RenderSheetPage(req, page, width, c);
+    };
+    selectKind(*ui, 3);
+    ui->form.g4Text->setPlainText(QStringLiteral("银行"));
+    run(genPhonetic, false);
+    ASSERT_EQ(ui->previewWidget->currentIndex(), previewView);
+    const int before = drawn;
+    emit WordListNotifier::instance().changed();
+    ui->previewPanel->waitForPage();
+    EXPECT_GT(drawn, before) << "the preview kept the page drawn with the old list";
+    EXPECT_EQ(ui->previewWidget->currentIndex(), previewView);
 }
 
 // Nothing being written: closing asks nothing.

@@ -8,6 +8,7 @@
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -21,6 +22,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QDesktopServices>
+#include <QUrl>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,12 +37,22 @@
 
 #include "helper/utils.h"
 #include "ui/mainWindow.h"
+#include "ui/screenFit.h"
 #include "ui/previewPanel.h"
 #include "ui/startup.h"
 
 using namespace rariro;
 
 namespace {
+
+// Takes the URLs the program asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QUrl opened;
+public slots:
+    void open(const QUrl& url) { opened = url; }
+};
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -132,6 +147,69 @@ TEST_F(MainWindowTest, WindowFitsASmallScreen) {
         << "the window cannot shrink to a 1024 × 600 screen";
 }
 
+// The fault this guards: after a save to a long folder the "已保存到 …" label
+// raised the window's minimum width to 1152 px, off a 1024 × 600 screen.
+// The label is shortened in the middle, the whole path in its tooltip.
+TEST_F(MainWindowTest, ALongSavedPathNeverWidensTheWindow) {
+    ui->window->show();
+    const int before = ui->window->minimumSizeHint().width();
+    QString folder = QStringLiteral("/tmp");
+    while (folder.size() < 150) folder += QStringLiteral("/三年级上册语文生字练习第一单元");
+    folder.truncate(150);
+    const QString file = folder + QStringLiteral("/部编版生字练习-2026-12-18.pdf");
+    showSavedFile(*ui, file);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui->window->minimumSizeHint().width(), before) << "the label raised the minimum width";
+    EXPECT_LE(ui->window->minimumSizeHint().width(), 1024);
+    EXPECT_EQ(ui->window->width(), 1000) << "the window grew";
+    EXPECT_EQ(ui->savedLabel->toolTip(), file);
+    EXPECT_TRUE(ui->savedLabel->text().endsWith(QStringLiteral("部编版生字练习-2026-12-18.pdf")));
+    const QString shown = ui->savedLabel->shownText();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("已保存到"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(".pdf"))) << shown.toStdString();
+    EXPECT_LE(ui->savedLabel->width(), ui->window->width());
+}
+
+// The kind list shows when it has the keyboard: a frame in the highlight
+// colour, which Fusion does not draw by itself.
+TEST_F(MainWindowTest, TheKindListShowsItHasTheKeyboard) {
+    ui->window->show();
+    QApplication::setActiveWindow(ui->window.get());
+    ui->form.g1Title->setFocus();
+    QCoreApplication::processEvents();
+    const QImage without = ui->kindList->grab().toImage();
+    ui->kindList->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ui->kindList->hasFocus());
+    const QImage with = ui->kindList->grab().toImage();
+    EXPECT_FALSE(with == without) << "focus does not show";
+    const QColor edge = with.pixelColor(1, with.height() / 2);
+    EXPECT_EQ(edge.rgb(), ui->kindList->palette().color(QPalette::Highlight).rgb());
+}
+
+// A dialog taller than the screen's free area (Qt's 打印机属性 is 607 px) is
+// made to fit, down to what its layout allows, with its title bar on screen.
+TEST_F(MainWindowTest, ATallDialogIsFittedToTheScreen) {
+    KeepDialogsOnScreen();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    QDialog dialog;
+    auto* column = new QVBoxLayout(&dialog);
+    auto* body = new QWidget;
+    body->setMinimumSize(300, 200);
+    column->addWidget(body, 1);
+    column->addWidget(new QPushButton(QStringLiteral("确定")));
+    dialog.resize(420, area.height() + 100);
+    dialog.move(area.left() + 50, area.top() + 80);
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(dialog.frameGeometry().height(), area.height() + 1);
+    EXPECT_GE(dialog.frameGeometry().top(), area.top());
+    EXPECT_LE(dialog.geometry().bottom(), area.bottom());
+    EXPECT_GE(dialog.height(), dialog.minimumSizeHint().height());
+}
+
 // The menus, their entries in order, icons and shortcuts: the shortcut
 // table of the window.
 TEST_F(MainWindowTest, MenuEntriesInOrderWithTheirIconsAndShortcuts) {
@@ -190,14 +268,68 @@ TEST_F(MainWindowTest, QuitClosesTheWindow) {
     EXPECT_FALSE(ui->window->isVisible());
 }
 
+// The link opens the site the way 帮助 → 访问网站 does, so that without a
+// browser it explains itself instead of doing nothing.
 TEST_F(MainWindowTest, StatusBarLinksTheMakersSite) {
     QList<QLabel*> labels = ui->window->statusBar()->findChildren<QLabel*>();
     ASSERT_FALSE(labels.isEmpty());
     QLabel* link = labels.first();
-    EXPECT_TRUE(link->openExternalLinks());
     const std::string text = link->text().toStdString();
     EXPECT_NE(text.find("href=\"" + MakerUrl() + "\""), std::string::npos) << text;
     EXPECT_NE(text.find(">" + MakerDomain() + "<"), std::string::npos) << text;
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    emit link->linkActivated(QString::fromStdString(MakerUrl()));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(catcher.opened.toString().toStdString(), MakerUrl());
+}
+
+// F10 opens the first menu, as in other programs (the menus have no
+// mnemonics: their texts stay as they are).
+TEST_F(MainWindowTest, F10OpensTheMenus) {
+    QApplication::setActiveWindow(ui->window.get());
+    ui->kindList->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
+    QApplication::sendEvent(ui->kindList, &press);
+    QApplication::sendEvent(ui->kindList, &release);
+    QCoreApplication::processEvents();
+    QMenuBar* bar = ui->window->menuBar();
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(bar->activeAction(), bar->actions().first());
+    bar->setActiveAction(nullptr);
+}
+
+// The preview's zoom comes back at the next start.
+TEST_F(MainWindowTest, TheZoomIsKeptAcrossRuns) {
+    QTemporaryDir folder;
+    SetWindowStateFileForTesting(folder.filePath(QStringLiteral("window.ini")));
+    struct Case {
+        const char* name;
+        std::function<void(PreviewPanel*)> set;
+        FitMode fit;
+        double zoom;
+    };
+    const Case cases[] = {
+        {"page", [](PreviewPanel* p) { p->fit(FitMode::Page); }, FitMode::Page, 0},
+        {"150%", [](PreviewPanel* p) { p->setZoom(1.5); }, FitMode::None, 1.5},
+        {"width", [](PreviewPanel* p) { p->fit(FitMode::Width); }, FitMode::Width, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set(ui->previewPanel);
+        ASSERT_TRUE(ui->window->close());
+        auto next = InitUI();
+        RestoreSession(*next);
+        next->window->resize(1000, 650);
+        next->window->show();
+        RestoreViewState(*next);
+        EXPECT_EQ(next->previewPanel->fitMode(), c.fit);
+        if (c.fit == FitMode::None) {
+            EXPECT_NEAR(next->previewPanel->zoom(), c.zoom, 0.01);
+        }
+    }
+    SetWindowStateFileForTesting(QString());
 }
 
 // ---- choosing a sheet kind: menu, click, arrow keys ----
@@ -439,3 +571,5 @@ INSTANTIATE_TEST_SUITE_P(Answers, FileSaveAsTest,
                          });
 
 }  // namespace
+
+#include "mainWindowTest.moc"

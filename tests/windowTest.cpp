@@ -5,6 +5,7 @@
 // mends, each a row of one table.
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QApplication>
 #include <QDate>
@@ -20,7 +21,11 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QThread>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -36,8 +41,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <random>
 #include <set>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -386,11 +393,40 @@ TEST_F(WindowTest, ZoomedInThePageIsDrawnAtTheShownSize) {
     EXPECT_NEAR(panel->pageItem()->sceneBoundingRect().width(), area.width(), 1.0);
     EXPECT_NEAR(panel->pageItem()->sceneBoundingRect().height(), area.height(), 2.0);
 
-    panel->setZoom(0.5);
+    // Back to a zoom that shows the page at more than half of its drawn
+    // size (much smaller it is drawn small, see the next test).
+    panel->setZoom(1.0);
+    ASSERT_GT(panel->view()->transform().m11(), 0.5);
     EXPECT_FALSE(panel->waitForSharpPage());
     EXPECT_EQ(panel->shownPageWidth(), previewPageWidth);
     EXPECT_EQ(panel->pageItem()->pixmap().width(), previewPageWidth);
     EXPECT_DOUBLE_EQ(panel->pageItem()->scale(), 1.0);
+}
+
+// The fault this guards: at 适合页面 on a small screen an arithmetic page
+// was shown at a quarter of its drawn size, and the view's smoothing
+// skipped the one-pixel bars of "−" and "+" ("+" looked like "|"). Shown
+// that small, the page is drawn at the size shown.
+TEST_F(WindowTest, ShownSmallThePageIsDrawnAtTheShownSize) {
+    selectKind(*ui, 5);
+    previewCurrent(*ui);
+    waitForSheetWork(*ui);
+    PreviewPanel* panel = ui->previewPanel;
+    panel->fit(FitMode::Page);
+    ui->window->resize(1000, 560);
+    QCoreApplication::processEvents();
+    ASSERT_LT(panel->view()->transform().m11(), smallPageShare);
+    ASSERT_TRUE(panel->waitForSharpPage());
+    const double shown = panel->view()->transform().m11() * previewPageWidth;
+    EXPECT_NEAR(panel->pageItem()->pixmap().width(), shown, 2.0);
+    // Drawn at that width, not a page drawn large and shrunk.
+    const QImage small = panel->pageItem()->pixmap().toImage();
+    const QImage alone = RenderSheetPage(panel->sheet(), 0, small.width());
+    ASSERT_EQ(small.size(), alone.size());
+    EXPECT_TRUE(small.convertToFormat(alone.format()) == alone);
+    panel->setZoom(1.0);
+    EXPECT_FALSE(panel->waitForSharpPage());
+    EXPECT_EQ(panel->pageItem()->pixmap().width(), previewPageWidth);
 }
 
 // The pages a print takes from the dialog's choices, one table: the range
@@ -423,13 +459,14 @@ TEST(PrintSelection, RangeAndAnswerPages) {
     }
 }
 
-// What a CUPS queue is told: copies, collation, the pages as ranges (none
-// when all go).
+// What a CUPS queue is told: copies, collation and sides. The pages chosen
+// are in the file it gets (see PrintedSides), so no page-ranges go along,
+// or the queue would pick from the picked pages again.
 TEST(PrintSelection, PrintServiceOptions) {
     QPrinter printer;
     printer.setCopyCount(3);
     printer.setCollateCopies(false);
-    const SpoolOptions some = PrintServiceOptions(printer, 10, {0, 1, 2, 6, 8, 9});
+    const SpoolOptions some = PrintServiceOptions(printer);
     auto value = [](const SpoolOptions& o, const std::string& key) {
         for (const auto& [k, v] : o)
             if (k == key) return v;
@@ -437,9 +474,229 @@ TEST(PrintSelection, PrintServiceOptions) {
     };
     EXPECT_EQ(value(some, "copies"), "3");
     EXPECT_EQ(value(some, "collate"), "false");
-    EXPECT_EQ(value(some, "page-ranges"), "1-3,7,9-10");
-    const SpoolOptions all = PrintServiceOptions(printer, 3, {0, 1, 2});
-    EXPECT_EQ(value(all, "page-ranges"), "(none)");
+    EXPECT_EQ(value(some, "page-ranges"), "(none)");
+}
+
+// Which sides of paper a print makes, for each choice of the print dialog
+// that the print service used to be left to apply (and a printer never got).
+TEST(PrintSelection, SidesForEachChoice) {
+    using Sides = std::vector<std::vector<int>>;
+    using Set = PageChoices::Set;
+    struct Case {
+        const char* name;
+        std::string list;
+        int from, to;
+        Set set;
+        bool reverse;
+        int perSheet;
+        const char* fill;
+        bool answersOnly;
+        Sides want;
+    };
+    const int all = 1 << 20;
+    const Case cases[] = {
+        {"all", "", 1, all, Set::All, false, 1, "lrtb", false, {{0}, {1}, {2}, {3}, {4}, {5}}},
+        {"1,4", "1,4", 1, all, Set::All, false, 1, "lrtb", false, {{0}, {3}}},
+        {"a list in its own order", "5-6,2", 1, all, Set::All, false, 1, "lrtb", false, {{4}, {5}, {1}}},
+        {"a list past the end", "2,9-12", 1, all, Set::All, false, 1, "lrtb", false, {{1}}},
+        {"odd", "", 1, all, Set::Odd, false, 1, "lrtb", false, {{0}, {2}, {4}}},
+        {"even", "", 1, all, Set::Even, false, 1, "lrtb", false, {{1}, {3}, {5}}},
+        {"odd of 2-5 counts the sides", "", 2, 5, Set::Odd, false, 1, "lrtb", false, {{1}, {3}}},
+        {"reverse", "", 1, all, Set::All, true, 1, "lrtb", false, {{5}, {4}, {3}, {2}, {1}, {0}}},
+        {"even, reversed", "", 1, all, Set::Even, true, 1, "lrtb", false, {{5}, {3}, {1}}},
+        {"2-up", "", 1, all, Set::All, false, 2, "lrtb", false, {{0, 1}, {2, 3}, {4, 5}}},
+        {"2-up, odd sheets", "", 1, all, Set::Odd, false, 2, "lrtb", false, {{0, 1}, {4, 5}}},
+        {"2-up right to left", "1-3", 1, all, Set::All, false, 2, "rltb", false, {{1, 0}, {-1, 2}}},
+        {"4-up of six", "", 1, all, Set::All, false, 4, "lrtb", false, {{0, 1, 2, 3}, {4, 5, -1, -1}}},
+        {"4-up down the columns", "", 1, 4, Set::All, false, 4, "tblr", false, {{0, 2, 1, 3}}},
+        {"answers only, 2-up", "", 1, all, Set::All, false, 2, "lrtb", true, {{4, 5}}},
+        {"answers only of a list", "1,5", 1, all, Set::All, false, 1, "lrtb", true, {{4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintOrder o;
+        o.pageCount = 6;
+        o.from = c.from;
+        o.to = c.to;
+        o.answerPages = 2;
+        o.answersOnly = c.answersOnly;
+        if (!c.list.empty()) {
+            ASSERT_TRUE(ParsePageList(c.list, o.choices.list));
+        }
+        o.choices.set = c.set;
+        o.choices.reverse = c.reverse;
+        o.choices.perSheet = c.perSheet;
+        o.choices.fill = c.fill;
+        EXPECT_EQ(PrintedSides(o), c.want);
+    }
+    std::vector<std::pair<int, int>> parsed;
+    for (const char* bad : {"", "0", "3-1", "1,,4", "a", "1-2-3"}) EXPECT_FALSE(ParsePageList(bad, parsed)) << bad;
+}
+
+// The choices as Qt's print dialog leaves them on a printer of the print
+// service: its job options, the page order, the from-to range.
+TEST(PrintSelection, PageChoicesFromTheDialog) {
+    const PageChoices list =
+        PageChoicesFromOptions({"page-ranges", "1,4", "number-up", "2", "number-up-layout", "btlr", "media", "A4"},
+                               true, 0);
+    EXPECT_EQ(list.list, (std::vector<std::pair<int, int>>{{1, 1}, {4, 4}}));
+    EXPECT_EQ(list.perSheet, 2);
+    EXPECT_EQ(list.fill, "btlr");
+    EXPECT_TRUE(list.reverse);
+    EXPECT_EQ(list.set, PageChoices::Set::All);
+    // Qt swaps odd and even for the service when a range starts on an even
+    // page; the sides asked for are the odd ones of what is printed.
+    EXPECT_EQ(PageChoicesFromOptions({"page-set", "even"}, false, 2).set, PageChoices::Set::Odd);
+    EXPECT_EQ(PageChoicesFromOptions({"page-set", "odd"}, false, 3).set, PageChoices::Set::Odd);
+    EXPECT_EQ(PageChoicesFromOptions({"page-set", "even"}, false, 0).set, PageChoices::Set::Even);
+    EXPECT_EQ(PageChoicesFromOptions({"number-up", "3"}, false, 0).perSheet, 1) << "no such layout";
+}
+
+// The words of a page, sorted: the same page drawn into a cell of a side
+// reads the same words.
+std::vector<std::string> wordsOf(const std::vector<testsupport::Word>& words, double x0, double x1, double y0,
+                                 double y1) {
+    std::vector<std::string> out;
+    for (const testsupport::Word& w : words)
+        if (w.cx() >= x0 && w.cx() < x1 && (w.y0 + w.y1) / 2 >= y0 && (w.y0 + w.y1) / 2 < y1) out.push_back(w.text);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The print dialog's choices the print tests go through.
+struct PageChoiceCase {
+    const char* name;
+    std::string list;
+    PageChoices::Set set;
+    bool reverse;
+    int perSheet;
+};
+const PageChoiceCase kPageChoiceCases[] = {
+    {"1,4", "1,4", PageChoices::Set::All, false, 1},
+    {"odd", "", PageChoices::Set::Odd, false, 1},
+    {"even", "", PageChoices::Set::Even, false, 1},
+    {"reverse", "", PageChoices::Set::All, true, 1},
+    {"2-up", "", PageChoices::Set::All, false, 2},
+    {"4-up, reversed", "", PageChoices::Set::All, true, 4},
+};
+
+// Fills the character form for a sheet of six pages that each read
+// differently (large characters: two to a page).
+void fillSixPages(RuredGeneratorUI& ui) {
+    ui.form.g1Text->setPlainText(QStringLiteral("天地人你我他上下左右大小"));
+    ui.form.g1Temp->setCurrentIndex(3);
+}
+
+// Checks that the PDF at `out` holds the sides `want` of the sheet `saved`:
+// page by page the same words, and for several pages to a side, each
+// page's words in its cell. Vector drawing only, no images.
+void expectSides(const std::string& out, const testsupport::PdfPages& saved,
+                 const std::vector<std::vector<int>>& want, int perSheet) {
+    const testsupport::PdfPages got = testsupport::ReadPdfWordsFromFile(out);
+    ASSERT_EQ(got.pages.size(), want.size());
+    const PdfGrid grid = GridForPagesPerSheet(perSheet);
+    EXPECT_EQ(testsupport::ReadFile(out).find("/Subtype /Image"), std::string::npos) << "drawn as an image";
+    for (size_t side = 0; side < want.size(); ++side) {
+        if (perSheet == 1) {
+            EXPECT_EQ(got.pageText(side), saved.pageText(static_cast<size_t>(want[side][0]))) << side;
+            continue;
+        }
+        const double w = grid.landscape ? 841.9 : 595.3, h = grid.landscape ? 595.3 : 841.9;
+        const double cw = w / grid.columns, ch = h / grid.rows;
+        for (size_t cell = 0; cell < want[side].size(); ++cell) {
+            if (want[side][cell] < 0) continue;
+            const int col = static_cast<int>(cell) % grid.columns, row = static_cast<int>(cell) / grid.columns;
+            const auto inCell = wordsOf(got.pages[side], col * cw, (col + 1) * cw, row * ch, (row + 1) * ch);
+            const auto& page = saved.pages[static_cast<size_t>(want[side][cell])];
+            EXPECT_EQ(inCell, wordsOf(page, 0, 1e9, 0, 1e9)) << "side " << side << " cell " << cell;
+        }
+    }
+}
+
+PrintOrder orderFor(const SheetRequest& req, int pages, const PageChoiceCase& c) {
+    PrintOrder order;
+    order.req = req;
+    order.pageCount = pages;
+    order.from = 1;
+    order.to = pages;
+    if (!c.list.empty()) ParsePageList(c.list, order.choices.list);
+    order.choices.set = c.set;
+    order.choices.reverse = c.reverse;
+    order.choices.perSheet = c.perSheet;
+    return order;
+}
+
+// Printed to a file, each choice writes exactly the pages chosen, in the
+// order chosen, several to a side as vector drawing: compared page by page
+// with the saved sheet.
+TEST_F(WindowTest, PrintingWritesThePagesChosen) {
+    fillSixPages(*ui);
+    savePath = dir + "/saved.pdf";
+    saveCurrent(*ui);
+    waitForSheetWork(*ui);
+    ASSERT_TRUE(warnings.empty()) << warnings.front();
+    const testsupport::PdfPages saved = testsupport::ReadPdfWordsFromFile(savePath);
+    const int pages = static_cast<int>(saved.pages.size());
+    ASSERT_GE(pages, 4);
+    for (int i = 1; i < pages; ++i) ASSERT_NE(saved.pageText(i), saved.pageText(i - 1)) << "pages alike";
+    for (const PageChoiceCase& c : kPageChoiceCases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir + "/printed-" + c.name + ".pdf";
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(out));
+        const PrintOrder order = orderFor(ui->previewPanel->sheet(), pages, c);
+        PrintSheet(printer, order, JobControl{});
+        expectSides(out, saved, PrintedSides(order), c.perSheet);
+    }
+}
+
+// Through a real CUPS queue: the choices set on the printer as Qt's print
+// dialog sets them (the queue's job options, the page order) reach the
+// queue's spool as the pages chosen. Needs a queue named in
+// RARIRO_TEST_CUPS_QUEUE and its spool folder, kept (PreserveJobFiles), in
+// RARIRO_TEST_CUPS_SPOOL; skipped without. With RARIRO_TEST_CUPS_KEEP, each
+// job file is copied there.
+TEST_F(WindowTest, ACupsQueueGetsThePagesChosen) {
+    const char* queue = std::getenv("RARIRO_TEST_CUPS_QUEUE");
+    const char* spool = std::getenv("RARIRO_TEST_CUPS_SPOOL");
+    if (!queue || !spool) GTEST_SKIP() << "no CUPS queue named";
+    const char* keep = std::getenv("RARIRO_TEST_CUPS_KEEP");
+    fillSixPages(*ui);
+    savePath = dir + "/saved.pdf";
+    saveCurrent(*ui);
+    waitForSheetWork(*ui);
+    const testsupport::PdfPages saved = testsupport::ReadPdfWordsFromFile(savePath);
+    const int pages = static_cast<int>(saved.pages.size());
+    // The job files of the spool, oldest first (d00001-001 …).
+    auto jobFiles = [spool] {
+        return QDir(QString::fromUtf8(spool)).entryList({QStringLiteral("d*-001")}, QDir::Files, QDir::Name);
+    };
+    for (const PageChoiceCase& c : kPageChoiceCases) {
+        SCOPED_TRACE(c.name);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(QString::fromUtf8(queue));
+        ASSERT_EQ(ChoosePrintRoute(printer), PrintRoute::SpoolPdf);
+        // As the dialog leaves them.
+        QStringList options;
+        if (!c.list.empty()) options << QStringLiteral("page-ranges") << QString::fromStdString(c.list);
+        if (c.set != PageChoices::Set::All)
+            options << QStringLiteral("page-set") << (c.set == PageChoices::Set::Odd ? "odd" : "even");
+        if (c.perSheet > 1) options << QStringLiteral("number-up") << QString::number(c.perSheet);
+        printer.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00), options);
+        printer.setPageOrder(c.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        PrintOrder order = orderFor(ui->previewPanel->sheet(), pages, PageChoiceCase{c.name, "", {}, false, 1});
+        order.choices = ReadPageChoices(printer);
+        const QStringList before = jobFiles();
+        PrintSheet(printer, order, JobControl{});
+        QElapsedTimer t;
+        t.start();
+        while (jobFiles().size() == before.size() && t.elapsed() < 10000) QThread::msleep(50);
+        ASSERT_GT(jobFiles().size(), before.size()) << "the queue got no job";
+        const QString job = QString::fromUtf8(spool) + QLatin1Char('/') + jobFiles().last();
+        if (keep) QFile::copy(job, QString::fromUtf8(keep) + QLatin1Char('/') + QString::fromUtf8(c.name) + ".pdf");
+        expectSides(job.toStdString(), saved, PrintedSides(order), c.perSheet);
+    }
 }
 
 // Printed to a file, only the answer pages of a word sheet, two copies
@@ -473,6 +730,55 @@ TEST_F(WindowTest, PrintingOnlyTheAnswerPagesToAFileTwice) {
     const size_t firstAnswer = saved.pages.size() - static_cast<size_t>(offered.answerPages);
     for (size_t i = 0; i < out.pages.size(); ++i)
         EXPECT_EQ(out.pageText(i), saved.pageText(firstAnswer + i % static_cast<size_t>(offered.answerPages)));
+}
+
+// The faults this guards: 3,000 random bytes in app.dat gave no message and
+// stayed (Qt's INI reader takes almost anything), and a file cut short
+// silently lost a colour ("strokeColorR=15" of 150 turned gray strokes red).
+// Each is reported once and the file rewritten.
+TEST_F(WindowTest, DamagedSettingsFilesAreReportedAndRewritten) {
+    std::mt19937 draw(33);
+    std::string noise(3000, '\0');
+    for (char& c : noise) c = static_cast<char>(draw() & 0xff);
+    const std::string whole =
+        "[General]\nbookBinding=true\ngridColorR=156\ngridColorG=48\ngridColorB=48\n"
+        "strokeColorR=150\nstrokeColorG=150\nstrokeColorB=150\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"3,000 random bytes", noise, true},
+        {"cut inside a value", whole.substr(0, whole.find("strokeColorR=150") + 15), true},
+        {"cut after a line", whole.substr(0, whole.find("strokeColorG")), true},
+        {"not text", "[General]\nbookBinding=true\n\x01\x02\n", true},
+        {"whole", whole, false},
+        {"comments and an empty line", "; mine\n\n" + whole, false},
+    };
+    const QString config = QString::fromStdString(dir + "/config");
+    qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    const std::string file = SettingsFilePath();
+    QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings.clear();
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_EQ(SettingsFileProblem(QString::fromStdString(file)).isEmpty(), !c.damaged)
+            << SettingsFileProblem(QString::fromStdString(file)).toStdString();
+        InitSettings();
+        const QString said = RepairSettings();
+        EXPECT_EQ(warnings.size(), c.damaged ? 1u : 0u);
+        if (!c.damaged) {
+            EXPECT_TRUE(settings.StrokeColor == grayColor);
+            continue;
+        }
+        EXPECT_NE(said.toStdString().find("设置文件无法读取"), std::string::npos) << said.toStdString();
+        EXPECT_TRUE(SettingsFileProblem(QString::fromStdString(file)).isEmpty()) << "not rewritten";
+        InitSettings();
+        EXPECT_TRUE(RepairSettings().isEmpty());
+    }
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 // ---- Chinese throughout ----

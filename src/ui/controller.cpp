@@ -152,9 +152,15 @@ bool startSave(RuredGeneratorUI& ui, const SheetRequest& req) {
 // print leaves the status bar to them.
 void startPreview(RuredGeneratorUI& ui, const SheetRequest& req, const SheetSize& size, bool speaks) {
     PreviewPanel* panel = ui.previewPanel;
+    ui.work->kept[static_cast<size_t>(req.kind)] = SheetWork::Kept{true, req, size};
     ui.work->previewSize = size;
     ui.work->previewSpeaks = speaks;
-    if (ui.formWidget->currentIndex() != static_cast<int>(req.kind)) selectKind(ui, static_cast<int>(req.kind));
+    if (ui.formWidget->currentIndex() != static_cast<int>(req.kind)) {
+        // This sheet goes on the panel, not the one the form showed before.
+        ui.work->choosingKind = true;
+        selectKind(ui, static_cast<int>(req.kind));
+        ui.work->choosingKind = false;
+    }
     panel->showSheet(req, size.pages);
 }
 
@@ -185,6 +191,8 @@ bool startPrint(RuredGeneratorUI& ui, const SheetRequest& req, int pages, int an
     order.to = to;
     order.answerPages = answerPages;
     order.answersOnly = choice.answersOnly && answerPages > 0;
+    // 页数 "1,4", odd or even pages, reverse order, pages per sheet.
+    order.choices = ReadPageChoices(*printer);
     PreparePrinter(*printer);  // true size on A4 whatever the dialog left
 
     RuredGeneratorUI* u = &ui;
@@ -237,9 +245,10 @@ uint64_t newSeed() {
     return seed;
 }
 
-// Whether the preview panel holds the form's sheet as it now stands.
-bool previewHolds(const RuredGeneratorUI& ui, const SheetRequest& req) {
-    return ui.previewPanel->hasSheet() && SameSheetContent(ui.previewPanel->sheet(), req);
+// The sheet the form's kind showed last, when the form still reads the same.
+const SheetWork::Kept* keptFor(const RuredGeneratorUI& ui, const SheetRequest& req) {
+    const SheetWork::Kept& k = ui.work->kept[static_cast<size_t>(req.kind)];
+    return k.held && SameSheetContent(k.req, req) ? &k : nullptr;
 }
 
 // Saves or prints; false when the user cancelled the dialog.
@@ -269,9 +278,15 @@ void generate(RuredGeneratorUI& ui, SheetKind kind, Output out) {
         prompts().warn(QStringLiteral("上一份字帖还在打印，请等它完成，或先取消。"));
         return;
     }
-    if (out != Output::Preview && previewHolds(ui, req)) {
-        write(ui, ui.previewPanel->sheet(), out, ui.work->previewSize);
-        return;
+    // The sheet previewed last for this form, even when other kinds were
+    // previewed since: the quiz saved with its answers is the quiz printed.
+    if (out != Output::Preview) {
+        if (const SheetWork::Kept* k = keptFor(ui, req)) {
+            const SheetWork::Kept kept = *k;
+            const bool shown = ui.previewPanel->hasSheet() && SameSheet(ui.previewPanel->sheet(), kept.req);
+            if (write(ui, kept.req, out, kept.size) && !shown) startPreview(ui, kept.req, kept.size, false);
+            return;
+        }
     }
     if (kind == SheetKind::Math) req.seed = newSeed();
     // The checks read fonts and cut the whole text: not on this thread.
@@ -318,6 +333,26 @@ void genMathQuiz(RuredGeneratorUI& ui, bool save) { generate(ui, SheetKind::Math
 void previewCurrent(RuredGeneratorUI& ui) { generate(ui, currentKind(ui), Output::Preview); }
 void saveCurrent(RuredGeneratorUI& ui) { generate(ui, currentKind(ui), Output::Save); }
 void printCurrent(RuredGeneratorUI& ui) { generate(ui, currentKind(ui), Output::Print); }
+
+const SheetRequest* KeptSheet(const RuredGeneratorUI& ui, int kind) {
+    if (kind < 0 || kind >= static_cast<int>(ui.work->kept.size())) return nullptr;
+    const SheetWork::Kept& k = ui.work->kept[static_cast<size_t>(kind)];
+    if (!k.held) return nullptr;
+    const SheetRequest now = ReadForm(ui.form, static_cast<SheetKind>(kind), settings);
+    return SameSheetContent(k.req, now) ? &k.req : nullptr;
+}
+
+bool ShowKeptSheet(RuredGeneratorUI& ui, int kind) {
+    const SheetRequest* kept = KeptSheet(ui, kind);
+    if (!kept) return false;
+    const SheetWork::Kept k = ui.work->kept[static_cast<size_t>(kind)];
+    startPreview(ui, k.req, k.size, false);
+    return true;
+}
+
+void ForgetKeptSheet(RuredGeneratorUI& ui, int kind) {
+    if (kind >= 0 && kind < static_cast<int>(ui.work->kept.size())) ui.work->kept[static_cast<size_t>(kind)] = {};
+}
 
 void cancelSheetWork(RuredGeneratorUI& ui) {
     ui.work->save.cancel();

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,6 +99,25 @@ struct SheetWork {
     JobRunner print;         // printing
     SheetSize previewSize;      // what the checks found for the previewed sheet
     bool previewSpeaks = true;  // the preview's pages say "字帖已生成。" (not while saving or printing it)
+    // The sheet each kind showed last (its seed included) and its size,
+    // until that kind's own form changes: saving or printing the kind
+    // writes that very sheet, even after other kinds were previewed.
+    struct Kept {
+        bool held = false;
+        SheetRequest req;
+        SheetSize size;
+    };
+    std::array<Kept, 6> kept;
+    bool choosingKind = false;  // the controller switches the form to the sheet it shows
 };
+
+// The sheet kind `kind` showed last while its form is unchanged (see
+// SheetWork::kept); null when there is none.
+const SheetRequest* KeptSheet(const RuredGeneratorUI& ui, int kind);
+// Shows it in the preview panel again (without "字帖已生成。"); false when
+// there is none.
+bool ShowKeptSheet(RuredGeneratorUI& ui, int kind);
+// Forgets it: that kind's form changed.
+void ForgetKeptSheet(RuredGeneratorUI& ui, int kind);
 
 }  // namespace rariro

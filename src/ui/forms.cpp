@@ -165,25 +165,33 @@ QGroupBox* drawForm(int kind, FormAll& f, const std::function<void()>& preview, 
     return b.finish(preview, save);
 }
 
-void StoreForms(const FormAll& form, QSettings& state) {
+void StoreForms(const FormAll& form, QVariantMap& state) {
     const Fields f = fieldsOf(form);
     for (const auto& [key, edit] : f.lines)
-        if (edit) state.setValue(QLatin1String(key), edit->text());
+        if (edit) state.insert(QLatin1String(key), edit->text());
     for (const auto& [key, edit] : f.texts)
-        if (edit) state.setValue(QLatin1String(key), edit->toPlainText());
+        if (edit) state.insert(QLatin1String(key), edit->toPlainText());
     for (const auto& [key, box] : f.combos)
-        if (box) state.setValue(QLatin1String(key), box->currentIndex());
+        if (box) state.insert(QLatin1String(key), box->currentIndex());
     for (const auto& [key, box] : f.checks)
-        if (box) state.setValue(QLatin1String(key), box->isChecked());
+        if (box) state.insert(QLatin1String(key), box->isChecked());
 }
 
-void RestoreForms(FormAll& form, const QSettings& state) {
+void RestoreForms(FormAll& form, const QVariantMap& state) {
     const Fields f = fieldsOf(form);
+    // A value of the wrong type (a hand-edited file) leaves its field alone.
+    auto text = [&state](const char* key, QString& out) {
+        const QVariant v = state.value(QLatin1String(key));
+        if (!v.isValid() || !v.canConvert<QString>() || v.type() == QVariant::List || v.type() == QVariant::Map)
+            return false;
+        out = v.toString();
+        return true;
+    };
+    QString value;
     for (const auto& [key, edit] : f.lines)
-        if (edit && state.contains(QLatin1String(key))) edit->setText(state.value(QLatin1String(key)).toString());
+        if (edit && text(key, value)) edit->setText(value);
     for (const auto& [key, edit] : f.texts)
-        if (edit && state.contains(QLatin1String(key)))
-            edit->setPlainText(state.value(QLatin1String(key)).toString());
+        if (edit && text(key, value)) edit->setPlainText(value);
     for (const auto& [key, box] : f.combos) {
         if (!box || !state.contains(QLatin1String(key))) continue;
         bool ok = false;
@@ -192,6 +200,36 @@ void RestoreForms(FormAll& form, const QSettings& state) {
     }
     for (const auto& [key, box] : f.checks)
         if (box && state.contains(QLatin1String(key))) box->setChecked(state.value(QLatin1String(key)).toBool());
+}
+
+QVariantMap FormsFromSettings(const QSettings& state) {
+    QVariantMap out;
+    FormAll none;
+    const Fields f = fieldsOf(none);
+    auto take = [&](const char* key, auto convert) {
+        if (state.contains(QLatin1String(key))) out.insert(QLatin1String(key), convert(state.value(QLatin1String(key))));
+    };
+    for (const auto& field : f.lines) take(field.first, [](const QVariant& v) { return v.toString(); });
+    for (const auto& field : f.texts) take(field.first, [](const QVariant& v) { return v.toString(); });
+    for (const auto& field : f.combos) take(field.first, [](const QVariant& v) { return v.toInt(); });
+    for (const auto& field : f.checks) take(field.first, [](const QVariant& v) { return v.toBool(); });
+    return out;
+}
+
+void ConnectFormChanges(const FormAll& form, QObject* context, const std::function<void(int kind)>& changed) {
+    const Fields f = fieldsOf(form);
+    // Every key starts with "g<kind + 1>".
+    auto kindOf = [](const char* key) { return key[1] - '1'; };
+    for (const auto& [key, edit] : f.lines)
+        if (edit) QObject::connect(edit, &QLineEdit::textChanged, context, [changed, k = kindOf(key)] { changed(k); });
+    for (const auto& [key, edit] : f.texts)
+        if (edit) QObject::connect(edit, &QTextEdit::textChanged, context, [changed, k = kindOf(key)] { changed(k); });
+    for (const auto& [key, box] : f.combos)
+        if (box)
+            QObject::connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), context,
+                             [changed, k = kindOf(key)] { changed(k); });
+    for (const auto& [key, box] : f.checks)
+        if (box) QObject::connect(box, &QCheckBox::toggled, context, [changed, k = kindOf(key)] { changed(k); });
 }
 
 SheetRequest ReadForm(const FormAll& f, SheetKind kind, const Settings& current) {

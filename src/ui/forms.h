@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include <QVariantMap>
+
 #include "helper/settings.h"
 #include "helper/sheet.h"
 
@@ -13,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QObject;
 class QSettings;
 class QTextEdit;
 
@@ -67,10 +70,19 @@ QGroupBox* drawForm(int kind, FormAll& form, const std::function<void()>& previe
 // has; the form of `kind` must have been built.
 SheetRequest ReadForm(const FormAll& form, SheetKind kind, const Settings& current);
 
-// Every field's content (texts, titles, the chosen items) into `state`, and
-// back. Restoring leaves a field alone when `state` has nothing for it or
-// an item index its list does not have.
-void StoreForms(const FormAll& form, QSettings& state);
-void RestoreForms(FormAll& form, const QSettings& state);
+// Every field's content (texts, titles, the chosen items) into `state`
+// under the field's name ("g2Text" ...), and back. Restoring leaves a field
+// alone when `state` has nothing for it, a value of the wrong type, or an
+// item index its list does not have.
+void StoreForms(const FormAll& form, QVariantMap& state);
+void RestoreForms(FormAll& form, const QVariantMap& state);
+
+// The fields as earlier versions kept them in the window's INI state file
+// (the keys of StoreForms, read from the current group of `state`).
+QVariantMap FormsFromSettings(const QSettings& state);
+
+// Calls `changed` with the sheet kind (0-5) whenever one of that form's
+// fields changes, by the user or by code.
+void ConnectFormChanges(const FormAll& form, QObject* context, const std::function<void(int kind)>& changed);
 
 }  // namespace rariro

@@ -29,7 +29,9 @@
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeySequence>
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
@@ -39,6 +41,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <memory>
 #include <QVBoxLayout>
 
@@ -49,9 +52,12 @@
 #include "helper/upgrade.h"
 #include "helper/utils.h"
 #include "ui/controller.h"
+#include "ui/elidedLabel.h"
+#include "ui/formsKeeper.h"
 #include "ui/previewPanel.h"
 #include "ui/prompts.h"
 #include "ui/settings.h"
+#include "ui/wordListDialog.h"
 
 namespace rariro {
 
@@ -69,24 +75,38 @@ QString& windowStateOverride() {
     return path;
 }
 
-// The window's own state (the last save folder): apart from the sheet
-// settings, whose file holds exactly their seven keys.
-QString windowStateFile() {
-    if (!windowStateOverride().isEmpty()) return windowStateOverride();
+}  // namespace
+
+// The window's own state (the last save folder, recent files): apart from
+// the sheet settings, whose file holds exactly their keys, and from the
+// forms, which have a file of their own.
+QString WindowStateFilePath() {
+    if (!windowStateOverride().isEmpty()) {
+        static QString moved;
+        // Forms an earlier version kept here go to their own file first.
+        if (moved != windowStateOverride()) {
+            moved = windowStateOverride();
+            MoveFormsOutOfStateFile(moved, QFileInfo(moved).absolutePath() + QStringLiteral("/forms.json"));
+        }
+        return windowStateOverride();
+    }
     const QString path =
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/window.ini");
     // The INI parser reads a file of any size whole and blocks on a FIFO:
-    // looked at once per run before it is handed over. An oversized file of
-    // ours is dropped (it only remembers the save folder and recent files);
-    // something that is not a regular file is left alone and this run keeps
-    // its state in the cache folder instead.
+    // looked at once per run before it is handed over. The forms an earlier
+    // version kept in it (which could make it large) move to their own file
+    // first. A file still oversized is set aside (it only remembers the save
+    // folder and recent files); something that is not a regular file is
+    // left alone and this run keeps its state in the cache folder instead.
     static bool checked = false;
     if (!checked) {
         checked = true;
+        MoveFormsOutOfStateFile(path, QFileInfo(path).absolutePath() + QStringLiteral("/forms.json"));
         std::string why;
         const ReadStatus status = CheckReadable(path.toStdString(), kMaxSettingsBytes, why);
-        if (status == ReadStatus::TooLarge && QFile::remove(path)) {
-            spdlog::warn("window state file [{}] was too large; started afresh", path.toStdString());
+        if (status == ReadStatus::TooLarge && (QFile::remove(path + QStringLiteral(".bad")), true) &&
+            QFile::rename(path, path + QStringLiteral(".bad"))) {
+            spdlog::warn("window state file [{}] was too large; kept as .bad and started afresh", path.toStdString());
         } else if (status == ReadStatus::NotRegular || status == ReadStatus::TooLarge) {
             spdlog::warn("window state not kept in [{}]: {}", path.toStdString(), why);
             windowStateOverride() =
@@ -96,6 +116,10 @@ QString windowStateFile() {
     }
     return path;
 }
+
+namespace {
+
+QString windowStateFile() { return WindowStateFilePath(); }
 
 // The first time the window checks for a newer version it says so in the
 // status bar, with where to turn it off; the 关于 box says it always. A
@@ -134,7 +158,21 @@ protected:
             const bool printing = ui_.work->print.busy();
             const QString text = printing ? QStringLiteral("字帖还在打印。退出将取消打印；打印到文件时不会留下写了一半的文件。")
                                           : QStringLiteral("字帖还在生成。退出将取消生成，不会留下写了一半的文件。");
-            if (!prompts().quitWhileBusy(text)) {
+            // The question holds only while the work runs: once it has
+            // ended there is nothing to cancel, the box goes and the window
+            // closes as asked.
+            bool ended = false;
+            QTimer watch;
+            watch.setInterval(100);
+            QObject::connect(&watch, &QTimer::timeout, [this, &ended] {
+                if (sheetWritingBusy(ui_)) return;
+                ended = true;
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->close();
+            });
+            watch.start();
+            const bool quit = prompts().quitWhileBusy(text);
+            watch.stop();
+            if (!quit && !ended) {
                 event->ignore();
                 return true;
             }
@@ -143,11 +181,49 @@ protected:
             while (sheetWritingBusy(ui_)) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         StoreSession(ui_);
+        StoreViewState(ui_);
         return false;
     }
 
 private:
     RuredGeneratorUI& ui_;
+};
+
+// The menu bar from the keyboard, as in other programs: F10, or Alt pressed
+// and let go alone, opens the first menu; then the arrow keys and Enter.
+class MenuKeys : public QObject {
+public:
+    MenuKeys(QMainWindow* window) : QObject(window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            // X11 reports Alt's own press with or without the Alt modifier.
+            altAlone_ = key->key() == Qt::Key_Alt && (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+            if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
+                open();
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyRelease) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Alt && altAlone_ && !key->isAutoRepeat()) open();
+            altAlone_ = false;
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            altAlone_ = false;
+        }
+        return false;
+    }
+
+private:
+    void open() {
+        QMenuBar* bar = window_->menuBar();
+        if (bar->actions().isEmpty() || bar->activeAction()) return;
+        bar->setFocus(Qt::ShortcutFocusReason);
+        bar->setActiveAction(bar->actions().first());
+    }
+    QMainWindow* window_;
+    bool altAlone_ = false;
 };
 
 QString shortPath(const QString& path) {
@@ -195,14 +271,15 @@ std::unique_ptr<RuredGeneratorUI> InitUI() {
     w->setStatusBar(status);
     auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(makerUrl(), makerDomain()));
     link->setTextFormat(Qt::RichText);
-    link->setOpenExternalLinks(true);
+    // As the menu's 访问网站: without a browser the address is shown to copy.
+    link->setOpenExternalLinks(false);
     status->addPermanentWidget(link);
 
     // The progress row of a save or print, shown while one runs.
     ui->workBox = new QWidget(status);
     auto* workRow = new QHBoxLayout(ui->workBox);
     workRow->setContentsMargins(0, 0, 0, 0);
-    ui->workLabel = new QLabel(ui->workBox);
+    ui->workLabel = new ElidedLabel(ui->workBox);
     ui->workBar = new QProgressBar(ui->workBox);
     ui->workBar->setMaximumWidth(160);
     ui->workBar->setTextVisible(false);
@@ -221,7 +298,7 @@ std::unique_ptr<RuredGeneratorUI> InitUI() {
     ui->savedBox = new QWidget(status);
     auto* savedRow = new QHBoxLayout(ui->savedBox);
     savedRow->setContentsMargins(0, 0, 0, 0);
-    ui->savedLabel = new QLabel(ui->savedBox);
+    ui->savedLabel = new ElidedLabel(ui->savedBox);
     ui->openFolder = new QPushButton(QStringLiteral("打开文件夹"), ui->savedBox);
     savedRow->addWidget(ui->savedLabel);
     savedRow->addWidget(ui->openFolder);
@@ -233,16 +310,23 @@ std::unique_ptr<RuredGeneratorUI> InitUI() {
             prompts().warn(QStringLiteral("没有找到可以打开文件夹的程序。文件在：\n%1").arg(u->savedFile));
     });
 
+    QObject::connect(link, &QLabel::linkActivated, [u] { visitWebsite(*u); });
+
     auto* row = new QHBoxLayout;
     drawMenu(*ui);
     drawLeftWidget(*ui, row);
     drawMidleWidget(*ui, row);
     drawRightWidget(*ui, row);
+    ui->formsKeeper = new FormsKeeper(*ui, w);
 
     auto* central = new QWidget(w);
     central->setLayout(row);
     w->setCentralWidget(central);
     w->installEventFilter(new CloseGuard(*ui, w));
+    // Keys typed anywhere in the window reach the menu keys first.
+    auto* menuKeys = new MenuKeys(w);
+    for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(menuKeys);
+    w->installEventFilter(menuKeys);
 
     // The silent check does not hold up the window: without a network it
     // would take the whole time-out. A notice comes when the answer does.
@@ -315,6 +399,10 @@ void drawMenu(RuredGeneratorUI& ui) {
 void drawLeftWidget(RuredGeneratorUI& ui, QHBoxLayout* row) {
     auto* list = new QListWidget(ui.window.get());
     list->setFixedWidth(100);
+    // Fusion draws no focus frame around a list: the keyboard user would
+    // not see where the keys go.
+    list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid palette(mid); padding: 1px; }"
+                                      "QListWidget:focus { border: 2px solid palette(highlight); padding: 0px; }"));
     for (const char* name : sheetKindNames) {
         auto* item = new QListWidgetItem(QString::fromUtf8(name), list);
         item->setSizeHint(QSize(0, 35));
@@ -355,8 +443,17 @@ void drawMidleWidget(RuredGeneratorUI& ui, QHBoxLayout* row) {
         } else if (!own) {
             u->previewWidget->setCurrentIndex(previewIdle);
             u->window->statusBar()->clearMessage();
+            // The sheet this form showed last, while the form is unchanged:
+            // what its save or print will write.
+            if (!u->work->choosingKind) ShowKeptSheet(*u, kind);
         }
     });
+    // The word list gives the sheets their pinyin: a preview drawn with the
+    // old list would show what the file no longer gets.
+    QObject::connect(&WordListNotifier::instance(), &WordListNotifier::changed, ui.formWidget,
+                     [u] { u->previewPanel->redraw(); });
+    // A form that changes no longer matches the sheet it showed.
+    ConnectFormChanges(ui.form, ui.formWidget, [u](int kind) { ForgetKeptSheet(*u, kind); });
 
     column->addWidget(ui.formWidget, 0, Qt::AlignTop);
     row->addWidget(frame, 0, Qt::AlignJustify);
@@ -503,28 +600,57 @@ void AddRecentFile(const QString& path) {
 
 void showSavedFile(RuredGeneratorUI& ui, const QString& path) {
     ui.savedFile = QFileInfo(path).absoluteFilePath();
-    ui.savedLabel->setText(QStringLiteral("已保存到 %1").arg(shortPath(ui.savedFile)));
-    ui.savedLabel->setToolTip(ui.savedFile);
+    // Shortened in the middle when the status bar has no room for a long
+    // folder: the window never grows past the screen for it.
+    ui.savedLabel->setFullText(QStringLiteral("已保存到 %1").arg(shortPath(ui.savedFile)), ui.savedFile);
     ui.savedBox->show();
     refillRecentMenu(ui);
 }
 
-void StoreSession(const RuredGeneratorUI& ui) {
+std::string StoreSession(RuredGeneratorUI& ui) { return ui.formsKeeper->storeNow(); }
+
+QString RestoreSession(RuredGeneratorUI& ui) {
+    // Taken over from the state file of an earlier version first.
+    WindowStateFilePath();
+    return ui.formsKeeper->restore();
+}
+
+void StoreViewState(const RuredGeneratorUI& ui) {
     QSettings state(windowStateFile(), QSettings::IniFormat);
-    state.beginGroup(QStringLiteral("session"));
-    StoreForms(ui.form, state);
-    state.setValue(QStringLiteral("kind"), ui.formWidget->currentIndex());
-    state.endGroup();
+    const FitMode fit = ui.previewPanel->fitMode();
+    state.setValue(QStringLiteral("previewFit"), fit == FitMode::Width  ? QStringLiteral("width")
+                                                 : fit == FitMode::Page ? QStringLiteral("page")
+                                                                        : QStringLiteral("zoom"));
+    state.setValue(QStringLiteral("previewZoom"), ui.previewPanel->zoom());
     state.sync();
 }
 
-void RestoreSession(RuredGeneratorUI& ui) {
-    QSettings state(windowStateFile(), QSettings::IniFormat);
-    state.beginGroup(QStringLiteral("session"));
-    RestoreForms(ui.form, state);
-    const int kind = state.value(QStringLiteral("kind"), 0).toInt();
-    state.endGroup();
-    if (kind >= 0 && kind < sheetKindCount) selectKind(ui, kind);
+void RestoreViewState(RuredGeneratorUI& ui) {
+    const QSettings state(windowStateFile(), QSettings::IniFormat);
+    const QString fit = state.value(QStringLiteral("previewFit")).toString();
+    if (fit == QLatin1String("width")) {
+        ui.previewPanel->fit(FitMode::Width);
+    } else if (fit == QLatin1String("page")) {
+        ui.previewPanel->fit(FitMode::Page);
+    } else if (fit == QLatin1String("zoom")) {
+        bool ok = false;
+        const double z = state.value(QStringLiteral("previewZoom")).toDouble(&ok);
+        if (ok && std::isfinite(z)) ui.previewPanel->setZoom(z);
+    }
+}
+
+void EndOnSignal(RuredGeneratorUI& ui) {
+    StoreViewState(ui);
+    StoreSession(ui);
+    if (sheetWritingBusy(ui)) {
+        cancelSheetWork(ui);
+        // The writer removes its unfinished file as it stops.
+        QElapsedTimer waited;
+        waited.start();
+        while (sheetWritingBusy(ui) && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    QCoreApplication::quit();
 }
 
 QString fileSaveAs(const QString& suggestedName) {

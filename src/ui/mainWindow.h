@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ui/controller.h"
+#include "ui/elidedLabel.h"
 #include "ui/forms.h"
 
 class QAction;
@@ -30,6 +31,7 @@ class QStackedWidget;
 
 namespace rariro {
 
+class FormsKeeper;
 class PreviewPanel;
 
 // The six sheet kinds in the order of the list, the "字帖生成" menu and the
@@ -54,13 +56,13 @@ struct RuredGeneratorUI {
     FormAll form;                             // the fields of the six forms
     // The status bar's progress row of a save or print: label, bar, 取消.
     QWidget* workBox = nullptr;
-    QLabel* workLabel = nullptr;
+    ElidedLabel* workLabel = nullptr;
     QProgressBar* workBar = nullptr;
     QPushButton* workCancel = nullptr;
     // The status bar's row after a save: where the file went, and a button
     // that opens its folder.
     QWidget* savedBox = nullptr;
-    QLabel* savedLabel = nullptr;
+    ElidedLabel* savedLabel = nullptr;
     QPushButton* openFolder = nullptr;
     QString savedFile;
     QMenu* recentMenu = nullptr;  // "最近使用" in "字帖生成"
@@ -70,6 +72,7 @@ struct RuredGeneratorUI {
     QAction* printAction = nullptr;    // Ctrl+P
     QAction* settingsAction = nullptr; // Ctrl+,
     QAction* quitAction = nullptr;     // Ctrl+Q
+    FormsKeeper* formsKeeper = nullptr;  // writes the forms to their file
     // Background work; declared after the window, so it goes first.
     std::unique_ptr<SheetWork> work;
 
@@ -122,8 +125,12 @@ QString fileSaveAs(const QString& suggestedName = QString());
 // home folder) before the first save.
 QString LastSaveFolder();
 void RememberSaveFolder(const QString& folder);
-// Tests keep the window state in a file of their own.
+// Tests keep the window state in a file of their own (and the forms
+// beside it).
 void SetWindowStateFileForTesting(const QString& path);
+// The window's state file in use (forms an earlier version kept there are
+// moved to the forms file the first time it is asked for).
+QString WindowStateFilePath();
 
 // Shows in the status bar where `path` was written, with "打开文件夹".
 void showSavedFile(RuredGeneratorUI& ui, const QString& path);
@@ -134,10 +141,24 @@ inline constexpr int recentFileLimit = 8;
 QStringList RecentFiles();
 void AddRecentFile(const QString& path);
 
-// The form contents and the form shown, as the user left them: stored when
-// the window closes, put back at the next start.
-void StoreSession(const RuredGeneratorUI& ui);
-void RestoreSession(RuredGeneratorUI& ui);
+// The form contents and the form shown, as the user left them: stored in
+// the forms file (see FormsKeeper) a moment after each change, when the
+// window closes and when the session ends; put back at the next start.
+// StoreSession returns an empty string or why the file could not be
+// written; RestoreSession returns what the user must be told about a forms
+// file that could not be read, else an empty string.
+std::string StoreSession(RuredGeneratorUI& ui);
+QString RestoreSession(RuredGeneratorUI& ui);
+
+// The preview's zoom (适合宽度, 适合页面 or a percentage), kept in the
+// window's state file at close; put back once the window is shown (a view
+// not yet laid out would take a wrong size from it).
+void StoreViewState(const RuredGeneratorUI& ui);
+void RestoreViewState(RuredGeneratorUI& ui);
+
+// What SIGTERM and SIGHUP do: the forms are stored, a save or print under
+// way is stopped (leaving no half-written file), and the event loop ends.
+void EndOnSignal(RuredGeneratorUI& ui);
 
 // Opens the maker's web address in the browser; without a browser, shows
 // the address in a box to copy.

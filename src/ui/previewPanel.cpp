@@ -222,6 +222,18 @@ void PreviewPanel::display(int index, const QImage& image) {
     emit pageShown(index);
 }
 
+void PreviewPanel::redraw() {
+    if (!hasSheet_) return;
+    jobs_.cancel();
+    drawingPage_ = -1;
+    cache_.clear();
+    recent_.clear();
+    dropSharpPage();
+    const int page = std::max(current_, 0);
+    current_ = -1;
+    goToPage(page);
+}
+
 void PreviewPanel::cancel() {
     jobs_.cancel();
     drawingPage_ = -1;
@@ -263,6 +275,14 @@ int PreviewPanel::wantedSharpWidth() const {
     if (!hasSheet_ || shownPage_ < 0) return 0;
     // Device pixels across the page as the view shows it.
     const double shown = view_->transform().m11() * previewPageWidth * view_->devicePixelRatioF();
+    // Shown at well under half its drawn size (适合页面 on a small screen),
+    // the view's smoothing (which looks at two pixels either way) skips
+    // whole rows: a one-pixel line such as the bar of "−" or "+" vanishes.
+    // The page is then drawn at the size shown, where the drawing itself
+    // shades thin lines. Near half size (适合宽度 in a narrow window) the
+    // smoothing still catches them, and the page is not drawn twice.
+    if (shown < previewPageWidth * smallPageShare)
+        return std::max(smallestSharpWidth, static_cast<int>(std::lround(shown)));
     if (shown <= previewPageWidth * 1.05) return 0;
     return std::min(sharpPageMaxWidth, static_cast<int>(std::lround(shown)));
 }

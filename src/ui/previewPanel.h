@@ -38,8 +38,15 @@ inline constexpr int cachedPageLimit = 24;
 
 // Shown larger than it was drawn, a page is drawn again at the size it is
 // shown (up to this width: 400% of A4 on a 96-dpi screen), so that it stays
-// sharp at every zoom instead of being a scaled-up picture.
+// sharp at every zoom instead of being a scaled-up picture; shown much
+// smaller (适合页面 on a small screen, smallPageShare), it is drawn at the
+// size shown too, so that thin lines are shaded rather than skipped.
 inline constexpr int sharpPageMaxWidth = 3200;
+// Nor narrower than this, however small it is shown.
+inline constexpr int smallestSharpWidth = 120;
+// Shown at less than this share of its drawn width, a page is drawn at the
+// size shown.
+inline constexpr double smallPageShare = 0.4;
 
 enum class FitMode { None, Width, Page };
 
@@ -90,6 +97,10 @@ public:
     bool isDrawing() const { return jobs_.busy(); }
     // Stops drawing; the panel shows nothing new until asked again.
     void cancel();
+    // Draws the page shown again, and every other page when it is next
+    // shown: what the sheet reads besides its request (the teacher's word
+    // list) changed.
+    void redraw();
     // Blocks until the page being drawn is done and shown (tests, benchmarks).
     void waitForPage();
 

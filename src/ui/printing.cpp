@@ -8,7 +8,9 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -77,29 +79,16 @@ std::string cupsSpool(const QString& printer, const QString& pdfPath, const QStr
     return why && *why ? std::string("The printer cannot be started: ") + why : "The printer cannot be started.";
 }
 
-// "1-3,7" for CUPS's page-ranges, from pages counted from 0.
-std::string pageRanges(const std::vector<int>& pages) {
-    std::string out;
-    for (size_t i = 0; i < pages.size();) {
-        size_t j = i;
-        while (j + 1 < pages.size() && pages[j + 1] == pages[j] + 1) ++j;
-        if (!out.empty()) out += ',';
-        out += std::to_string(pages[i] + 1);
-        if (j > i) out += '-' + std::to_string(pages[j] + 1);
-        i = j + 1;
-    }
-    return out;
-}
-
-// The copies of a file: all pages then all again (collated), or each page
+// The copies of a file: all sides then all again (collated), or each side
 // as often as asked in turn.
-std::vector<int> withCopies(const std::vector<int>& pages, int copies, bool collate) {
-    std::vector<int> out;
+template <typename Side>
+std::vector<Side> withCopies(const std::vector<Side>& pages, int copies, bool collate) {
+    std::vector<Side> out;
     copies = std::max(1, copies);
     if (collate) {
         for (int c = 0; c < copies; ++c) out.insert(out.end(), pages.begin(), pages.end());
     } else {
-        for (int p : pages) out.insert(out.end(), static_cast<size_t>(copies), p);
+        for (const Side& p : pages) out.insert(out.end(), static_cast<size_t>(copies), p);
     }
     return out;
 }
@@ -114,26 +103,43 @@ void writeSheet(const SheetRequest& req, const std::string& path, const JobContr
     writer(req, path, SheetProgress{control.progress, control.cancel});
 }
 
-// The selected pages (and copies) of the sheet written at `source`, as a
-// file at `target`, whole.
-void writeSelection(const std::string& source, const std::vector<int>& pages, const std::string& target) {
-    std::string pdf, picked;
+// The sides (and copies) of the sheet written at `source`, as a PDF.
+std::string arrange(const std::string& source, const std::vector<std::vector<int>>& sides, int perSheet) {
+    std::string pdf, out;
     if (!ReadWholeFile(source, pdf)) throw SheetError("The written sheet cannot be read back.");
-    if (const std::string why = SelectPdfPages(pdf, pages, picked); !why.empty()) throw SheetError(why);
-    if (const std::string why = CheckOutputPath(target); !why.empty()) throw SheetError(why);
-    if (const std::string why = WriteFileAtomically(target, picked); !why.empty()) throw SheetError(why);
+    std::string why;
+    if (perSheet <= 1) {
+        std::vector<int> pages;
+        for (const std::vector<int>& side : sides) pages.push_back(side.front());
+        why = SelectPdfPages(pdf, pages, out);
+    } else {
+        why = ComposePdfSides(pdf, sides, GridForPagesPerSheet(perSheet), out);
+    }
+    if (!why.empty()) throw SheetError(why);
+    return out;
 }
 
-void printToPdfFile(QPrinter& printer, const PrintOrder& order, const std::vector<int>& pages,
+void writeWhole(const std::string& target, const std::string& bytes) {
+    if (const std::string why = CheckOutputPath(target); !why.empty()) throw SheetError(why);
+    if (const std::string why = WriteFileAtomically(target, bytes); !why.empty()) throw SheetError(why);
+}
+
+// Whether the sides are the sheet's pages one to a side, all in order.
+bool wholeSheet(const std::vector<std::vector<int>>& sides, int pageCount) {
+    if (static_cast<int>(sides.size()) != pageCount) return false;
+    for (size_t i = 0; i < sides.size(); ++i)
+        if (sides[i].size() != 1 || sides[i][0] != static_cast<int>(i)) return false;
+    return true;
+}
+
+void printToPdfFile(QPrinter& printer, const PrintOrder& order, const std::vector<std::vector<int>>& sides,
                     const JobControl& control) {
     const std::string target = QFile::encodeName(printer.outputFileName()).toStdString();
-    const std::vector<int> all = withCopies(pages, printer.copyCount(), printer.collateCopies());
-    bool whole = static_cast<int>(all.size()) == order.pageCount;
-    for (size_t i = 0; whole && i < all.size(); ++i) whole = all[i] == static_cast<int>(i);
+    const auto all = withCopies(sides, printer.copyCount(), printer.collateCopies());
     // The writer replaces the target only once the file is complete, so a
     // cancelled or failed print leaves no file behind (and an earlier one
     // as it was).
-    if (whole) {
+    if (wholeSheet(all, order.pageCount)) {
         writeSheet(order.req, target, control);
         return;
     }
@@ -142,48 +148,88 @@ void printToPdfFile(QPrinter& printer, const PrintOrder& order, const std::vecto
     const std::string source = QFile::encodeName(scratch.filePath(QStringLiteral("sheet.pdf"))).toStdString();
     writeSheet(order.req, source, control);
     stopIfCancelled(control);
-    writeSelection(source, all, target);
+    writeWhole(target, arrange(source, all, order.choices.perSheet));
 }
 
-void spoolPdf(QPrinter& printer, const PrintOrder& order, const std::vector<int>& pages, const JobControl& control) {
+void spoolPdf(QPrinter& printer, const PrintOrder& order, const std::vector<std::vector<int>>& sides,
+              const JobControl& control) {
     QTemporaryDir scratch;
     if (!scratch.isValid()) throw SheetError("Cannot write [" + QDir::tempPath().toStdString() + "]");
-    const QString source = scratch.filePath(QStringLiteral("sheet.pdf"));
+    QString source = scratch.filePath(QStringLiteral("sheet.pdf"));
     writeSheet(order.req, QFile::encodeName(source).toStdString(), control);
     stopIfCancelled(control);
-    const SpoolOptions options = PrintServiceOptions(printer, order.pageCount, pages);
+    // The queue gets the very sides to print, one copy; it makes the copies.
+    if (!wholeSheet(sides, order.pageCount)) {
+        const QString arranged = scratch.filePath(QStringLiteral("job.pdf"));
+        writeWhole(QFile::encodeName(arranged).toStdString(),
+                   arrange(QFile::encodeName(source).toStdString(), sides, order.choices.perSheet));
+        source = arranged;
+    }
+    const SpoolOptions options = PrintServiceOptions(printer);
     // The service copies the file into its spool before it answers; the
     // scratch folder may go right after.
     if (const std::string why = pdfSpooler()(printer.printerName(), source, printer.docName(), options); !why.empty())
         throw SheetError(why);
 }
 
-void printRaster(QPrinter& printer, const PrintOrder& order, const std::vector<int>& pages,
+void printRaster(QPrinter& printer, const PrintOrder& order, const std::vector<std::vector<int>>& sides,
                  const JobControl& control) {
+    const PdfGrid grid = GridForPagesPerSheet(order.choices.perSheet);
+    if (grid.landscape) printer.setPageOrientation(QPageLayout::Landscape);
     const int dpi = std::min(printer.resolution(), maxPrintDpi);
     const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
-    const int widthPx = static_cast<int>(std::lround(a4.width() / mmPerInch * dpi));
-    // The A4 area in the printer's own units, from the paper's corner (full page).
+    // The side in the printer's own units, from the paper's corner (full page).
     const double unit = printer.resolution() / mmPerInch;
-    const QRectF target(0, 0, a4.width() * unit, a4.height() * unit);
+    const QSizeF side = grid.landscape ? QSizeF(a4.height() * unit, a4.width() * unit)
+                                       : QSizeF(a4.width() * unit, a4.height() * unit);
+    const QSizeF cell(side.width() / grid.columns, side.height() / grid.rows);
+    // A page fills its cell's width or height, whichever comes first.
+    const double scale = std::min(cell.width() / (a4.width() * unit), cell.height() / (a4.height() * unit));
+    const QSizeF pageSize(a4.width() * unit * scale, a4.height() * unit * scale);
+    const int widthPx = static_cast<int>(std::lround(a4.width() / mmPerInch * dpi * std::min(1.0, scale)));
 
     QPainter painter;
     if (!painter.begin(&printer)) throw SheetError("The printer cannot be started.");
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const int total = static_cast<int>(pages.size());
+    const int total = static_cast<int>(sides.size());
     for (int i = 0; i < total; ++i) {
-        if (control.cancelled()) {
-            printer.abort();
-            painter.end();
-            throw SheetCancelled();
-        }
-        const PreviewPanel::PageRenderer render = PreviewPanel::renderer();
-        const QImage image = render(order.req, pages[static_cast<size_t>(i)], widthPx, control.cancel);
+        const std::vector<int>& cells = sides[static_cast<size_t>(i)];
         if (i > 0) printer.newPage();
-        painter.drawImage(target, image);
+        for (size_t c = 0; c < cells.size(); ++c) {
+            if (control.cancelled()) {
+                printer.abort();
+                painter.end();
+                throw SheetCancelled();
+            }
+            if (cells[c] < 0) continue;
+            const PreviewPanel::PageRenderer render = PreviewPanel::renderer();
+            const QImage image = render(order.req, cells[c], widthPx, control.cancel);
+            const int column = static_cast<int>(c) % grid.columns, row = static_cast<int>(c) / grid.columns;
+            const QPointF corner(column * cell.width() + (cell.width() - pageSize.width()) / 2,
+                                 row * cell.height() + (cell.height() - pageSize.height()) / 2);
+            painter.drawImage(QRectF(corner, pageSize), image);
+        }
         if (control.progress) control.progress(i + 1, total);
     }
     painter.end();
+}
+
+// The print-service options of a printer of the system's print service
+// (Qt keeps them on the printer's engine under this key), name then value.
+const QPrintEngine::PrintEnginePropertyKey kServiceOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+QStringList serviceOptions(const QPrinter& printer) {
+    QPrintEngine* engine = printer.printEngine();
+    return engine ? engine->property(kServiceOptions).toStringList() : QStringList();
+}
+
+// The options the program applies itself.
+bool isPageChoice(const QString& name) {
+    static const QStringList names = {QStringLiteral("page-ranges"), QStringLiteral("page-set"),
+                                      QStringLiteral("number-up"),   QStringLiteral("number-up-layout"),
+                                      QStringLiteral("outputorder"), QStringLiteral("copies"),
+                                      QStringLiteral("collate"),     QStringLiteral("sides")};
+    return names.contains(name);
 }
 
 }  // namespace
@@ -196,27 +242,144 @@ void PreparePrinter(QPrinter& printer) {
 }
 
 std::vector<int> SelectedPages(const PrintOrder& order) {
-    const int from = std::max(1, order.from);
-    const int to = std::min(order.to, order.pageCount);
     const int answerPages = std::clamp(order.answerPages, 0, order.pageCount);
     const int firstAnswer = order.answersOnly && answerPages > 0 ? order.pageCount - answerPages + 1 : 1;
+    std::vector<std::pair<int, int>> ranges = order.choices.list;
+    if (ranges.empty()) ranges.emplace_back(std::max(1, order.from), order.to);
     std::vector<int> pages;
-    for (int p = std::max(from, firstAnswer); p <= to; ++p) pages.push_back(p - 1);
+    for (const auto& [first, last] : ranges)
+        for (int p = std::max(first, firstAnswer); p <= std::min(last, order.pageCount); ++p) pages.push_back(p - 1);
     return pages;
 }
 
-SpoolOptions PrintServiceOptions(const QPrinter& printer, int pageCount, const std::vector<int>& pages) {
+SpoolOptions PrintServiceOptions(const QPrinter& printer) {
     SpoolOptions options;
     options.emplace_back("copies", std::to_string(std::max(1, printer.copyCount())));
     options.emplace_back("collate", printer.collateCopies() ? "true" : "false");
-    if (static_cast<int>(pages.size()) != pageCount) options.emplace_back("page-ranges", pageRanges(pages));
     switch (printer.duplex()) {
         case QPrinter::DuplexLongSide: options.emplace_back("sides", "two-sided-long-edge"); break;
         case QPrinter::DuplexShortSide: options.emplace_back("sides", "two-sided-short-edge"); break;
         case QPrinter::DuplexNone: options.emplace_back("sides", "one-sided"); break;
         default: break;  // the queue's own setting
     }
+    for (const auto& other : OtherServiceOptions(printer)) options.push_back(other);
     return options;
+}
+
+bool ParsePageList(const std::string& text, std::vector<std::pair<int, int>>& out) {
+    out.clear();
+    const QStringList items = QString::fromStdString(text).split(QLatin1Char(','));
+    for (const QString& raw : items) {
+        const QString item = raw.trimmed();
+        const QStringList ends = item.split(QLatin1Char('-'));
+        if (item.isEmpty() || ends.size() > 2) return false;
+        bool ok1 = false, ok2 = false;
+        const int first = ends[0].trimmed().toInt(&ok1);
+        const int last = ends.size() == 2 ? ends[1].trimmed().toInt(&ok2) : (ok2 = ok1, first);
+        if (!ok1 || !ok2 || first < 1 || last < first) return false;
+        out.emplace_back(first, last);
+    }
+    return !out.empty();
+}
+
+PageChoices PageChoicesFromOptions(const QStringList& options, bool reverse, int rangeFrom) {
+    PageChoices c;
+    c.reverse = reverse;
+    for (int i = 0; i + 1 < options.size(); i += 2) {
+        const QString& name = options[i];
+        const QString value = options[i + 1].trimmed();
+        if (name == QLatin1String("page-ranges")) {
+            ParsePageList(value.toStdString(), c.list);
+        } else if (name == QLatin1String("page-set")) {
+            c.set = value == QLatin1String("odd")    ? PageChoices::Set::Odd
+                    : value == QLatin1String("even") ? PageChoices::Set::Even
+                                                     : PageChoices::Set::All;
+        } else if (name == QLatin1String("number-up")) {
+            const int n = value.toInt();
+            if (n == 2 || n == 4 || n == 6 || n == 9 || n == 16) c.perSheet = n;
+        } else if (name == QLatin1String("number-up-layout")) {
+            c.fill = value.toStdString();
+        } else if (name == QLatin1String("outputorder") && value == QLatin1String("reverse")) {
+            c.reverse = true;
+        }
+    }
+    // Qt asks the service for the other set when a from-to range starts on
+    // an even page (the service counts the document's page numbers); here
+    // odd and even count the sides printed, so that is undone.
+    if (c.set != PageChoices::Set::All && rangeFrom > 0 && rangeFrom % 2 == 0)
+        c.set = c.set == PageChoices::Set::Odd ? PageChoices::Set::Even : PageChoices::Set::Odd;
+    return c;
+}
+
+PageChoices ReadPageChoices(const QPrinter& printer) {
+    return PageChoicesFromOptions(serviceOptions(printer), printer.pageOrder() == QPrinter::LastPageFirst,
+                                  printer.printRange() == QPrinter::PageRange ? printer.fromPage() : 0);
+}
+
+void DropPageChoiceOptions(QPrinter& printer) {
+    QPrintEngine* engine = printer.printEngine();
+    if (!engine) return;
+    const QStringList options = serviceOptions(printer);
+    if (options.isEmpty()) return;
+    QStringList kept;
+    for (int i = 0; i + 1 < options.size(); i += 2)
+        if (!isPageChoice(options[i])) kept << options[i] << options[i + 1];
+    engine->setProperty(kServiceOptions, kept);
+}
+
+std::vector<std::pair<std::string, std::string>> OtherServiceOptions(const QPrinter& printer) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const QStringList options = serviceOptions(printer);
+    for (int i = 0; i + 1 < options.size(); i += 2)
+        if (!isPageChoice(options[i])) out.emplace_back(options[i].toStdString(), options[i + 1].toStdString());
+    return out;
+}
+
+PdfGrid GridForPagesPerSheet(int perSheet) {
+    switch (perSheet) {
+        case 2: return {2, 1, true};
+        case 4: return {2, 2, false};
+        case 6: return {3, 2, true};
+        case 9: return {3, 3, false};
+        case 16: return {4, 4, false};
+        default: return {1, 1, false};
+    }
+}
+
+std::vector<std::vector<int>> PrintedSides(const PrintOrder& order) {
+    const std::vector<int> pages = SelectedPages(order);
+    const PageChoices& c = order.choices;
+    const int n = std::max(1, c.perSheet);
+    const PdfGrid grid = GridForPagesPerSheet(n);
+    // The cell (row by row from the top left) of the k-th page of a side.
+    const std::string fill = c.fill.size() == 4 ? c.fill : std::string("lrtb");
+    const bool columnsFirst = fill[0] == 't' || fill[0] == 'b';
+    const bool rightToLeft = fill.find("rl") != std::string::npos;
+    const bool bottomUp = fill.find("bt") != std::string::npos;
+    auto cellOf = [&](int k) {
+        int column = columnsFirst ? k / grid.rows : k % grid.columns;
+        int row = columnsFirst ? k % grid.rows : k / grid.columns;
+        if (rightToLeft) column = grid.columns - 1 - column;
+        if (bottomUp) row = grid.rows - 1 - row;
+        return row * grid.columns + column;
+    };
+    std::vector<std::vector<int>> sides;
+    for (size_t i = 0; i < pages.size(); i += static_cast<size_t>(n)) {
+        std::vector<int> side(static_cast<size_t>(grid.columns * grid.rows), -1);
+        if (n == 1) side = {pages[i]};
+        else
+            for (int k = 0; k < n && i + static_cast<size_t>(k) < pages.size(); ++k)
+                side[static_cast<size_t>(cellOf(k))] = pages[i + static_cast<size_t>(k)];
+        sides.push_back(side);
+    }
+    if (c.set != PageChoices::Set::All) {
+        std::vector<std::vector<int>> kept;
+        for (size_t i = 0; i < sides.size(); ++i)
+            if ((i % 2 == 0) == (c.set == PageChoices::Set::Odd)) kept.push_back(sides[i]);
+        sides.swap(kept);
+    }
+    if (c.reverse) std::reverse(sides.begin(), sides.end());
+    return sides;
 }
 
 PdfSpooler& pdfSpooler() {
@@ -236,12 +399,15 @@ PrintRoute ChoosePrintRoute(const QPrinter& printer) {
 }
 
 void PrintSheet(QPrinter& printer, const PrintOrder& order, const JobControl& control) {
-    const std::vector<int> pages = SelectedPages(order);
-    if (pages.empty()) throw SheetError("No such page");
+    const std::vector<std::vector<int>> sides = PrintedSides(order);
+    if (sides.empty()) throw SheetError("No such page");
+    // The pages are arranged here; the service must not do it again.
+    DropPageChoiceOptions(printer);
+    printer.setPageOrder(QPrinter::FirstPageFirst);
     switch (ChoosePrintRoute(printer)) {
-        case PrintRoute::PdfFile: printToPdfFile(printer, order, pages, control); break;
-        case PrintRoute::SpoolPdf: spoolPdf(printer, order, pages, control); break;
-        case PrintRoute::Raster: printRaster(printer, order, pages, control); break;
+        case PrintRoute::PdfFile: printToPdfFile(printer, order, sides, control); break;
+        case PrintRoute::SpoolPdf: spoolPdf(printer, order, sides, control); break;
+        case PrintRoute::Raster: printRaster(printer, order, sides, control); break;
     }
 }
 

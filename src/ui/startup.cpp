@@ -129,6 +129,31 @@ bool InstallChineseTranslations(QCoreApplication& app, const QString& extraFolde
     return true;
 }
 
+QString SettingsTextProblem(const QString& path) {
+    std::string bytes, why;
+    if (ReadFileLimited(path.toStdString(), kMaxSettingsBytes, bytes, why) != ReadStatus::Ok) return {};
+    if (bytes.empty()) return {};
+    // Qt's INI reader takes almost anything (random bytes read as keys
+    // nobody asks for), so the text is looked at first.
+    const QString text = QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size()));
+    if (text.contains(QChar::ReplacementCharacter)) return QStringLiteral("文件内容不是设置文本");
+    for (QChar c : text)
+        if (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\r') && c != QLatin1Char('\t'))
+            return QStringLiteral("文件内容不是设置文本");
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) continue;
+        if (line.indexOf(QLatin1Char('=')) > 0) continue;
+        return QStringLiteral("第 %1 行无法识别").arg(i + 1);
+    }
+    // The program writes every line whole; a last line without its end is
+    // a write cut short ("strokeColorR=15" of 150).
+    if (!lines.last().trimmed().isEmpty()) return QStringLiteral("最后一行不完整，文件可能被截断");
+    return {};
+}
+
 QString SettingsFileProblem(const QString& path) {
     // Size and kind first: the INI parser reads a file of any size whole.
     std::string why;
@@ -142,8 +167,17 @@ QString SettingsFileProblem(const QString& path) {
                 .arg(kMaxSettingsBytes / 1024);
         case ReadStatus::Failed: return QString::fromStdString(why);
     }
+    if (const QString content = SettingsTextProblem(path); !content.isEmpty()) return content;
     const QSettings store(path, QSettings::IniFormat);
     if (store.status() != QSettings::NoError) return QStringLiteral("文件格式有误");
+    // A colour given only in part: the file was cut short, and the missing
+    // parts would silently come from the default colour.
+    for (const char* colour : {"gridColor", "strokeColor"}) {
+        int present = 0;
+        for (const char* part : {"R", "G", "B"}) present += store.contains(QLatin1String(colour) + QLatin1String(part));
+        if (present != 0 && present != 3)
+            return QStringLiteral("%1 只有部分数值，文件可能不完整").arg(QLatin1String(colour));
+    }
     for (const char* key : {"gridColorR", "gridColorG", "gridColorB", "strokeColorR", "strokeColorG", "strokeColorB"}) {
         if (!store.contains(key)) continue;
         bool ok = false;

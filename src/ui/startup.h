@@ -54,10 +54,16 @@ bool InstallChineseTranslations(QCoreApplication& app, const QString& extraFolde
 QString EnsureChineseUiFont(const QString& fontFolder);
 
 // What is wrong with the settings file at `path`, in Chinese, or an empty
-// string when it reads cleanly or does not exist: a file Qt cannot parse,
+// string when it reads cleanly or does not exist: a file that is no INI
+// text (random bytes), one cut short (a last line without its end, a colour
+// with only some of its three values), a file Qt cannot parse,
 // a colour value that is no integer or outside 0-255, a book-binding value
 // that is not true or false.
 QString SettingsFileProblem(const QString& path);
+// The part of SettingsFileProblem that looks at the text itself: not UTF-8
+// text, a line that is no "key=value", "[section]" or comment, a last line
+// without its end (a write cut short).
+QString SettingsTextProblem(const QString& path);
 
 // After InitSettings: makes the loaded colours the ones the settings dialog
 // offers (the one it would show as chosen), so that the dialog and the

@@ -118,10 +118,17 @@ void WordListDialog::refill() {
     }
 }
 
+WordListNotifier& WordListNotifier::instance() {
+    static WordListNotifier notifier;
+    return notifier;
+}
+
 std::string WordListDialog::save() {
     // The lines that could not be read go back into the file as they were;
     // the list of them stays on show.
-    return WriteWordListFile(path_, words_, badLines_, layout_);
+    std::string why = WriteWordListFile(path_, words_, badLines_, layout_);
+    if (why.empty()) emit WordListNotifier::instance().changed();
+    return why;
 }
 
 std::string WordListDialog::addOrChange(const QString& word, const QString& syllables) {

@@ -53,6 +53,16 @@ private:
     QLabel* problems_ = nullptr;
 };
 
+// Says when the teacher's word list file was written, so that previews
+// drawn with the old list are drawn again.
+class WordListNotifier : public QObject {
+    Q_OBJECT
+public:
+    static WordListNotifier& instance();
+signals:
+    void changed();
+};
+
 // Opens the dialog, modal to `parent`, without waiting; it deletes itself when closed.
 WordListDialog* ShowWordListDialog(QWidget* parent);
 
