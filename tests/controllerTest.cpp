@@ -477,6 +477,7 @@ struct AskCase {
     const char* question;  // part of the question, nullptr when none is asked
     bool answer;
     bool writes;
+    const char* refusal = nullptr;  // part of the warning that refuses the sheet
 };
 void PrintTo(const AskCase& c, std::ostream* os) { *os << c.name; }
 
@@ -498,6 +499,11 @@ TEST_P(AskTest, AsksBeforeGoingOn) {
     } else {
         EXPECT_TRUE(questions.empty());
     }
+    if (c.refusal) {
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(contains(warnings[0], c.refusal)) << warnings[0];
+        EXPECT_TRUE(contains(warnings[0], "字帖没有生成")) << warnings[0];
+    }
     EXPECT_EQ(written.size(), c.writes ? 1u : 0u);
     EXPECT_EQ(saveDialogs, c.writes ? 1 : 0) << "asked after the file was chosen";
 }
@@ -509,13 +515,14 @@ INSTANTIATE_TEST_SUITE_P(
         AskCase{"HundredThousandCharactersYes", repeat("天地人你我", 20000), "8334 页", true, true},
         AskCase{"HundredPagesDoNotAsk", repeat("天", 1200), nullptr, false, true},
         AskCase{"HundredAndOnePagesAsk", repeat("天", 1201), "101 页", false, false},
-        AskCase{"EmojiOnly", "😀👍🎉", "空白", false, false},
-        AskCase{"PunctuationOnly", "。，！？", "空白", true, true},
-        AskCase{"LatinOnly", "hello", "空白", false, false},
-        AskCase{"BlanksOnlyAskNo", " \n ", "只有空格和换行", false, false},
-        AskCase{"BlanksOnlyAskYes", " \n\u3000", "只有空格和换行", true, true},
-        // What the blank sheet leaves out is told in the same question.
-        AskCase{"EmojiNamedInTheQuestion", "😀", "以下字无法显示：😀", false, false}),
+        // A sheet with nothing to practise is refused whatever the answer
+        // would have been: no question, a warning, no file.
+        AskCase{"EmojiOnly", "😀👍🎉", nullptr, true, false, "空白"},
+        AskCase{"PunctuationOnly", "。，！？", nullptr, true, false, "空白"},
+        AskCase{"LatinOnly", "hello", nullptr, true, false, "空白"},
+        AskCase{"BlanksOnly", " \n\u3000", nullptr, true, false, "只有空格和换行"},
+        // What the blank sheet leaves out is told in the same warning.
+        AskCase{"EmojiNamedInTheWarning", "😀", nullptr, true, false, "以下字无法显示：😀"}),
     [](const ::testing::TestParamInfo<AskCase>& info) { return std::string(info.param.name); });
 
 // ---- the real boxes ----

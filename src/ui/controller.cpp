@@ -78,12 +78,15 @@ bool askBeforeWriting(const SheetRequest& req, const Prepared& p, Output out) {
         const bool hanziOnly =
             req.kind == SheetKind::Hanzi || req.kind == SheetKind::Terms || req.kind == SheetKind::Phonetic;
         QString q = p.check.blankOnly
-                        ? QStringLiteral("内容只有空格和换行，字帖将是空白的。")
+                        ? QStringLiteral("内容只有空格和换行，字帖会是空白的。")
                         : hanziOnly ? QStringLiteral("内容里没有能写进字帖的汉字（字帖只收常用汉字，表情符号、标点和字母都会略去），"
-                                                     "字帖将是空白的。")
-                                    : QStringLiteral("内容里没有能写进字帖的字（表情符号等会略去），字帖将是空白的。");
+                                                     "字帖会是空白的。")
+                                    : QStringLiteral("内容里没有能写进字帖的字（表情符号等会略去），字帖会是空白的。");
         if (!lines.isEmpty()) q += QLatin1Char('\n') + lines;
-        return prompts().confirm(q + QStringLiteral("\n是否继续？"));
+        // A blank sheet is nothing a pupil can practise on: refused, as the
+        // command line refuses it, rather than written after a question.
+        prompts().warn(q + QStringLiteral("\n没有可以练习的内容，字帖没有生成。"));
+        return false;
     }
     if (p.check.hasWarnings() &&
         !prompts().proceed(QStringLiteral("字帖将略去或改动以下内容：\n") + lines))
