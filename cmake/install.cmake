@@ -169,6 +169,12 @@ if(RARIRO_INSTALL_DOCS)
 else()
   rariro_shipped(share/doc/rariro-data/copyright ${_copyright})
   rariro_shipped(share/doc/rariro-data/changelog.gz ${_changelog})
+  # dh_lintian installs each package's overrides.
+  foreach(pkg rariro rariro-data)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/debian/${pkg}.lintian-overrides)
+      rariro_shipped(share/lintian/overrides/${pkg} ${CMAKE_SOURCE_DIR}/debian/${pkg}.lintian-overrides)
+    endif()
+  endforeach()
 endif()
 rariro_shipped(share/doc/rariro ${_copyright})
 
