@@ -32,7 +32,7 @@ int cmdInfo(const CliArgs& args) {
         return 0;
     }
     // --order anywhere; any other option is a mistake, not characters to
-    // look up ("--bogus" would give rows for - - b o g u s).
+    // look up (a mistyped option would give a row for each of its letters).
     bool order = false;
     CliArgs chars;
     for (const std::string& arg : args) {

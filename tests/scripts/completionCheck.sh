@@ -11,6 +11,15 @@ cli=$2
 # shellcheck source=/dev/null
 source "$src/packaging/rariro-cli.bash-completion"
 bad=0
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+printf '天\n' > "$tmp/text.txt"
+printf '银行 yín háng\n' > "$tmp/words.dict"
+declare -A value=([--output]=/nonexistent/y.pdf [--preview]=/nonexistent/p.png [--template]=0 [--title]=t
+                  [--subtitle]=t [--text]=天 [--text-file]="$tmp/text.txt" [--font]=kaiti [--blank]=0 [--level]=lv1
+                  [--pages]=1 [--seed]=1 [--grid-color]=1,2,3 [--stroke-color]=1,2,3 [--max-pages]=5
+                  [--pinyin-style]=dictionary [--dict]="$tmp/words.dict" [--answers]= [--binding]= [--duplex-binding]=
+                  [--no-name-line]=)
 all=$("$cli" sheet --help | awk '/^[^ ].*:$/ { on = ($0 == "Options:"); next } on && /^  -/ { sub(/^  /, ""); sub(/  .*/, ""); print }' |
       tr ', ' '\n\n' | grep '^--' | grep -v '^--help$')
 for kind in $("$cli" sheet --help | awk '/^[^ ].*:$/ { on = ($0 == "Kinds:"); next } on && /^  [a-z]/ { print $1 }'); do
@@ -18,9 +27,13 @@ for kind in $("$cli" sheet --help | awk '/^[^ ].*:$/ { on = ($0 == "Kinds:"); ne
   _rariro_cli
   offered=" ${COMPREPLY[*]} "
   for opt in $all; do
-    # A flag or an option with its value: refused either way if at all.
-    if { "$cli" sheet "$kind" "$opt" -o /nonexistent/x.pdf 2>&1
-         "$cli" sheet "$kind" "$opt" 1 -o /nonexistent/x.pdf 2>&1; } | grep -q "does not apply"; then
+    # The option with a valid value, beside the text every kind but math
+    # needs: refused only when the kind does not take it.
+    args=("$opt")
+    [ -n "${value[$opt]+x}" ] && [ -n "${value[$opt]}" ] && args+=("${value[$opt]}")
+    [ "$kind" = math ] || [ "$opt" = --text ] || [ "$opt" = --text-file ] || args+=(--text 天)
+    said=$("$cli" sheet "$kind" "${args[@]}" -o /nonexistent/x.pdf 2>&1 || true)
+    if [[ $said == *"does not apply"* ]]; then
       takes=0
     else
       takes=1
