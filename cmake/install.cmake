@@ -157,8 +157,8 @@ endforeach()
 # One copyright file and changelog for both packages: they are in
 # rariro-data's folder, and /usr/share/doc/rariro links to it (rariro
 # depends on rariro-data of its own version). The Debian build leaves them
-# to dh_installdocs and dh_installchangelogs, which put them in the same
-# places; the copyright check knows them either way.
+# to dh_installdocs and dh_installchangelogs, which give each package its
+# own copy; the copyright check knows them either way.
 set(_copyright ${CMAKE_SOURCE_DIR}/debian/copyright)
 if(RARIRO_INSTALL_DOCS)
   rariro_install_file(${_copyright} share/doc/rariro-data COMPONENT data)
@@ -166,9 +166,14 @@ if(RARIRO_INSTALL_DOCS)
   install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/doc\")
     file(CREATE_LINK rariro-data \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/doc/rariro\" SYMBOLIC)"
     COMPONENT program)
+  rariro_shipped(share/doc/rariro ${_copyright})
 else()
-  rariro_shipped(share/doc/rariro-data/copyright ${_copyright})
-  rariro_shipped(share/doc/rariro-data/changelog.gz ${_changelog})
+  # debhelper gives each package its own copy (a link between an arch:any
+  # and an arch:all package's folders is not allowed).
+  foreach(pkg rariro rariro-data)
+    rariro_shipped(share/doc/${pkg}/copyright ${_copyright})
+    rariro_shipped(share/doc/${pkg}/changelog.gz ${_changelog})
+  endforeach()
   # dh_lintian installs each package's overrides.
   foreach(pkg rariro rariro-data)
     if(EXISTS ${CMAKE_SOURCE_DIR}/debian/${pkg}.lintian-overrides)
@@ -176,7 +181,6 @@ else()
     endif()
   endforeach()
 endif()
-rariro_shipped(share/doc/rariro ${_copyright})
 
 get_property(_shipped GLOBAL PROPERTY RARIRO_SHIPPED_LINES)
 file(WRITE ${_gen}/shipped-sources.tsv.new "${_shipped}")
