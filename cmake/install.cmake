@@ -12,11 +12,13 @@
 #   share/bash-completion         desktop entry, icons, AppStream metadata,
 #                                 manual pages, completion of rariro-cli
 #   share/doc/rariro-data         copyright and changelog of both packages
-#                                 (share/doc/rariro links to it)
+#                                 (share/doc/rariro links to it); left to
+#                                 debhelper with RARIRO_INSTALL_DOCS=OFF
 # Nothing of the build tree is written into the programs.
 #
-# Packages: scripts/package.sh (rariro and rariro-data, from the components
-# "program" and "data").
+# Packages: debian/ (rariro and rariro-data, from the components "program"
+# and "data"; scripts/package.sh runs dpkg-buildpackage).
+option(RARIRO_INSTALL_DOCS "Install the copyright file and changelog (off when debhelper does)" ON)
 
 # Directories made by install() get 0755 whatever the umask is.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -31,7 +33,7 @@ set(_gen ${CMAKE_BINARY_DIR}/packaging)
 # for every architecture). Every installed file is written into
 # packaging/shipped-sources.tsv of the build with the source files it is
 # made from, so that scripts/check-copyright.sh can find each one's
-# paragraph in packaging/copyright.
+# paragraph in debian/copyright.
 set(RARIRO_SHIPPED "")
 function(rariro_shipped installed)
   foreach(src IN LISTS ARGN)
@@ -75,14 +77,19 @@ rariro_shipped(lib/rariro/rariro-render ${RARIRO_CORE_SOURCES} ${CMAKE_SOURCE_DI
                ${CMAKE_SOURCE_DIR}/src/cli/signals.cpp ${_embedded})
 
 # The data folder: the fonts, the stroke database, the polyphone model. The
-# licence texts beside them in the build's data folder are in the copyright
-# file of the packages instead, once.
+# Arphic licence wants its text unaltered in every copy of the fonts and the
+# outlines derived from them, and a note of the changes in the modified
+# files: both go beside them, with the OFL text beside the OFL fonts.
 foreach(f IN LISTS RARIRO_DATA_FONTS)
   if(f MATCHES "\\.(ttf|ttc|otf)$")
     rariro_install_file(${f} share/rariro/fonts COMPONENT data)
   endif()
 endforeach()
+rariro_install_file(${CMAKE_SOURCE_DIR}/data/fonts/ARPHICPL.TXT share/rariro/fonts COMPONENT data)
+rariro_install_file(${CMAKE_SOURCE_DIR}/data/fonts/OFL.txt share/rariro/fonts COMPONENT data)
 rariro_install_file(${RARIRO_STROKES_DB} share/rariro COMPONENT data FROM ${RARIRO_STROKES_DUMP})
+rariro_install_file(${CMAKE_SOURCE_DIR}/data/strokes/ARPHICPL.TXT share/rariro COMPONENT data)
+rariro_install_file(${CMAKE_SOURCE_DIR}/data/strokes/CHANGES.txt share/rariro RENAME res10-CHANGES.txt COMPONENT data)
 rariro_install_file(${CMAKE_SOURCE_DIR}/data/pinyin/polyphone.model share/rariro/pinyin COMPONENT data)
 
 rariro_install_file(${_pkg}/rariro.desktop share/applications COMPONENT program)
@@ -100,19 +107,28 @@ set(RARIRO_SCREENSHOT_BASE "${RARIRO_MAKER_URL}/docs" CACHE STRING "Web address 
 configure_file(${_pkg}/app.rariro.rariro.metainfo.xml.in ${_gen}/app.rariro.rariro.metainfo.xml @ONLY)
 rariro_install_file(${_gen}/app.rariro.rariro.metainfo.xml share/metainfo COMPONENT program
                     FROM ${_pkg}/app.rariro.rariro.metainfo.xml.in)
-configure_file(${_pkg}/changelog.in ${_gen}/changelog @ONLY)
+# debian/changelog is the one changelog: its first entry is this version's.
+set(_changelog ${CMAKE_SOURCE_DIR}/debian/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_changelog})
+file(STRINGS ${_changelog} _head LIMIT_COUNT 1)
+if(NOT _head MATCHES "^rariro \\(([^)]+)\\) ")
+  message(FATAL_ERROR "debian/changelog: no version in its first line")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL RARIRO_DEB_VERSION)
+  message(FATAL_ERROR "debian/changelog starts with version ${CMAKE_MATCH_1}, the program is ${RARIRO_DEB_VERSION}: add this version's entry (dch -v ${RARIRO_DEB_VERSION})")
+endif()
 
 # The manual pages are made from the programs' own --help
-# (tools/manPage.cpp), dated by the release in packaging/changelog.in: the
-# same source gives the same pages, whenever and wherever it is built.
+# (tools/manPage.cpp), dated by the release in debian/changelog: the same
+# source gives the same pages, whenever and wherever it is built.
 add_executable(rariro-manpage ${CMAKE_SOURCE_DIR}/tools/manPage.cpp)
 target_compile_options(rariro-manpage PRIVATE ${RARIRO_WARNINGS})
-file(STRINGS ${_pkg}/changelog.in _signoff REGEX "^ -- .*, [0-9]+ [A-Z][a-z][a-z] [0-9]+ " LIMIT_COUNT 1)
+file(STRINGS ${_changelog} _signoff REGEX "^ -- .*, [0-9]+ [A-Z][a-z][a-z] [0-9]+ " LIMIT_COUNT 1)
 string(REGEX MATCH ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) " _m "${_signoff}")
 set(_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 list(FIND _months "${CMAKE_MATCH_2}" _month)
 if(_month LESS 0)
-  message(FATAL_ERROR "packaging/changelog.in: no date in the sign-off line")
+  message(FATAL_ERROR "debian/changelog: no date in the sign-off line")
 endif()
 math(EXPR _month "${_month} + 1")
 if(_month LESS 10)
@@ -133,7 +149,7 @@ endforeach()
 # the gzip header (the same input gives the same package).
 set(_gz)
 foreach(pair "rariro.1=${_gen}/rariro.1" "rariro-cli.1=${_gen}/rariro-cli.1" "rariro-server.1=${_gen}/rariro-server.1"
-             "changelog=${_gen}/changelog")
+             "changelog=${_changelog}")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 name)
   list(GET pair 1 src)
@@ -148,13 +164,31 @@ foreach(prog rariro rariro-cli rariro-server)
 endforeach()
 # One copyright file and changelog for both packages: they are in
 # rariro-data's folder, and /usr/share/doc/rariro links to it (rariro
-# depends on rariro-data of its own version).
-rariro_install_file(${_pkg}/copyright share/doc/rariro-data COMPONENT data)
-rariro_install_file(${_gen}/changelog.gz share/doc/rariro-data COMPONENT data FROM ${_pkg}/changelog.in)
-install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/doc\")
-  file(CREATE_LINK rariro-data \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/doc/rariro\" SYMBOLIC)"
-  COMPONENT program)
-rariro_shipped(share/doc/rariro ${_pkg}/copyright)
+# depends on rariro-data of its own version). The Debian build leaves them
+# to dh_installdocs and dh_installchangelogs, which give each package its
+# own copy; the copyright check knows them either way.
+set(_copyright ${CMAKE_SOURCE_DIR}/debian/copyright)
+if(RARIRO_INSTALL_DOCS)
+  rariro_install_file(${_copyright} share/doc/rariro-data COMPONENT data)
+  rariro_install_file(${_gen}/changelog.gz share/doc/rariro-data COMPONENT data FROM ${_changelog})
+  install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/doc\")
+    file(CREATE_LINK rariro-data \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/doc/rariro\" SYMBOLIC)"
+    COMPONENT program)
+  rariro_shipped(share/doc/rariro ${_copyright})
+else()
+  # debhelper gives each package its own copy (a link between an arch:any
+  # and an arch:all package's folders is not allowed).
+  foreach(pkg rariro rariro-data)
+    rariro_shipped(share/doc/${pkg}/copyright ${_copyright})
+    rariro_shipped(share/doc/${pkg}/changelog.gz ${_changelog})
+  endforeach()
+  # dh_lintian installs each package's overrides.
+  foreach(pkg rariro rariro-data)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/debian/${pkg}.lintian-overrides)
+      rariro_shipped(share/lintian/overrides/${pkg} ${CMAKE_SOURCE_DIR}/debian/${pkg}.lintian-overrides)
+    endif()
+  endforeach()
+endif()
 
 get_property(_shipped GLOBAL PROPERTY RARIRO_SHIPPED_LINES)
 file(WRITE ${_gen}/shipped-sources.tsv.new "${_shipped}")

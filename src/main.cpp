@@ -53,6 +53,7 @@ const char* kHelp =
     "                       says so and ends (status 1)\n"
     "  XDG_CONFIG_HOME      the settings folder instead of ~/.config\n"
     "  XDG_DATA_HOME        the log folder instead of ~/.local/share\n"
+    "  XDG_CACHE_HOME       the folder of the check notes instead of ~/.cache\n"
     "  XDG_RUNTIME_DIR      where the preview's files are kept (else a folder under TMPDIR or /tmp)\n"
     "  SOURCE_DATE_EPOCH    seconds since 1970 (UTC): the creation date written into the\n"
     "                       sheets instead of the present time\n"
@@ -70,6 +71,9 @@ const char* kHelp =
     "                       the window's own state: the last folder, recent files\n"
     "  ~/.local/share/rariro.app/Rariro字帖/vev.log\n"
     "                       the log\n"
+    "  ~/.cache/rariro.app/Rariro字帖/\n"
+    "                       notes of the data checks that passed, so that they do not run\n"
+    "                       at every start (safe to delete)\n"
     "  $XDG_RUNTIME_DIR/rariro-preview/\n"
     "                       the preview's PDF and images, one folder per running window\n"
     "Exit status:\n"
@@ -86,25 +90,30 @@ const char* kHelp =
     "  rariro-cli(1)\n";
 
 // --help and --version are answered before anything is set up: no window,
-// no log, no settings.
-bool answerInfoOption(int argc, char* argv[]) {
+// no log, no settings. The exit status, or -1 when neither was given.
+// "--version" stands alone: anything beside it is a mistake to point out.
+int answerInfoOption(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kHelp, stdout);
-            return true;
+            return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
+            if (argc > 2) {
+                std::fprintf(stderr, "rariro: --version takes no other arguments (got '%s')\n", argv[i == 1 ? 2 : 1]);
+                return 2;
+            }
             std::fputs(rariro::VersionText("rariro").c_str(), stdout);
-            return true;
+            return 0;
         }
     }
-    return false;
+    return -1;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (answerInfoOption(argc, argv)) return 0;
+    if (const int status = answerInfoOption(argc, argv); status >= 0) return status;
     // The logger comes before anything else; it lives in the user's data
     // folder, named after the application. The constant tables (the
     // character table, the pinyin dictionaries and the segmenter) are built

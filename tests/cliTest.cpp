@@ -539,3 +539,34 @@ TEST(Cli, OutputNeverOverAnInput) {
 }
 
 }  // namespace
+
+// Arguments a command does not take are refused with the reason, and a
+// failure is told once in the command's own words.
+TEST(Cli, StrayArgumentsRefusedAndFailuresToldOnce) {
+    const std::string dir = testsupport::MakeTempDir();
+    {
+        std::ofstream(dir + "/not.pdf") << "hello, this is no PDF\n";
+    }
+    struct Case {
+        std::string args;
+        int status;
+        std::string says;     // part of the output
+        std::string notSays;  // never in the output
+    };
+    const Case cases[] = {
+        {"--version extra", 2, "--version takes no arguments", "GPL"},
+        // Not the rows of "- - b o g u s".
+        {"info --bogus", 2, "unknown option '--bogus'", "\t"},
+        {"info 永 --order --bogus", 2, "unknown option '--bogus'", "\t"},
+        {"info 永 --order", 0, "永\t", "unknown"},
+        {"render " + dir + "/not.pdf " + dir + "/out.png", 1, "as a PDF", "FPDF_ERR"},
+        {"render " + dir + "/not.pdf " + dir + "/out.png", 1, "as a PDF", "Error due to"},
+    };
+    for (const auto& c : cases) {
+        int status = -1;
+        const std::string out = RunCli(c.args, &status);
+        EXPECT_EQ(status, c.status) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+        EXPECT_EQ(out.find(c.notSays), std::string::npos) << c.args << "\n" << out;
+    }
+}

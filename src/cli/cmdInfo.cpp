@@ -31,8 +31,20 @@ int cmdInfo(const CliArgs& args) {
         std::fputs(usage, stdout);
         return 0;
     }
-    const bool order = !args.empty() && args[0] == "--order";
-    const CliArgs chars(args.begin() + (order ? 1 : 0), args.end());
+    // --order anywhere; any other option is a mistake, not characters to
+    // look up (a mistyped option would give a row for each of its letters).
+    bool order = false;
+    CliArgs chars;
+    for (const std::string& arg : args) {
+        if (arg == "--order") {
+            order = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "rariro-cli info: unknown option '%s'\n%s", arg.c_str(), usage);
+            return 2;
+        } else {
+            chars.push_back(arg);
+        }
+    }
     if (chars.empty()) {
         return UsageError("info", "missing CHARS");
     }

@@ -60,6 +60,9 @@ const char* kTail =
     "                       Resources folder beside the program's folder)\n"
     "  /usr/lib/rariro/rariro-render\n"
     "                       the program the render command starts (it alone loads Poppler)\n"
+    "  ~/.cache/rariro.app/Rariro字帖/\n"
+    "                       notes of the data checks that passed, so that they do not run\n"
+    "                       at every start (safe to delete)\n"
     "Exit status:\n"
     "  0                    success\n"
     "  1                    the work failed (the reason on standard error)\n"
@@ -68,8 +71,8 @@ const char* kTail =
     "  rariro-cli sheet hanzi -o out.pdf --text \"天 地 人\" --template 1 --preview out.png\n"
     "                       a character sheet with radicals and its preview image\n"
     "  rariro-cli sheet math -o quiz.pdf --level lv8 --pages 3 --answers --seed 42\n"
-    "                       three pages of column sums with answer pages; the same seed\n"
-    "                       gives the same sheet again\n"
+    "                       three pages of the multiplication table with answer pages; the\n"
+    "                       same seed gives the same sheet again\n"
     "  rariro-cli sheet article -o poem.pdf --text-file poem.txt --font kaiti --template 1\n"
     "                       a passage to copy on 田 grids in 楷体\n"
     "  rariro-cli batch term.jsonl --jobs 2\n"
@@ -111,6 +114,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cmd == "--version") {
+        if (argc > 2) {
+            std::fprintf(stderr, "rariro-cli: --version takes no arguments (got '%s')\n", argv[2]);
+            return 2;
+        }
         std::fputs(rariro::VersionText("rariro-cli").c_str(), stdout);
         return 0;
     }

@@ -4,25 +4,41 @@
 #include <QStandardPaths>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
 
 #include "helper/fileUtils.h"
+#include "helper/utils.h"
 
 namespace rariro {
 
 namespace {
 
+// The cache folder, named like the settings and log folders
+// (~/.cache/rariro.app/Rariro字帖). Earlier versions kept the notes in
+// ~/.cache/rariro (`oldFolder`): a note written anew removes its old copy,
+// and the old folder goes with its last note.
+std::string cacheBase() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString();
+}
+std::string folderIn(const std::string& base) { return base + "/" + MakerDomain() + "/Rariro字帖"; }
+std::string oldFolderIn(const std::string& base) { return base + "/rariro"; }
+
 // One note per checked file, named after the check and the path's CRC-32;
 // the note repeats the path, so two paths of one name never mix.
-std::string notePath(const std::string& check, const std::string& path) {
-    const std::string base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString();
-    if (base.empty()) return {};
+std::string noteName(const std::string& check, const std::string& path) {
     char name[16];
     std::snprintf(name, sizeof name, "%08lx",
                   crc32(0L, reinterpret_cast<const Bytef*>(path.data()), static_cast<uInt>(path.size())));
-    return base + "/rariro/" + check + "-" + name;
+    return check + "-" + name;
+}
+
+std::string notePath(const std::string& check, const std::string& path) {
+    const std::string base = cacheBase();
+    if (base.empty()) return {};
+    return folderIn(base) + "/" + noteName(check, path);
 }
 
 std::string note(const std::string& path, const std::string& version) { return path + "\n" + version + "\n"; }
@@ -50,10 +66,15 @@ bool CheckPassedBefore(const std::string& check, const std::string& path, const 
 void RememberCheckPassed(const std::string& check, const std::string& path, const std::string& version) {
     const std::string file = notePath(check, path);
     if (version.empty() || file.empty()) return;
-    const std::string folder = file.substr(0, file.rfind('/'));
-    ::mkdir(folder.substr(0, folder.rfind('/')).c_str(), 0700);  // ~/.cache may not exist yet
+    const std::string base = cacheBase();
+    const std::string folder = folderIn(base);
+    ::mkdir(base.c_str(), 0700);  // ~/.cache may not exist yet
+    ::mkdir(folder.substr(0, folder.rfind('/')).c_str(), 0700);
     ::mkdir(folder.c_str(), 0700);
     WriteFileAtomically(file, note(path, version), AtLink::Replace);  // a note lost costs one more check
+    // The copy of the old folder is stale now; the folder goes once empty.
+    ::unlink((oldFolderIn(base) + "/" + noteName(check, path)).c_str());
+    ::rmdir(oldFolderIn(base).c_str());
 }
 
 }  // namespace rariro

@@ -6,9 +6,11 @@
 // edited and given its old modification time again is checked anew). Only
 // passes are kept; a file that failed is checked again every time.
 //
-// The notes live in the user's cache folder ($XDG_CACHE_HOME or ~/.cache,
-// folder "rariro"), one small file per checked path. A note that cannot be
-// read or written only means the check runs again.
+// The notes live in the user's cache folder ($XDG_CACHE_HOME or ~/.cache),
+// in rariro.app/Rariro字帖/ like the settings and the log, one small file per
+// checked path (the old folder ~/.cache/rariro is emptied as notes are
+// written anew). A note that cannot be read or written only means the check
+// runs again.
 #pragma once
 
 #include <string>

@@ -281,16 +281,16 @@ std::string ErrorName(unsigned long code) {
     }
 }
 
-std::string NewDocument(const std::string& data, Document& doc) {
+std::string NewDocument(const std::string& data, Document& doc, bool diagnostics) {
     doc.handle = nullptr;
     if (data.size() > static_cast<size_t>(INT_MAX)) {
         g_lastError = FPDF_ERR_FILE;
-        std::fprintf(stderr, "%s\n", ErrorName(FPDF_ERR_FILE).c_str());
+        if (diagnostics) std::fprintf(stderr, "%s\n", ErrorName(FPDF_ERR_FILE).c_str());
         return "Error due to";
     }
     doc.handle = FPDF_LoadMemDocument(data.data(), static_cast<int>(data.size()), nullptr);
     if (doc.handle) return {};
-    std::fprintf(stderr, "%s\n", ErrorName(FPDF_GetLastError()).c_str());
+    if (diagnostics) std::fprintf(stderr, "%s\n", ErrorName(FPDF_GetLastError()).c_str());
     return "Error due to";
 }
 
@@ -348,20 +348,20 @@ void CloseDocument(Document& doc) {
 
 }  // namespace pdfium
 
-std::string RenderCoverPageToImage(const std::string& pdfPath, QImage& image) {
+std::string RenderCoverPageToImage(const std::string& pdfPath, QImage& image, bool diagnostics) {
     using namespace pdfium;
     image = QImage();
     std::string data;
     if (!ReadWholeFile(pdfPath, data)) {
-        std::fprintf(stderr, "%s\nError due to\n", ErrorName(FPDF_ERR_FILE).c_str());
+        if (diagnostics) std::fprintf(stderr, "%s\nError due to\n", ErrorName(FPDF_ERR_FILE).c_str());
         return ErrorName(FPDF_ERR_FILE);
     }
     FPDF_InitLibrary();
     Document doc;
-    std::string err = NewDocument(data, doc);
+    std::string err = NewDocument(data, doc, diagnostics);
     if (!err.empty()) {
         const std::string name = ErrorName(FPDF_GetLastError());
-        std::fprintf(stderr, "%s\n", err.c_str());
+        if (diagnostics) std::fprintf(stderr, "%s\n", err.c_str());
         FPDF_DestroyLibrary();
         return name;
     }
@@ -369,7 +369,7 @@ std::string RenderCoverPageToImage(const std::string& pdfPath, QImage& image) {
     CloseDocument(doc);
     FPDF_DestroyLibrary();
     if (!err.empty()) {
-        std::fprintf(stderr, "%s\nError due to\n", err.c_str());
+        if (diagnostics) std::fprintf(stderr, "%s\nError due to\n", err.c_str());
         image = QImage();
     }
     return err;

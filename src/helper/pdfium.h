@@ -101,9 +101,10 @@ struct Document {
 };
 
 // Loads a document from `data`. On failure writes the load error's name as
-// one line to standard error and returns "Error due to"; returns an empty
-// string on success.
-std::string NewDocument(const std::string& data, Document& doc);
+// one line to standard error (unless `diagnostics` is false: a caller that
+// says what failed in its own words) and returns "Error due to"; returns an
+// empty string on success.
+std::string NewDocument(const std::string& data, Document& doc, bool diagnostics = true);
 
 // Renders page 1 of `doc` `width` pixels wide (height from the page's aspect
 // ratio, truncated) into `image`: red, green, blue, alpha bytes per pixel
@@ -129,8 +130,9 @@ void CloseDocument(Document& doc);
 std::string RenderCoverPageImage(const std::string& pdfPath, const std::string& pngPath);
 
 // The first half of RenderCoverPageImage: page 1 into `image` (null on
-// failure, with the same diagnostics); WritePreviewPng (previewPng.h) is the
-// second.
-std::string RenderCoverPageToImage(const std::string& pdfPath, QImage& image);
+// failure, with the same diagnostics unless `diagnostics` is false: the
+// render program reports the failure itself, once); WritePreviewPng
+// (previewPng.h) is the second.
+std::string RenderCoverPageToImage(const std::string& pdfPath, QImage& image, bool diagnostics = true);
 
 }  // namespace rariro

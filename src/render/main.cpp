@@ -59,7 +59,8 @@ int render(const std::vector<std::string>& args) {
     }
     // The rasteriser says on standard error what failed.
     QImage image;
-    if (!rariro::RenderCoverPageToImage(in, image).empty()) {
+    // One message of its own, without the rasteriser's diagnostic lines.
+    if (!rariro::RenderCoverPageToImage(in, image, false).empty()) {
         std::fprintf(stderr, "Cannot read [%s] as a PDF.\n", in.c_str());
         return 1;
     }
