@@ -133,7 +133,9 @@ TEST(InitDB, RefusesUnusableFilesNamingThem) {
         const std::string err = InitDB(path);
         EXPECT_NE(err.find("[" + path + "]"), std::string::npos) << err;
         // The system's reason, not SQLite's "unable to open database file".
-        if (!c.content) EXPECT_EQ(err, "Cannot open the character database [" + path + "]: No such file or directory");
+        if (!c.content) {
+            EXPECT_EQ(err, "Cannot open the character database [" + path + "]: No such file or directory");
+        }
         struct stat st;
         EXPECT_EQ(stat(path.c_str(), &st) == 0, c.content != nullptr) << c.name;
     }
