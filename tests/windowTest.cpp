@@ -1021,14 +1021,16 @@ const Mend kMends[] = {
          waitForSheetWork(ui);
          EXPECT_TRUE(QFile::exists(QString::fromStdString(path))) << "继续 did not write";
      }},
-    {"BlankOnlyTextGetsTheBlankSheetQuestion",
+    {"BlankOnlyTextIsRefusedWithAWarning",
      [](WindowTest& t) {
          RuredGeneratorUI& ui = M(t).window();
          ui.form.g1Text->setPlainText(QStringLiteral("  \n\t "));
          previewCurrent(ui);
          waitForSheetWork(ui);
-         ASSERT_EQ(M(t).seenQuestions().size(), 1u);
-         EXPECT_TRUE(contains(M(t).seenQuestions()[0], "空白")) << M(t).seenQuestions()[0];
+         EXPECT_TRUE(M(t).seenQuestions().empty());
+         ASSERT_EQ(M(t).seenWarnings().size(), 1u);
+         EXPECT_TRUE(contains(M(t).seenWarnings()[0], "空白")) << M(t).seenWarnings()[0];
+         EXPECT_TRUE(contains(M(t).seenWarnings()[0], "字帖没有生成")) << M(t).seenWarnings()[0];
      }},
     {"VisitWebsiteWithoutABrowserShowsTheAddress",
      [](WindowTest& t) {
