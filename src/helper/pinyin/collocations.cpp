@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "helper/pinyin/tableLists.h"
 #include "helper/utf8.h"
 
 namespace rariro {
@@ -91,39 +92,13 @@ struct Decoded {
     const Collocation* row;
 };
 
-std::vector<std::u32string> splitWords(const char* list) {
-    std::vector<std::u32string> out;
-    std::u32string cur;
-    for (char32_t c : DecodeUtf8(list)) {
-        if (c == U' ') {
-            if (!cur.empty()) out.push_back(cur);
-            cur.clear();
-        } else {
-            cur.push_back(c);
-        }
-    }
-    if (!cur.empty()) out.push_back(cur);
-    return out;
-}
-
-std::vector<std::string> splitSyllables(const char* s) {
-    std::vector<std::string> out(1);
-    for (const char* p = s; *p; ++p) {
-        if (*p == ' ')
-            out.emplace_back();
-        else
-            out.back() += *p;
-    }
-    return out;
-}
-
 const std::vector<Decoded>& table() {
     static const std::vector<Decoded> t = [] {
         std::vector<Decoded> out;
         for (const Collocation& c : kCollocations) {
             const std::vector<char32_t> v = DecodeUtf8(c.verb);
-            out.push_back({std::u32string(v.begin(), v.end()), splitSyllables(c.reading), splitWords(c.before),
-                           splitWords(c.after), splitWords(c.notAfter), &c});
+            out.push_back({std::u32string(v.begin(), v.end()), SplitReading(c.reading), SplitWordList(c.before),
+                           SplitWordList(c.after), SplitWordList(c.notAfter), &c});
         }
         return out;
     }();

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "helper/pinyin/tableLists.h"
 #include "helper/utf8.h"
 
 namespace rariro {
@@ -230,31 +231,7 @@ struct DecodedRule {
 
 std::vector<std::vector<char32_t>> splitList(const char* list) {
     std::vector<std::vector<char32_t>> out;
-    std::vector<char32_t> cur;
-    for (char32_t c : DecodeUtf8(list)) {
-        if (c == U' ') {
-            if (!cur.empty()) out.push_back(cur);
-            cur.clear();
-        } else {
-            cur.push_back(c);
-        }
-    }
-    if (!cur.empty()) out.push_back(cur);
-    return out;
-}
-
-std::vector<std::string> splitSyllables(const char* s) {
-    std::vector<std::string> out;
-    std::string cur;
-    for (const char* p = s; *p; ++p) {
-        if (*p == ' ') {
-            out.push_back(cur);
-            cur.clear();
-        } else {
-            cur += *p;
-        }
-    }
-    out.push_back(cur);
+    for (const std::u32string& w : SplitWordList(list)) out.emplace_back(w.begin(), w.end());
     return out;
 }
 
@@ -273,7 +250,7 @@ const RuleIndex& ruleIndex() {
             d.beforeExcept = splitList(r.before.except);
             d.afterList = splitList(r.after.list);
             d.afterExcept = splitList(r.after.except);
-            d.reading = splitSyllables(r.reading);
+            d.reading = SplitReading(r.reading);
             d.rule = &r;
             ix.byFirst[d.target.front()].push_back(ix.rules.size());
             ix.rules.push_back(std::move(d));
