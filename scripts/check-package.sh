@@ -122,7 +122,8 @@ kill -TERM $pid
 status=0
 wait $pid || status=$?
 cat "$work/window.out"
-[ $status -eq 143 ] || fail "the window ended with status $status, not by the close"
+# SIGTERM stores the forms and closes the window: a clean end, status 0.
+[ $status -eq 0 ] || fail "the window ended with status $status, not by a clean close on SIGTERM"
 kill -0 $pid 2>/dev/null && fail "the window is still running"
 echo "closed"
 
