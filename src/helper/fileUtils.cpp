@@ -178,8 +178,11 @@ private:
 };
 
 void removeStaleTemporaries(const std::string& target) {
-    static StaleTemporaries stale;
-    stale.removeFor(target);
+    // Never destroyed: a background thread (the database check notes its
+    // result through here) may still write while the process ends, after
+    // the statics made later than the database's own are gone.
+    static StaleTemporaries* const stale = new StaleTemporaries;
+    stale->removeFor(target);
 }
 
 // A new file beside `target` that nobody else can have made, created with
